@@ -1,0 +1,27 @@
+#include "catalogue/CatalogueTree.h"
+
+#include "platform/VirtualStringTree.h"
+
+namespace koravel {
+
+TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node) {
+    if (node == nullptr)
+        return nullptr;
+    tree.initializeNode(node);
+    return node->dataAs<TCollNodeData>();
+}
+
+VirtualNode* TargetCategory(VirtualStringTree& tree) {
+    VirtualNode* focused = tree.focusedNode();
+    if (focused == nullptr)
+        return nullptr;
+    return nodeData(tree, focused)->NodeKind == TCollNodeData::Category ? focused : focused->parent();
+}
+
+void RefreshCategoryNode(VirtualStringTree& tree, VirtualNode* category) {
+    tree.deleteChildren(category);
+    tree.setHasChildren(category, true);
+    tree.setExpanded(category, true);
+}
+
+} // namespace koravel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+namespace koravel {
+
+class VirtualStringTree;
+
+// Adding, renaming and deleting categories: they change the catalogue document and the tree
+// only; a category has no database record.
+class CategoryCommands {
+public:
+    struct Host {
+        // Closes the item viewer and shows it again for the focused node when that is an item.
+        std::function<void()> showSelectedColl;
+        // Writes the catalogue document to tree.xml; throws on failure.
+        std::function<void()> saveCatalogue;
+    };
+
+    CategoryCommands(VirtualStringTree& tree, Host host) : tree_(tree), host_(std::move(host)) {}
+
+    void addCategory();
+    void renameCategory();
+    void deleteCategory();
+
+private:
+    VirtualStringTree& tree_;
+    Host host_;
+};
+
+} // namespace koravel

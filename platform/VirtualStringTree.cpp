@@ -1,0 +1,351 @@
+#include "platform/VirtualStringTree.h"
+
+#include "platform/ErrorGuard.h"
+#include "platform/VirtualTreeModel.h"
+
+#include <QCoreApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace koravel {
+namespace {
+
+// Gives every row the tree's node height.
+class NodeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int height = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (height > 0)
+            size.setHeight(height);
+        return size;
+    }
+};
+
+} // namespace
+
+VirtualStringTree::VirtualStringTree(QWidget* parent) : QTreeView(parent), model_(new VirtualTreeModel(this)) {
+    VirtualTreeModel::Handlers handlers;
+    handlers.initNode = [this](VirtualNode* node) {
+        guard([&] {
+            if (OnInitNode)
+                OnInitNode(node->parent(), node);
+        });
+    };
+    handlers.countChildren = [this](VirtualNode* node) {
+        int count = node->childCount();
+        guard([&] {
+            if (OnInitChildren)
+                OnInitChildren(node, count);
+        });
+        return count;
+    };
+    handlers.text = [this](VirtualNode* node, int column) {
+        QString text;
+        guard([&] {
+            if (OnGetText)
+                OnGetText(node, column, text);
+        });
+        return text;
+    };
+    handlers.image = [this](VirtualNode* node, int column) -> QVariant {
+        int imageIndex = -1;
+        bool ghosted = false;
+        guard([&] {
+            if (OnGetImageIndex)
+                OnGetImageIndex(node, column, ghosted, imageIndex);
+        });
+        if (imageIndex < 0 || imageIndex >= images_.size())
+            return {};
+        return images_.at(imageIndex);
+    };
+    handlers.newText = [this](VirtualNode* node, int column, const QString& text) {
+        guard([&] {
+            if (OnNewText)
+                OnNewText(node, column, text);
+        });
+    };
+    model_->setHandlers(std::move(handlers));
+    setModel(model_);
+
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setExpandsOnDoubleClick(true);
+    setRootIsDecorated(true);
+    setAllColumnsShowFocus(true);
+    setMouseTracking(true);
+
+    // A node marked expanded while it was initialised, which can happen while the view paints,
+    // opens once the view is done.
+    connect(model_, &VirtualTreeModel::expansionRequested, this,
+            [this](const QModelIndex& index) {
+                const QPersistentModelIndex pending(index);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, pending] {
+                        if (pending.isValid())
+                            openPending(nodeOfIndex(pending));
+                    },
+                    Qt::QueuedConnection);
+            });
+    connect(this, &QTreeView::expanded, this, &VirtualStringTree::onExpanded);
+    connect(this, &QTreeView::collapsed, this, &VirtualStringTree::onCollapsed);
+}
+
+VirtualStringTree::~VirtualStringTree() = default;
+
+void VirtualStringTree::setHeaderText(const QString& text) { model_->setHeaderText(text); }
+
+void VirtualStringTree::setDefaultNodeHeight(int height) {
+    auto* delegate = new NodeDelegate(this);
+    delegate->height = height;
+    setItemDelegate(delegate);
+}
+
+void VirtualStringTree::ensureDataType() {
+    if (dataTypeAsked_)
+        return;
+    dataTypeAsked_ = true;
+    NodeDataType type;
+    if (OnGetNodeDataSize)
+        OnGetNodeDataSize(type);
+    model_->setNodeDataType(type);
+}
+
+void VirtualStringTree::setRootNodeCount(int count) {
+    ensureDataType();
+    {
+        QSignalBlocker quiet(selectionModel());
+        model_->setRootNodeCount(count);
+    }
+    for (int i = 0; i < model_->rootNodeCount(); ++i) {
+        VirtualNode* node = model_->rootNode(i);
+        model_->ensureInitialized(node);
+        openPending(node);
+    }
+}
+
+int VirtualStringTree::rootNodeCount() const { return model_->rootNodeCount(); }
+
+VirtualNode* VirtualStringTree::rootNode(int index) const { return model_->rootNode(index); }
+
+VirtualNode* VirtualStringTree::focusedNode() const { return nodeOfIndex(currentIndex()); }
+
+VirtualNode* VirtualStringTree::selectedNode() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : nodeOfIndex(rows.first());
+}
+
+VirtualNode* VirtualStringTree::nodeAt(const QPoint& viewportPosition) const {
+    return nodeOfIndex(indexAt(viewportPosition));
+}
+
+void VirtualStringTree::setHasChildren(VirtualNode* node, bool hasChildren) {
+    model_->setHasChildrenMark(node, hasChildren);
+}
+
+void VirtualStringTree::setExpanded(VirtualNode* node, bool expanded) {
+    if (!node->isInitialized() || !expanded) {
+        model_->setExpandedMark(node, expanded);
+        if (!expanded)
+            collapse(indexOfNode(node));
+        return;
+    }
+    const int count = model_->ensureChildren(node);
+    if (count == 0)
+        return;
+    model_->setExpandedMark(node, true);
+    expand(indexOfNode(node));
+}
+
+bool VirtualStringTree::isExpanded(VirtualNode* node) const { return node->isExpanded(); }
+
+void VirtualStringTree::openPending(VirtualNode* node) {
+    if (node == nullptr || !node->expandPending_)
+        return;
+    node->expandPending_ = false;
+    setExpanded(node, true);
+}
+
+void VirtualStringTree::onExpanded(const QModelIndex& index) {
+    VirtualNode* node = nodeOfIndex(index);
+    if (node == nullptr)
+        return;
+    if (model_->ensureChildren(node) == 0) {
+        collapse(index);
+        return;
+    }
+    model_->setExpandedMark(node, true);
+}
+
+void VirtualStringTree::onCollapsed(const QModelIndex& index) {
+    if (VirtualNode* node = nodeOfIndex(index))
+        model_->setExpandedMark(node, false);
+}
+
+bool VirtualStringTree::isInSubtree(const QModelIndex& index, VirtualNode* ancestor) const {
+    for (VirtualNode* up = nodeOfIndex(index); up != nullptr; up = up->parent())
+        if (up->parent() == ancestor)
+            return true;
+    return false;
+}
+
+void VirtualStringTree::deleteChildren(VirtualNode* node) {
+    QSignalBlocker quietSelection(selectionModel());
+    if (isInSubtree(currentIndex(), node))
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (!rows.isEmpty() && isInSubtree(rows.first(), node))
+        selectionModel()->clearSelection();
+    const QModelIndex index = indexOfNode(node);
+    collapse(index);
+    model_->deleteChildren(node);
+    viewport()->update();
+}
+
+void VirtualStringTree::selectNode(VirtualNode* node) {
+    if (node == nullptr)
+        return;
+    initializeNode(node);
+    const bool hadSelection = selectedNode() != nullptr;
+    {
+        QSignalBlocker quiet(selectionModel());
+        selectionModel()->select(indexOfNode(node), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    viewport()->update();
+    if (hadSelection)
+        report(nullptr);
+    report(node);
+}
+
+bool VirtualStringTree::editNode(VirtualNode* node, int column) {
+    if (node == nullptr)
+        return false;
+    const QModelIndex index = model_->index(node->index(), column, indexOfNode(node->parent()));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    return edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+bool VirtualStringTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    VirtualNode* node = nodeOfIndex(index);
+    if (node == nullptr || (trigger & editTriggers()) == 0)
+        return false;
+    initializeNode(node);
+    bool allowed = true;
+    guard([&] {
+        if (OnEditing)
+            OnEditing(node, index.column(), allowed);
+    });
+    return allowed && QTreeView::edit(index, trigger, event);
+}
+
+void VirtualStringTree::initializeNode(VirtualNode* node) const { model_->ensureInitialized(node); }
+
+void VirtualStringTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTreeView::selectionChanged(selected, deselected);
+    // The view moves its current index after it changed the selection when the keyboard moves it,
+    // so a change made by the user is reported once both have settled.
+    const QPersistentModelIndex now = selected.indexes().isEmpty() ? QModelIndex() : selected.indexes().first();
+    const bool cleared = !deselected.isEmpty();
+    QMetaObject::invokeMethod(
+        this,
+        [this, now, cleared] {
+            if (cleared)
+                report(nullptr);
+            if (now.isValid())
+                report(nodeOfIndex(now));
+        },
+        Qt::QueuedConnection);
+}
+
+void VirtualStringTree::report(VirtualNode* node) {
+    if (node != nullptr)
+        initializeNode(node);
+    guard([&] {
+        if (OnChange)
+            OnChange(node);
+    });
+}
+
+void VirtualStringTree::contextMenuEvent(QContextMenuEvent* event) {
+    if (popupMenu_ == nullptr)
+        return;
+    // The right click has selected the node under the pointer; its change must reach the
+    // owner before the menu, which reflects the node's kind, is chosen.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (popupMenu_ != nullptr)
+        popupMenu_->exec(event->globalPos());
+}
+
+void VirtualStringTree::mouseMoveEvent(QMouseEvent* event) {
+    const QPersistentModelIndex hot = indexAt(event->position().toPoint());
+    if (hot != hot_) {
+        hot_ = hot;
+        viewport()->update();
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void VirtualStringTree::leaveEvent(QEvent* event) {
+    hot_ = QPersistentModelIndex();
+    viewport()->update();
+    QTreeView::leaveEvent(event);
+}
+
+void VirtualStringTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyleOptionViewItem row = option;
+    if (index == hot_)
+        row.font.setUnderline(true);
+    QTreeView::drawRow(painter, row, index);
+    painter->save();
+    painter->setPen(QColor(224, 220, 208));
+    painter->drawLine(option.rect.left(), option.rect.bottom(), option.rect.right(), option.rect.bottom());
+    painter->restore();
+}
+
+void VirtualStringTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    // Dotted tree lines with plus and minus boxes, drawn the same on every platform style.
+    painter->save();
+    QPen dots(QColor(128, 128, 128), 1, Qt::DotLine);
+    const int step = indentation();
+    const int midY = rect.top() + rect.height() / 2;
+    QModelIndex level = index;
+    int column = rect.right() - step + 1;
+    for (bool first = true; level.isValid(); level = level.parent(), column -= step, first = false) {
+        const int midX = column + step / 2;
+        const bool hasNext = level.row() + 1 < model()->rowCount(level.parent());
+        painter->setPen(dots);
+        if (first) {
+            painter->drawLine(midX, level.row() == 0 && !level.parent().isValid() ? midY : rect.top(), midX,
+                              hasNext ? rect.bottom() : midY);
+            painter->drawLine(midX, midY, column + step - 2, midY);
+            if (model()->hasChildren(level)) {
+                const QRect box(midX - 4, midY - 4, 9, 9);
+                painter->setPen(QColor(128, 128, 128));
+                painter->setBrush(Qt::white);
+                painter->drawRect(box);
+                painter->setPen(Qt::black);
+                painter->drawLine(box.left() + 2, midY, box.right() - 2, midY);
+                if (!QTreeView::isExpanded(level))
+                    painter->drawLine(midX, box.top() + 2, midX, box.bottom() - 2);
+            }
+        } else if (hasNext) {
+            painter->drawLine(midX, rect.top(), midX, rect.bottom());
+        }
+    }
+    painter->restore();
+}
+
+QModelIndex VirtualStringTree::indexOfNode(VirtualNode* node) const { return model_->indexOf(node); }
+
+VirtualNode* VirtualStringTree::nodeOfIndex(const QModelIndex& index) const { return model_->nodeOf(index); }
+
+} // namespace koravel

@@ -1,0 +1,70 @@
+#include "MainWindowFixture.h"
+
+#include "platform/Gbk.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace koravel::test {
+
+QByteArray gbkCatalogue(const QString& body) {
+    return Gbk::encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>") + body);
+}
+
+MainWindowFixture::MainWindowFixture(const QString& treeXml) {
+    if (!treeXml.isNull())
+        folder_.write(QStringLiteral("tree.xml"), gbkCatalogue(treeXml));
+    window_ = std::make_unique<TForm1>(TForm1::Settings{folder_.file(QStringLiteral("tree.xml")), {}});
+    window_->show();
+    settle();
+}
+
+MainWindowFixture::~MainWindowFixture() {
+    // Skip the exit question: the test is over.
+    window_->hide();
+    window_.reset();
+    settle();
+}
+
+VirtualNode* MainWindowFixture::node(const QStringList& path) {
+    VirtualNode* at = tree().rootNodeCount() > 0 ? tree().rootNode(0) : nullptr;
+    for (const QString& name : path) {
+        if (at == nullptr)
+            return nullptr;
+        tree().setExpanded(at, true);
+        VirtualNode* found = nullptr;
+        for (int i = 0; i < at->childCount() && found == nullptr; ++i)
+            if (data(at->child(i))->Name == name)
+                found = at->child(i);
+        at = found;
+    }
+    return at;
+}
+
+TCollNodeData* MainWindowFixture::data(VirtualNode* node) {
+    tree().initializeNode(node);
+    return node->dataAs<TCollNodeData>();
+}
+
+QStringList MainWindowFixture::childNames(VirtualNode* node) {
+    QStringList names;
+    for (int i = 0; i < node->childCount(); ++i)
+        names << data(node->child(i))->Name;
+    return names;
+}
+
+void MainWindowFixture::click(VirtualNode* node, Qt::MouseButton button) {
+    const QModelIndex index = tree().indexOfNode(node);
+    tree().scrollTo(index);
+    QTest::mouseClick(tree().viewport(), button, {}, tree().visualRect(index).center());
+    settle();
+}
+
+QString MainWindowFixture::treeFile() const { return Gbk::decode(folder_.read(QStringLiteral("tree.xml"))); }
+
+void MainWindowFixture::settle() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace koravel::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "catalogue/CollNodeData.h"
+#include "platform/VirtualStringTree.h"
+#include "support/TempFolder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace koravel::test {
+
+// A main window started in a temporary collection folder.
+class MainWindowFixture {
+public:
+    // Writes tree.xml (UTF-8 text, stored in GBK) unless it is null, then starts the window.
+    explicit MainWindowFixture(const QString& treeXml = QString());
+    ~MainWindowFixture();
+
+    TForm1& window() { return *window_; }
+    VirtualStringTree& tree() { return *window_->CollTree; }
+    TempFolder& folder() { return folder_; }
+
+    // The node reached from the root by the names of its ancestors and itself; the root itself
+    // for an empty path. Expands what it passes. Null when there is no such node.
+    VirtualNode* node(const QStringList& path);
+    TCollNodeData* data(VirtualNode* node);
+    QStringList childNames(VirtualNode* node);
+
+    void click(VirtualNode* node, Qt::MouseButton button = Qt::LeftButton);
+    // tree.xml as text, decoded from GBK; empty when there is none.
+    QString treeFile() const;
+    // Lets queued work (the tree's change notifications) run.
+    static void settle();
+
+private:
+    TempFolder folder_;
+    std::unique_ptr<TForm1> window_;
+};
+
+// The bytes of a catalogue as this program writes it.
+QByteArray gbkCatalogue(const QString& body);
+
+} // namespace koravel::test

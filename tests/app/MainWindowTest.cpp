@@ -1,0 +1,305 @@
+#include "MainWindowFixture.h"
+
+#include "platform/BitButton.h"
+#include "support/ModalAnswerer.h"
+#include "support/Unprivileged.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace koravel::test {
+namespace {
+
+const QString threeLevels = QStringLiteral(
+    "<CollFload Name=\"藏品目录\">"
+    "<CollFload Name=\"瓷器\"><CollFload Name=\"青花\"><Coll Name=\"青花碗\" ID=\"7\"/></CollFload>"
+    "<Coll Name=\"粉彩盘\" ID=\"3\"/></CollFload>"
+    "<CollFload Name=\"空分类\"/>"
+    "<Coll Name=\"铜镜\" ID=\"5\"/>"
+    "</CollFload>");
+
+struct ButtonStates {
+    bool deleteCategory, deleteItem, editItem;
+};
+
+ButtonStates buttons(TForm1& w) {
+    return {w.deletefload->isEnabled(), w.colldelete->isEnabled(), w.collEdit->isEnabled()};
+}
+
+QLineEdit* openEditor(VirtualStringTree& tree) { return tree.viewport()->findChild<QLineEdit*>(); }
+
+qint64 iconKey(const QVariant& decoration) { return decoration.value<QIcon>().cacheKey(); }
+
+TEST(MainWindow, FirstStartShowsTheNewRootAndQuittingWithYesCreatesTreeXml) {
+    MainWindowFixture f;
+    ASSERT_EQ(f.tree().rootNodeCount(), 1);
+    VirtualNode* root = f.node({});
+    const QModelIndex index = f.tree().indexOfNode(root);
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("藏品目录"));
+    EXPECT_EQ(iconKey(index.data(Qt::DecorationRole)), f.window().ImageList1[1].cacheKey());
+    EXPECT_FALSE(f.tree().model()->hasChildren(index));
+    EXPECT_FALSE(QFile::exists(f.folder().file(QStringLiteral("tree.xml"))));
+
+    ModalAnswerer answers;
+    answers.answer(QMessageBox::Yes);
+    f.window().close();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("您确定退出了吗?")});
+    EXPECT_FALSE(f.window().isVisible());
+    EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")),
+              gbkCatalogue(QStringLiteral("<CollFload Name=\"藏品目录\"/>")));
+}
+
+TEST(MainWindow, ExitQuestionKeepsTheWindowOnlyOnNo) {
+    {
+        MainWindowFixture f(threeLevels);
+        const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::No);
+        f.window().close();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_TRUE(f.window().isVisible());
+        EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+    }
+    {
+        // The box's close button is neither Yes nor No: the program quits, as on Yes.
+        MainWindowFixture f(threeLevels);
+        ModalAnswerer answers;
+        answers.closeBox();
+        f.window().close();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_FALSE(f.window().isVisible());
+        EXPECT_EQ(f.treeFile(), QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>") + threeLevels);
+    }
+}
+
+TEST(MainWindow, ButtonsAndMenuFollowTheKindOfTheSelectedNode) {
+    MainWindowFixture f(threeLevels);
+    TForm1& w = f.window();
+    ButtonStates start = buttons(w);
+    EXPECT_FALSE(start.deleteCategory || start.deleteItem || start.editItem);
+    EXPECT_TRUE(w.RzBitBtn2->isEnabled() && w.RzBitBtn1->isEnabled() && w.RzBitBtn3->isEnabled());
+    EXPECT_EQ(f.tree().popupMenu(), nullptr);
+
+    f.click(f.node({QStringLiteral("瓷器")}));
+    ButtonStates category = buttons(w);
+    EXPECT_TRUE(category.deleteCategory);
+    EXPECT_FALSE(category.deleteItem || category.editItem);
+    EXPECT_EQ(f.tree().popupMenu(), w.collfloadpop);
+
+    f.click(f.node({QStringLiteral("铜镜")}));
+    ButtonStates item = buttons(w);
+    EXPECT_FALSE(item.deleteCategory);
+    EXPECT_TRUE(item.deleteItem && item.editItem);
+    EXPECT_EQ(f.tree().popupMenu(), w.collpop);
+
+    // The root is a category like any other here; deleting it is refused by the command.
+    f.click(f.node({}));
+    EXPECT_TRUE(w.deletefload->isEnabled());
+    EXPECT_EQ(f.tree().popupMenu(), w.collfloadpop);
+}
+
+TEST(MainWindow, TreeIsLazyAndShowsFolderAndItemImages) {
+    MainWindowFixture f(threeLevels);
+    VirtualNode* root = f.node({});
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(f.childNames(root), (QStringList{QStringLiteral("瓷器"), QStringLiteral("空分类"), QStringLiteral("铜镜")}));
+    VirtualNode* porcelain = root->child(0);
+    EXPECT_EQ(porcelain->childCount(), 0) << "children are made only when their parent is expanded";
+    const QModelIndex porcelainIndex = f.tree().indexOfNode(porcelain);
+    EXPECT_TRUE(f.tree().model()->hasChildren(porcelainIndex));
+    EXPECT_EQ(iconKey(porcelainIndex.data(Qt::DecorationRole)), f.window().ImageList1[0].cacheKey());
+    f.tree().setExpanded(porcelain, true);
+    EXPECT_EQ(iconKey(porcelainIndex.data(Qt::DecorationRole)), f.window().ImageList1[1].cacheKey());
+    EXPECT_EQ(f.childNames(porcelain), (QStringList{QStringLiteral("青花"), QStringLiteral("粉彩盘")}));
+
+    const QModelIndex item = f.tree().indexOfNode(root->child(2));
+    EXPECT_EQ(iconKey(item.data(Qt::DecorationRole)), f.window().ImageList1[2].cacheKey());
+    EXPECT_FALSE(f.tree().model()->hasChildren(item));
+    EXPECT_EQ(f.data(root->child(2))->ID, 5);
+    EXPECT_EQ(f.data(root->child(2))->NodeKind, TCollNodeData::Item);
+}
+
+TEST(MainWindow, AddCategoryToFocusedCategoryPutsItFirstOpenForNaming) {
+    MainWindowFixture f(threeLevels);
+    VirtualNode* porcelain = f.node({QStringLiteral("瓷器")});
+    f.node({QStringLiteral("瓷器"), QStringLiteral("青花")});
+    f.click(porcelain);
+    f.window().RzBitBtn1->click();
+    MainWindowFixture::settle();
+
+    EXPECT_EQ(f.childNames(porcelain),
+              (QStringList{QStringLiteral("新建分类"), QStringLiteral("青花"), QStringLiteral("粉彩盘")}));
+    VirtualNode* added = porcelain->firstChild();
+    EXPECT_EQ(f.tree().focusedNode(), added);
+    EXPECT_EQ(f.tree().selectedNode(), added);
+    EXPECT_FALSE(porcelain->child(1)->isExpanded()) << "sub-categories come back collapsed";
+    EXPECT_TRUE(f.treeFile().contains(
+        QStringLiteral("<CollFload Name=\"瓷器\"><CollFload Name=\"新建分类\"/><CollFload Name=\"青花\">")));
+
+    // The typed name reaches the document at once and the file with the next save.
+    QLineEdit* editor = openEditor(f.tree());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("斗彩"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    MainWindowFixture::settle();
+    EXPECT_EQ(f.data(added)->Name, QStringLiteral("斗彩"));
+    EXPECT_EQ(f.data(added)->Element.attribute(QStringLiteral("Name")), QStringLiteral("斗彩"));
+    EXPECT_TRUE(f.treeFile().contains(QStringLiteral("新建分类")));
+    EXPECT_FALSE(f.treeFile().contains(QStringLiteral("斗彩")));
+}
+
+TEST(MainWindow, AddCategoryWithAnItemFocusedSelectsWithoutFocusOrEdit) {
+    MainWindowFixture f(threeLevels);
+    f.click(f.node({QStringLiteral("瓷器"), QStringLiteral("粉彩盘")}));
+    f.window().RzBitBtn1->click();
+    MainWindowFixture::settle();
+    VirtualNode* porcelain = f.node({QStringLiteral("瓷器")});
+    EXPECT_EQ(f.childNames(porcelain).first(), QStringLiteral("新建分类"));
+    EXPECT_EQ(f.tree().focusedNode(), nullptr);
+    EXPECT_EQ(f.tree().selectedNode(), porcelain->firstChild());
+    EXPECT_EQ(openEditor(f.tree()), nullptr);
+    EXPECT_TRUE(f.window().deletefload->isEnabled()) << "the new category's selection was reported";
+}
+
+TEST(MainWindow, RenameInPlaceIsForCategoriesOnly) {
+    MainWindowFixture f(threeLevels);
+    // Nothing focused: the menu entry does nothing.
+    f.window().asd2->trigger();
+    EXPECT_EQ(openEditor(f.tree()), nullptr);
+
+    f.click(f.node({QStringLiteral("铜镜")}));
+    f.window().asd2->trigger();
+    EXPECT_EQ(openEditor(f.tree()), nullptr);
+
+    f.click(f.node({}));
+    f.window().asd2->trigger();
+    QLineEdit* editor = openEditor(f.tree());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QString());
+    QTest::keyClick(editor, Qt::Key_Return);
+    MainWindowFixture::settle();
+    EXPECT_EQ(f.data(f.node({}))->Element.attribute(QStringLiteral("Name")), QString(QLatin1String("")));
+}
+
+TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
+    MainWindowFixture f(threeLevels);
+    const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+    f.click(f.node({}));
+    {
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Ok);
+        f.window().deletefload->click();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("抱歉，不可以删除根目录")});
+    }
+    f.click(f.node({QStringLiteral("瓷器")}));
+    {
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::No);
+        f.window().deletefload->click();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral(
+                                       "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?")});
+    }
+    EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+    EXPECT_EQ(f.childNames(f.node({})).size(), 3);
+
+    // The category menu runs the same command, and Yes removes the whole subtree.
+    {
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Yes);
+        f.window().N5->trigger();
+        ASSERT_TRUE(answers.waitDone());
+    }
+    EXPECT_EQ(f.childNames(f.node({})), (QStringList{QStringLiteral("空分类"), QStringLiteral("铜镜")}));
+    EXPECT_EQ(f.tree().focusedNode(), nullptr);
+    EXPECT_FALSE(f.treeFile().contains(QStringLiteral("青花碗")));
+}
+
+TEST(MainWindow, DeletingTheOnlySubCategoryLeavesItsParentWithoutExpandButton) {
+    MainWindowFixture f(QStringLiteral("<CollFload Name=\"根\"><CollFload Name=\"甲\"><CollFload Name=\"乙\"/></CollFload></CollFload>"));
+    VirtualNode* parent = f.node({QStringLiteral("甲")});
+    f.click(f.node({QStringLiteral("甲"), QStringLiteral("乙")}));
+    ModalAnswerer answers;
+    answers.answer(QMessageBox::Yes);
+    f.window().deletefload->click();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(parent->childCount(), 0);
+    const QModelIndex index = f.tree().indexOfNode(parent);
+    EXPECT_FALSE(f.tree().model()->hasChildren(index));
+    EXPECT_EQ(iconKey(index.data(Qt::DecorationRole)), f.window().ImageList1[0].cacheKey());
+}
+
+TEST(MainWindow, FailedSaveKeepsTheWindowOpenAndTheFileWhole) {
+    MainWindowFixture f(threeLevels);
+    const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+    const QByteArray folder = QFile::encodeName(f.folder().path());
+    ASSERT_EQ(chmod(folder.constData(), 0555), 0);
+    {
+        Unprivileged asUser;
+        f.click(f.node({QStringLiteral("空分类")}));
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+        f.window().close();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_TRUE(f.window().isVisible());
+        ASSERT_EQ(answers.texts().size(), 2);
+    }
+    chmod(folder.constData(), 0755);
+    EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+}
+
+TEST(MainWindow, ATreeXmlThatDoesNotParseLeavesTheTreeEmptyAndTheFileUntouched) {
+    TempFolder folder;
+    folder.write(QStringLiteral("tree.xml"), QByteArray("<CollFload Name=\"x\">"));
+    TForm1 window({folder.file(QStringLiteral("tree.xml")), {}});
+    ModalAnswerer answers;
+    answers.answer(QMessageBox::Ok);
+    window.show();
+    ASSERT_TRUE(answers.waitDone());
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("Line: 1")));
+    EXPECT_EQ(window.CollTree->rootNodeCount(), 0);
+    EXPECT_TRUE(window.deletefload->isEnabled()) << "the rest of the start-up was skipped";
+
+    ModalAnswerer quit;
+    quit.answer(QMessageBox::Yes);
+    window.close();
+    ASSERT_TRUE(quit.waitDone());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(folder.read(QStringLiteral("tree.xml")), QByteArray("<CollFload Name=\"x\">"));
+}
+
+TEST(MainWindow, RightClickSelectsTheNodeAndShowsTheMenuOfItsKind) {
+    MainWindowFixture f(threeLevels);
+    VirtualNode* item = f.node({QStringLiteral("铜镜")});
+    QMenu* shown = nullptr;
+    // A context menu is a popup, not a modal window: look for it directly.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = menu;
+            menu->close();
+        }
+    });
+    look.start(5);
+    const QModelIndex index = f.tree().indexOfNode(item);
+    const QPoint at = f.tree().visualRect(index).center();
+    QTest::mouseClick(f.tree().viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, f.tree().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.tree().viewport(), &menuEvent);
+    MainWindowFixture::settle();
+    EXPECT_EQ(f.tree().focusedNode(), item);
+    EXPECT_EQ(shown, f.window().collpop);
+}
+
+} // namespace
+} // namespace koravel::test
