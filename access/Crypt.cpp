@@ -39,10 +39,14 @@ void writeBlock(MemoryStream& destination, const CipherBlock& block, qsizetype c
     destination.write(QByteArrayView(block.data(), count));
 }
 
-bool isBlankOrControl(char byte) { return static_cast<unsigned char>(byte) <= 32; }
+bool isBlankOrControl(char byte) {
+    return static_cast<unsigned char>(byte) <= 32;
+}
 
 // A password whose GBK bytes are all blanks or control characters trims to nothing.
-bool isBlankOnly(const QByteArray& bytes) { return std::all_of(bytes.begin(), bytes.end(), isBlankOrControl); }
+bool isBlankOnly(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), isBlankOrControl);
+}
 
 } // namespace
 
@@ -151,7 +155,9 @@ QString CryptString(const QString& text, const PasswordKey& key, CryptDirection 
     return Gbk::decode(result.bytes());
 }
 
-QString EncodePassword(const QString& text) { return EncodePassword(text, PasswordKey::besideProgram()); }
+QString EncodePassword(const QString& text) {
+    return EncodePassword(text, PasswordKey::besideProgram());
+}
 
 QString EncodePassword(const QString& text, const PasswordKey& key) {
     if (!Gbk::canEncode(text))

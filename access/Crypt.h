@@ -17,7 +17,9 @@ namespace koravel {
 // schedule. The transform is NOT standard Blowfish: the round function takes both its values
 // from a copy of the block made before the rounds, the halves are little-endian words and they
 // are not exchanged at the end. Every block is therefore the input XOR a value fixed by the key,
-// and the S-boxes never reach the output. Stored codes depend on exactly this, so it stays.
+// and the S-boxes never reach the output; of the key only bytes 0 to 7 count, since bytes 8 to
+// 15 enter the P-array words that decide that value twice each. Stored codes depend on exactly
+// this, so it stays.
 
 enum class CryptDirection { Encode, Decode };
 
@@ -53,7 +55,8 @@ void Base64DecodeStream(MemoryStream& source, MemoryStream& destination);
 
 // The key schedule: the key's bytes, taken cyclically as big-endian words, XORed into the
 // P-array, then the P-array and the S-boxes refilled from a chain of enciphered blocks.
-TCipherContext InitCipher(const PasswordKey& key, const TCipherContext& initialTables = initialCipherTables());
+TCipherContext InitCipher(const PasswordKey& key,
+                          const TCipherContext& initialTables = initialCipherTables());
 
 // Enciphers or deciphers one block in place.
 void CryptBlock(const TCipherContext& context, CipherBlock& block, CryptDirection direction);

@@ -13,6 +13,8 @@ qsizetype MemoryStream::read(void* buffer, qsizetype count) {
     return delivered;
 }
 
-void MemoryStream::setPosition(qsizetype position) { position_ = std::clamp(position, qsizetype(0), size()); }
+void MemoryStream::setPosition(qsizetype position) {
+    position_ = std::clamp(position, qsizetype(0), size());
+}
 
 } // namespace koravel

@@ -58,7 +58,9 @@ PasswordKey PasswordKey::fromFile(const QString& path) {
     return PasswordKey(*bytes);
 }
 
-PasswordKey PasswordKey::besideProgram() { return fromFile(besideProgramPath()); }
+PasswordKey PasswordKey::besideProgram() {
+    return fromFile(besideProgramPath());
+}
 
 QString PasswordKey::besideProgramPath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("koravel.key"));
