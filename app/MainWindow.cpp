@@ -230,10 +230,10 @@ void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
     XmlNode element = ParentNode == nullptr ? CollDoc.topLevelElement()
                                             : nodeData(*CollTree, ParentNode)->Element.child(Node->index());
     auto* data = Node->dataAs<TCollNodeData>();
-    data->NodeKind = elementKind(element);
-    data->Name = elementName(element);
-    if (data->NodeKind == TCollNodeData::Item)
-        data->ID = elementId(element);
+    data->NodeKind = CatalogueElement::kind(element);
+    data->Name = CatalogueElement::name(element);
+    if (data->NodeKind == CatalogueElement::ItemKind)
+        data->ID = CatalogueElement::id(element);
     data->Element = element;
     if (element.hasChildNodes())
         CollTree->setHasChildren(Node, true);
@@ -255,27 +255,27 @@ void TForm1::CollTreeGetText(VirtualNode* Node, int Column, QString& CellText) {
 void TForm1::CollTreeGetImageIndex(VirtualNode* Node, int Column, bool&, int& ImageIndex) {
     if (Column != 0)
         return;
-    if (Node->dataAs<TCollNodeData>()->NodeKind == TCollNodeData::Category)
+    if (Node->dataAs<TCollNodeData>()->NodeKind == CatalogueElement::CategoryKind)
         ImageIndex = CollTree->isExpanded(Node) ? 1 : 0;
     else
         ImageIndex = 2;
 }
 
 void TForm1::CollTreeEditing(VirtualNode* Node, int, bool& Allowed) {
-    if (Node->dataAs<TCollNodeData>()->NodeKind == TCollNodeData::Item)
+    if (Node->dataAs<TCollNodeData>()->NodeKind == CatalogueElement::ItemKind)
         Allowed = false;
 }
 
 void TForm1::CollTreeNewText(VirtualNode* Node, int, const QString& NewText) {
     auto* data = Node->dataAs<TCollNodeData>();
-    data->Element.setAttribute(QStringLiteral("Name"), NewText);
+    data->Element.setAttribute(CatalogueElement::nameAttribute(), NewText);
     data->Name = NewText;
 }
 
 void TForm1::CollTreeChange(VirtualNode* Node) {
     if (Node == nullptr)
         return;
-    const bool category = nodeData(*CollTree, Node)->NodeKind == TCollNodeData::Category;
+    const bool category = nodeData(*CollTree, Node)->NodeKind == CatalogueElement::CategoryKind;
     CollTree->setPopupMenu(category ? collfloadpop : collpop);
     collEdit->setEnabled(!category);
     colldelete->setEnabled(!category);

@@ -15,7 +15,7 @@ VirtualNode* TargetCategory(VirtualStringTree& tree) {
     VirtualNode* focused = tree.focusedNode();
     if (focused == nullptr)
         return nullptr;
-    return nodeData(tree, focused)->NodeKind == TCollNodeData::Category ? focused : focused->parent();
+    return nodeData(tree, focused)->NodeKind == CatalogueElement::CategoryKind ? focused : focused->parent();
 }
 
 void RefreshCategoryNode(VirtualStringTree& tree, VirtualNode* category) {

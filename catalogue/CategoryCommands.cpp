@@ -10,8 +10,8 @@ void CategoryCommands::addCategory() {
     VirtualNode* category = TargetCategory(tree_);
     if (category == nullptr)
         return;
-    nodeData(tree_, category)->Element.prependElement(QStringLiteral("CollFload"))
-        .setAttribute(QStringLiteral("Name"), QStringLiteral("新建分类"));
+    nodeData(tree_, category)->Element.prependElement(CatalogueElement::categoryTag())
+        .setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("新建分类"));
     RefreshCategoryNode(tree_, category);
     VirtualNode* added = category->firstChild();
     tree_.selectNode(added);
@@ -29,7 +29,7 @@ void CategoryCommands::renameCategory() {
 
 void CategoryCommands::deleteCategory() {
     VirtualNode* focused = tree_.focusedNode();
-    if (focused == nullptr || nodeData(tree_, focused)->NodeKind != TCollNodeData::Category)
+    if (focused == nullptr || nodeData(tree_, focused)->NodeKind != CatalogueElement::CategoryKind)
         return;
     if (focused->level() == 0) {
         MessageBox::message(QStringLiteral("抱歉，不可以删除根目录"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogueElement.h"
 #include "platform/XmlDocument.h"
 
 #include <QString>
@@ -10,9 +11,8 @@ namespace koravel {
 
 // The record the catalogue tree keeps in each node.
 struct TCollNodeData {
-    enum Kind : std::int32_t { Category = 0, Item = 1 };
-
-    std::int32_t NodeKind = Category;
+    // CatalogueElement::CategoryKind or ItemKind.
+    std::int32_t NodeKind = 0;
     // The item ID, the key of the item's record; read for items only, 0 for categories.
     std::int32_t ID = 0;
     QString Name;

@@ -124,7 +124,7 @@ TEST(MainWindow, TreeIsLazyAndShowsFolderAndItemImages) {
     EXPECT_EQ(iconKey(item.data(Qt::DecorationRole)), f.window().ImageList1[2].cacheKey());
     EXPECT_FALSE(f.tree().model()->hasChildren(item));
     EXPECT_EQ(f.data(root->child(2))->ID, 5);
-    EXPECT_EQ(f.data(root->child(2))->NodeKind, TCollNodeData::Item);
+    EXPECT_EQ(f.data(root->child(2))->NodeKind, CatalogueElement::ItemKind);
 }
 
 TEST(MainWindow, AddCategoryToFocusedCategoryPutsItFirstOpenForNaming) {
