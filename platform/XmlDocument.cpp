@@ -110,9 +110,13 @@ public:
     QByteArray bytes;
 };
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
+QByteArray utf8(const QString& text) {
+    return text.toUtf8();
+}
 
-QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 QString reasonOf(const pugi::xml_parse_result& result) {
     switch (result.status) {
@@ -152,7 +156,8 @@ Error loadError(const QString& reason, const QByteArray& text, qsizetype offset,
     offset = std::clamp<qsizetype>(offset, 0, text.size());
     if (charset == XmlEncoding::Charset::Utf8) {
         // Start the quoted text on a whole character.
-        while (offset > 0 && offset < text.size() && (static_cast<unsigned char>(text.at(offset)) & 0xC0) == 0x80)
+        while (offset > 0 && offset < text.size() &&
+               (static_cast<unsigned char>(text.at(offset)) & 0xC0) == 0x80)
             --offset;
     }
     const auto line = std::count(text.constData(), text.constData() + offset, '\n') + 1;
@@ -163,7 +168,9 @@ Error loadError(const QString& reason, const QByteArray& text, qsizetype offset,
 }
 
 // A file that could not be read at all has no position to show; its line is 0.
-Error readError(const QString& reason) { return Error(QStringLiteral("%1\nLine: 0\n").arg(reason)); }
+Error readError(const QString& reason) {
+    return Error(QStringLiteral("%1\nLine: 0\n").arg(reason));
+}
 
 QByteArray readWholeFile(const QString& path) {
     const QFileInfo info(path);
@@ -223,7 +230,9 @@ struct XmlDocument::Impl {
     ChildCursors cursors;
 };
 
-bool XmlNode::isElement() const { return pugi::xml_node(node_).type() == pugi::node_element; }
+bool XmlNode::isElement() const {
+    return pugi::xml_node(node_).type() == pugi::node_element;
+}
 
 QString XmlNode::localName() const {
     const pugi::xml_node node(node_);
@@ -243,7 +252,9 @@ int XmlNode::childCount() const {
     return document_->impl_->cursors.count(pugi::xml_node(node_));
 }
 
-bool XmlNode::hasChildNodes() const { return !pugi::xml_node(node_).first_child().empty(); }
+bool XmlNode::hasChildNodes() const {
+    return !pugi::xml_node(node_).first_child().empty();
+}
 
 XmlNode XmlNode::child(int index) const {
     if (isNull())
@@ -274,7 +285,9 @@ void XmlNode::setAttribute(const QString& name, const QString& value) {
     attribute.set_value(utf8(value).constData());
 }
 
-void XmlNode::setAttribute(const QString& name, int value) { setAttribute(name, QString::number(value)); }
+void XmlNode::setAttribute(const QString& name, int value) {
+    setAttribute(name, QString::number(value));
+}
 
 XmlNode XmlNode::appendElement(const QString& tag) {
     if (isNull())
@@ -309,8 +322,9 @@ void XmlDocument::load(const QString& path) {
     const XmlEncoding::Declared declared = XmlEncoding::declaredEncoding(source);
     const std::optional<XmlEncoding::Charset> charset = XmlEncoding::charsetNamed(declared.name);
     if (!charset) {
-        throw loadError(QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)),
-                        source, declared.offset, XmlEncoding::Charset::Utf8);
+        throw loadError(
+            QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)), source,
+            declared.offset, XmlEncoding::Charset::Utf8);
     }
 
     XmlEncoding::Converted converted = XmlEncoding::toUtf8(source, *charset);
@@ -328,8 +342,11 @@ void XmlDocument::load(const QString& path) {
         // The in-place parse has written into the buffer; the message quotes a fresh conversion.
         impl_->clear();
         const QByteArray text = XmlEncoding::toUtf8(source, *charset).text;
-        throw loadError(reasonOf(result), text, static_cast<qsizetype>(result.offset),
-                        XmlEncoding::Charset::Utf8);
+        // A missing root element is noticed at the end of the text.
+        const qsizetype offset = result.status == pugi::status_no_document_element
+                                     ? text.size()
+                                     : static_cast<qsizetype>(result.offset);
+        throw loadError(reasonOf(result), text, offset, XmlEncoding::Charset::Utf8);
     }
 }
 
@@ -348,28 +365,42 @@ void XmlDocument::save(const QString& path) const {
     // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
     // the target only on commit; it also refuses a target that exists and is not writable.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a failing write reports the system's reason rather than a later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw saveError(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw saveError(path, reason);
+    // A short write (the disk filling up) is followed by another, which reports why it failed.
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            throw saveError(path, reason);
+        }
+        written += count;
     }
     if (!file.commit())
         throw saveError(path, file.errorString());
 }
 
-bool XmlDocument::isEmpty() const { return impl_->document.first_child().empty(); }
+bool XmlDocument::isEmpty() const {
+    return impl_->document.first_child().empty();
+}
 
 XmlNode XmlDocument::documentNode() const {
     return {const_cast<XmlDocument*>(this), impl_->document.internal_object()};
 }
 
-QString XmlDocument::version() const { return impl_->declarationValue("version"); }
+QString XmlDocument::version() const {
+    return impl_->declarationValue("version");
+}
 
-QString XmlDocument::encoding() const { return impl_->declarationValue("encoding"); }
+QString XmlDocument::encoding() const {
+    return impl_->declarationValue("encoding");
+}
 
-QString XmlDocument::standalone() const { return impl_->declarationValue("standalone"); }
+QString XmlDocument::standalone() const {
+    return impl_->declarationValue("standalone");
+}
 
 void XmlDocument::setVersion(const QString& version) {
     impl_->rebuildDeclaration(version, encoding(), standalone());

@@ -26,8 +26,7 @@ public:
     // Converts the whole input in one pass. When iconv meets a sequence it cannot convert,
     // `onFailure(in, inLeft, output)` decides: it may append to the output and step over the
     // input, returning true to go on, or return false to stop there.
-    template <typename OnFailure>
-    QByteArray convert(const QByteArray& input, OnFailure onFailure) {
+    template <typename OnFailure> QByteArray convert(const QByteArray& input, OnFailure onFailure) {
         QByteArray output;
         output.reserve(input.size() + input.size() / 2 + 16);
         char* in = const_cast<char*>(input.constData());
@@ -86,7 +85,9 @@ std::pair<char32_t, size_t> decodeUtf8(const char* text, size_t left) {
     return {codePoint, length};
 }
 
-bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 } // namespace
 
