@@ -346,7 +346,9 @@ void XmlDocument::load(const QString& path) {
         const qsizetype offset = result.status == pugi::status_no_document_element
                                      ? text.size()
                                      : static_cast<qsizetype>(result.offset);
-        throw loadError(reasonOf(result), text, offset, XmlEncoding::Charset::Utf8);
+        const QString reason =
+            source.isEmpty() ? QStringLiteral("XML 格式错误：文件是空的，没有根元素") : reasonOf(result);
+        throw loadError(reason, text, offset, XmlEncoding::Charset::Utf8);
     }
 }
 
