@@ -23,8 +23,8 @@ public:
     bool isNull() const { return node_ == nullptr; }
     bool isElement() const;
 
-    // The node's name: the tag of an element, the target of a processing instruction, empty for
-    // other kinds.
+    // The node's name: the tag of an element (exactly as written, prefix included), the target of a
+    // processing instruction ("xml" for the declaration), empty for other kinds.
     QString localName() const;
 
     // Children. child(index) is amortised O(1) when indices are visited in order (forwards or
@@ -61,8 +61,9 @@ private:
 // Loading converts the whole file in one pass to UTF-8 with iconv (the encoding its declaration
 // names: gb2312, gbk and cp936 all meaning code page 936; utf-8 or no declaration meaning UTF-8)
 // and parses it in place: white space between elements is dropped, the declaration stays the
-// first node, no document type is read, no entity but the predefined ones and character
-// references is expanded and nothing is fetched.
+// first node, comments and processing instructions are kept, a document type declaration is
+// skipped (it is not kept and not written back), no entity but the predefined ones and
+// character references is expanded and nothing is fetched.
 //
 // Saving writes the whole document, no indentation, in the encoding its declaration names;
 // a character that encoding lacks is written as a numeric character reference. The file is
@@ -80,14 +81,17 @@ public:
     // the first 40 characters of the source at the error; the document is then left without content.
     void load(const QString& path);
 
-    // Writes the whole document to the file (see above). Throws Error with the system's reason.
+    // Writes the whole document to the file (see above). Throws Error with the system's reason,
+    // and when the document has no content (an empty file would lose the catalogue) or its
+    // declaration names an encoding that cannot be written.
     void save(const QString& path) const;
 
     // True when the document has no nodes at all (new, or after a failed load).
     bool isEmpty() const;
 
-    // The document node: its children are the top-level nodes.
-    XmlNode documentNode();
+    // The document node: its children are the top-level nodes. Like every node handle it gives
+    // write access to the document.
+    XmlNode documentNode() const;
 
     // The declaration's pseudo-attributes. Setting one rebuilds the declaration from version,
     // encoding and standalone, in that order, each as name="value" separated by one blank and left
@@ -99,7 +103,8 @@ public:
     void setEncoding(const QString& encoding);
     void setStandalone(const QString& standalone);
 
-    // Adds the document element, after the existing top-level nodes.
+    // Adds the document element, after the existing top-level nodes. Throws Error when the
+    // document has one already.
     XmlNode addDocumentElement(const QString& tag);
 
 private:

@@ -1,0 +1,19 @@
+#include "catalogue/CatalogueElement.h"
+
+namespace koravel {
+
+qint32 CatalogueElement::kind(const XmlNode& node) {
+    return node.localName() == itemTag() ? ItemKind : CategoryKind;
+}
+
+QString CatalogueElement::name(const XmlNode& node) {
+    return node.attribute(nameAttribute()).value_or(QString());
+}
+
+qint32 CatalogueElement::id(const XmlNode& node) {
+    bool ok = false;
+    const qint32 value = node.attribute(idAttribute()).value_or(QString()).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace koravel
