@@ -152,14 +152,20 @@ void VirtualStringTree::setHasChildren(VirtualNode* node, bool hasChildren) {
 }
 
 void VirtualStringTree::setExpanded(VirtualNode* node, bool expanded) {
-    if (!node->isInitialized() || !expanded) {
-        model_->setExpandedMark(node, expanded);
-        if (!expanded)
-            collapse(indexOfNode(node));
+    if (!expanded) {
+        model_->setExpandedMark(node, false);
+        collapse(indexOfNode(node));
         return;
     }
-    const int count = model_->ensureChildren(node);
-    if (count == 0)
+    // Marked while the node is initialised (perhaps while the view paints): it opens afterwards.
+    if (model_->isInitializing()) {
+        model_->setExpandedMark(node, true);
+        return;
+    }
+    initializeNode(node);
+    // A node marked as having children opens only when it really has some; one without the
+    // mark opens empty, as the root of a new catalogue does.
+    if (node->hasChildrenMark() && model_->ensureChildren(node) == 0)
         return;
     model_->setExpandedMark(node, true);
     expand(indexOfNode(node));
@@ -178,7 +184,7 @@ void VirtualStringTree::onExpanded(const QModelIndex& index) {
     VirtualNode* node = nodeOfIndex(index);
     if (node == nullptr)
         return;
-    if (model_->ensureChildren(node) == 0) {
+    if (node->hasChildrenMark() && model_->ensureChildren(node) == 0) {
         collapse(index);
         return;
     }
@@ -275,10 +281,8 @@ void VirtualStringTree::report(VirtualNode* node) {
 }
 
 void VirtualStringTree::contextMenuEvent(QContextMenuEvent* event) {
-    if (popupMenu_ == nullptr)
-        return;
     // The right click has selected the node under the pointer; its change must reach the
-    // owner before the menu, which reflects the node's kind, is chosen.
+    // owner before the menu, which follows the node's kind, is chosen.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (popupMenu_ != nullptr)
         popupMenu_->exec(event->globalPos());

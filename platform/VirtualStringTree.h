@@ -4,12 +4,13 @@
 
 #include <QIcon>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QTreeView>
 
 #include <functional>
 
-class QMenu;
+
 
 namespace koravel {
 

@@ -36,6 +36,7 @@ public:
 
     // Fills the node's record once; further calls do nothing.
     void ensureInitialized(VirtualNode* node) const;
+    bool isInitializing() const { return initializing_; }
     // Counts and makes the children of a node marked as having children, once. A count of 0
     // removes the mark. Returns the number of children the node has afterwards.
     int ensureChildren(VirtualNode* node);
