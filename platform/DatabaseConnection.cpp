@@ -30,8 +30,12 @@ sqlite3* DatabaseConnection::handle() {
     return db_.get();
 }
 
-void DatabaseConnection::attach(DatabaseQuery* query) { queries_.push_back(query); }
+void DatabaseConnection::attach(DatabaseQuery* query) {
+    queries_.push_back(query);
+}
 
-void DatabaseConnection::detach(DatabaseQuery* query) { std::erase(queries_, query); }
+void DatabaseConnection::detach(DatabaseQuery* query) {
+    std::erase(queries_, query);
+}
 
 } // namespace koravel

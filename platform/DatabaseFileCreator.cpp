@@ -24,8 +24,8 @@ bool DatabaseFileCreator::createIfMissing(const QString& path, const QString& sc
 
     {
         SqliteDatabase db = sqlite::openExisting(temporaryPath);
-        sqlite::runScript(db.get(), QStringLiteral("BEGIN IMMEDIATE;\n") + script + QStringLiteral("\nCOMMIT;"),
-                          doing);
+        sqlite::runScript(db.get(),
+                          QStringLiteral("BEGIN IMMEDIATE;\n") + script + QStringLiteral("\nCOMMIT;"), doing);
     }
 
     // QFile::rename never replaces an existing file.

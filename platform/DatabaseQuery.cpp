@@ -37,7 +37,9 @@ QString quoted(const QString& identifier) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QString columnText(const char* text) { return text != nullptr ? QString::fromUtf8(text) : QString(); }
+QString columnText(const char* text) {
+    return text != nullptr ? QString::fromUtf8(text) : QString();
+}
 
 // The statement with the row ID selected first, or nothing when it does not start with "select".
 // A statement that cannot take the extra column (a join, a view, a compound select) fails to
@@ -122,7 +124,8 @@ struct DatabaseQuery::Result {
     Row pending;
     std::vector<bool> written;
 
-    static std::unique_ptr<Result> load(sqlite3* db, const QString& sql, const std::map<int, qint64>& bindings);
+    static std::unique_ptr<Result> load(sqlite3* db, const QString& sql,
+                                        const std::map<int, qint64>& bindings);
 
     bool changeable() const { return !table.isEmpty(); }
     bool fromTable(const Column& column) const {
@@ -228,9 +231,10 @@ void DatabaseQuery::Result::postAppended(sqlite3* db) {
         }
     }
     const QString target = quoted(schema) + QLatin1Char('.') + quoted(table);
-    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(target, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(target, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     const SqliteStatement statement = sqlite::prepare(db, sql, doing);
     int parameter = 0;
     for (std::size_t index = 0; index < columns.size(); ++index) {
@@ -278,8 +282,9 @@ void DatabaseQuery::Result::postEdited(sqlite3* db) {
         if (written[index])
             assignments << quoted(columns[index].origin) + QLatin1String("=?");
     }
-    const QString sql = QStringLiteral("UPDATE %1.%2 SET %3 WHERE %4=?")
-                            .arg(quoted(schema), quoted(table), assignments.join(QLatin1Char(',')), quoted(key));
+    const QString sql =
+        QStringLiteral("UPDATE %1.%2 SET %3 WHERE %4=?")
+            .arg(quoted(schema), quoted(table), assignments.join(QLatin1Char(',')), quoted(key));
     const SqliteStatement statement = sqlite::prepare(db, sql, doing);
     int parameter = 0;
     for (std::size_t index = 0; index < columns.size(); ++index) {
@@ -311,14 +316,18 @@ void DatabaseQuery::clear() {
     lines_.clear();
 }
 
-QString DatabaseQuery::text() const { return lines_.join(QLatin1Char('\n')); }
+QString DatabaseQuery::text() const {
+    return lines_.join(QLatin1Char('\n'));
+}
 
 void DatabaseQuery::changeText() {
     close();
     bindings_.clear();
 }
 
-void DatabaseQuery::bindInt(int index, qint64 value) { bindings_[index] = value; }
+void DatabaseQuery::bindInt(int index, qint64 value) {
+    bindings_[index] = value;
+}
 
 void DatabaseQuery::open() {
     if (result_)
@@ -335,11 +344,17 @@ void DatabaseQuery::execute() {
     sqlite::runToEnd(db, statement.get(), doing);
 }
 
-void DatabaseQuery::close() { result_.reset(); }
+void DatabaseQuery::close() {
+    result_.reset();
+}
 
-bool DatabaseQuery::isOpen() const { return result_ != nullptr; }
+bool DatabaseQuery::isOpen() const {
+    return result_ != nullptr;
+}
 
-int DatabaseQuery::recordCount() const { return result_ ? static_cast<int>(result_->rows.size()) : 0; }
+int DatabaseQuery::recordCount() const {
+    return result_ ? static_cast<int>(result_->rows.size()) : 0;
+}
 
 bool DatabaseQuery::isEndOfResult() const {
     return !result_ || (result_->change == Change::None && result_->position >= result_->rows.size());
@@ -366,15 +381,25 @@ void DatabaseQuery::settle() {
     post();
 }
 
-QString DatabaseQuery::readText(const QString& column) const { return valueAsText(valueOf(column)); }
+QString DatabaseQuery::readText(const QString& column) const {
+    return valueAsText(valueOf(column));
+}
 
-int DatabaseQuery::readInt(const QString& column) const { return valueAsInt(valueOf(column)); }
+int DatabaseQuery::readInt(const QString& column) const {
+    return valueAsInt(valueOf(column));
+}
 
-double DatabaseQuery::readDouble(const QString& column) const { return valueAsDouble(valueOf(column)); }
+double DatabaseQuery::readDouble(const QString& column) const {
+    return valueAsDouble(valueOf(column));
+}
 
-QDateTime DatabaseQuery::readDateTime(const QString& column) const { return valueAsDateTime(valueOf(column)); }
+QDateTime DatabaseQuery::readDateTime(const QString& column) const {
+    return valueAsDateTime(valueOf(column));
+}
 
-QByteArray DatabaseQuery::readBytes(const QString& column) const { return valueAsBytes(valueOf(column)); }
+QByteArray DatabaseQuery::readBytes(const QString& column) const {
+    return valueAsBytes(valueOf(column));
+}
 
 const DatabaseValue& DatabaseQuery::valueOf(const QString& column) const {
     const QString doing = QStringLiteral("无法读取列“%1”").arg(column);
@@ -418,17 +443,25 @@ void DatabaseQuery::post() {
     result.rereadUnwritten(db, result.rows.back());
 }
 
-void DatabaseQuery::writeText(const QString& column, const QString& value) { write(column, value); }
+void DatabaseQuery::writeText(const QString& column, const QString& value) {
+    write(column, value);
+}
 
-void DatabaseQuery::writeInt(const QString& column, int value) { write(column, static_cast<qint64>(value)); }
+void DatabaseQuery::writeInt(const QString& column, int value) {
+    write(column, static_cast<qint64>(value));
+}
 
-void DatabaseQuery::writeDouble(const QString& column, double value) { write(column, value); }
+void DatabaseQuery::writeDouble(const QString& column, double value) {
+    write(column, value);
+}
 
 void DatabaseQuery::writeDateTime(const QString& column, const QDateTime& value) {
     write(column, dateTimeValue(value));
 }
 
-void DatabaseQuery::writeBytes(const QString& column, const QByteArray& value) { write(column, value); }
+void DatabaseQuery::writeBytes(const QString& column, const QByteArray& value) {
+    write(column, value);
+}
 
 void DatabaseQuery::write(const QString& column, DatabaseValue value) {
     const QString doing = QStringLiteral("无法写入列“%1”").arg(column);

@@ -58,24 +58,25 @@ QDateTime textAsDateTime(const QString& text) {
     return dateTime.isValid() ? dateTime : zeroDateTime();
 }
 
-template <typename... Handlers> struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
+template <typename... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
 template <typename... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 } // namespace
 
-QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+QDateTime zeroDateTime() {
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
 
 QString valueAsText(const DatabaseValue& value) {
-    return std::visit(Overloaded{
-                          [](std::monostate) { return QString(); },
-                          [](qint64 number) { return QString::number(number); },
-                          [](double number) { return QString::number(number, 'g', QLocale::FloatingPointShortest); },
-                          [](const QString& text) { return text; },
-                          [](const QByteArray& bytes) { return QString::fromUtf8(bytes); },
-                      },
-                      value);
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return QString(); },
+            [](qint64 number) { return QString::number(number); },
+            [](double number) { return QString::number(number, 'g', QLocale::FloatingPointShortest); },
+            [](const QString& text) { return text; },
+            [](const QByteArray& bytes) { return QString::fromUtf8(bytes); },
+        },
+        value);
 }
 
 int valueAsInt(const DatabaseValue& value) {

@@ -34,8 +34,7 @@ QString explanation(int code) {
 } // namespace
 
 Error failure(sqlite3* db, int code, const QString& doing) {
-    const QString reason =
-        QString::fromUtf8(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    const QString reason = QString::fromUtf8(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     const QString plain = explanation(code);
     if (plain.isEmpty())
         return Error(QStringLiteral("%1：%2").arg(doing, reason));

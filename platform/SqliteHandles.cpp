@@ -4,7 +4,9 @@
 
 namespace koravel {
 
-void SqliteDatabaseCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+void SqliteDatabaseCloser::operator()(sqlite3* db) const noexcept {
+    sqlite3_close_v2(db);
+}
 
 void SqliteStatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
     sqlite3_finalize(statement);

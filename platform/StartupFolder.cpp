@@ -12,10 +12,16 @@ const QString& capturedFolder() {
 
 } // namespace
 
-void StartupFolder::capture() { capturedFolder(); }
+void StartupFolder::capture() {
+    capturedFolder();
+}
 
-QString StartupFolder::path() { return capturedFolder(); }
+QString StartupFolder::path() {
+    return capturedFolder();
+}
 
-QString StartupFolder::file(const QString& name) { return QDir(capturedFolder()).absoluteFilePath(name); }
+QString StartupFolder::file(const QString& name) {
+    return QDir(capturedFolder()).absoluteFilePath(name);
+}
 
 } // namespace koravel

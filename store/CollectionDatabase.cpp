@@ -5,12 +5,15 @@
 
 namespace koravel {
 
-QString CollectionDatabase::path() { return StartupFolder::file(QStringLiteral("Database.dat")); }
+QString CollectionDatabase::path() {
+    return StartupFolder::file(QStringLiteral("Database.dat"));
+}
 
 QString CollectionDatabase::schema() {
     return QStringLiteral(
         "CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH TEXT, CPSL INTEGER, CPND TEXT,\n"
-        "  CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG REAL, CPPX TEXT, SZJG REAL, GMDD TEXT, BZ TEXT);\n"
+        "  CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG REAL, CPPX TEXT, SZJG REAL, GMDD TEXT, BZ "
+        "TEXT);\n"
         "CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, FileName TEXT, exc TEXT,\n"
         "  pic BLOB);\n"
         "CREATE INDEX pic_collid ON pic(collid);\n"

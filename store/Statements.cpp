@@ -24,15 +24,23 @@ qint64 pictureNumber(const QString& pictureId) {
     return number;
 }
 
-QString itemSelect() { return QStringLiteral("select * from collinfo where id=?"); }
+QString itemSelect() {
+    return QStringLiteral("select * from collinfo where id=?");
+}
 
-QString passwordSelect() { return QStringLiteral("select * from pws where user='xitong'"); }
+QString passwordSelect() {
+    return QStringLiteral("select * from pws where user='xitong'");
+}
 
 } // namespace
 
-void Statements::itemRead(DatabaseQuery& query, int itemId) { setStatement(query, itemSelect(), itemId); }
+void Statements::itemRead(DatabaseQuery& query, int itemId) {
+    setStatement(query, itemSelect(), itemId);
+}
 
-void Statements::itemWrite(DatabaseQuery& query, int itemId) { setStatement(query, itemSelect(), itemId); }
+void Statements::itemWrite(DatabaseQuery& query, int itemId) {
+    setStatement(query, itemSelect(), itemId);
+}
 
 int Statements::itemPlaceholder(DatabaseQuery& query) {
     query.append();
@@ -62,14 +70,20 @@ void Statements::pictureRead(DatabaseQuery& query, const QString& pictureId) {
     setStatement(query, QStringLiteral("select * from pic where id=?"), pictureNumber(pictureId));
 }
 
-void Statements::pictureAdd(DatabaseQuery& query) { setStatement(query, QStringLiteral("select * from pic where id=0")); }
+void Statements::pictureAdd(DatabaseQuery& query) {
+    setStatement(query, QStringLiteral("select * from pic where id=0"));
+}
 
 void Statements::pictureDelete(DatabaseQuery& query, const QString& pictureId) {
     setStatement(query, QStringLiteral("delete from pic where id=?"), pictureNumber(pictureId));
 }
 
-void Statements::passwordRead(DatabaseQuery& query) { setStatement(query, passwordSelect()); }
+void Statements::passwordRead(DatabaseQuery& query) {
+    setStatement(query, passwordSelect());
+}
 
-void Statements::passwordWrite(DatabaseQuery& query) { setStatement(query, passwordSelect()); }
+void Statements::passwordWrite(DatabaseQuery& query) {
+    setStatement(query, passwordSelect());
+}
 
 } // namespace koravel

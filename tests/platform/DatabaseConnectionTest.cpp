@@ -60,7 +60,8 @@ TEST(DatabaseConnection, FileThatIsNotADatabaseIsAnError) {
         DatabaseConnection connection(folder.file(QStringLiteral("Database.dat")));
         const QString message = errorOf([&] { readPassword(connection); });
         EXPECT_TRUE(message.contains(QStringLiteral("Database.dat"))) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("不是数据库")) || message.contains(QStringLiteral("损坏")))
+        EXPECT_TRUE(message.contains(QStringLiteral("不是数据库")) ||
+                    message.contains(QStringLiteral("损坏")))
             << message.toStdString();
         EXPECT_FALSE(connection.isOpen());
         EXPECT_EQ(folder.read(QStringLiteral("Database.dat")), c.content);
@@ -128,8 +129,10 @@ TEST(DatabaseFileCreator, MakesTheFileWholeAndLeavesAnExistingOneAlone) {
 TEST(DatabaseFileCreator, FailedScriptLeavesNoFile) {
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("new.db"));
-    const QString message = errorOf(
-        [&] { DatabaseFileCreator::createIfMissing(path, QStringLiteral("CREATE TABLE t (a);\nCREATE TABLE t (a);")); });
+    const QString message = errorOf([&] {
+        DatabaseFileCreator::createIfMissing(path,
+                                             QStringLiteral("CREATE TABLE t (a);\nCREATE TABLE t (a);"));
+    });
     EXPECT_TRUE(message.contains(QStringLiteral("already exists"))) << message.toStdString();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }

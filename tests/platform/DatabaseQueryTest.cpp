@@ -1,5 +1,5 @@
-#include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQuery.h"
+#include "platform/DatabaseConnection.h"
 #include "platform/DatabaseValue.h"
 #include "platform/Error.h"
 #include "store/CollectionFolder.h"
@@ -102,9 +102,12 @@ TEST(DatabaseQuery, WritesStoreEachKindAsItsOwnStorageClass) {
     } cases[] = {
         {"CPBH", [](DatabaseQuery& q) { q.writeText(QStringLiteral("CPBH"), QStringLiteral("青花瓷")); },
          QStringLiteral("text|青花瓷")},
-        {"CPBH", [](DatabaseQuery& q) { q.writeText(QStringLiteral("CPBH"), QString()); }, QStringLiteral("text|")},
-        {"CPSL", [](DatabaseQuery& q) { q.writeInt(QStringLiteral("CPSL"), -7); }, QStringLiteral("integer|-7")},
-        {"CPZL", [](DatabaseQuery& q) { q.writeDouble(QStringLiteral("CPZL"), 2.25); }, QStringLiteral("real|2.25")},
+        {"CPBH", [](DatabaseQuery& q) { q.writeText(QStringLiteral("CPBH"), QString()); },
+         QStringLiteral("text|")},
+        {"CPSL", [](DatabaseQuery& q) { q.writeInt(QStringLiteral("CPSL"), -7); },
+         QStringLiteral("integer|-7")},
+        {"CPZL", [](DatabaseQuery& q) { q.writeDouble(QStringLiteral("CPZL"), 2.25); },
+         QStringLiteral("real|2.25")},
         {"GMSJ",
          [](DatabaseQuery& q) {
              q.writeDateTime(QStringLiteral("GMSJ"), QDateTime(QDate(2023, 1, 9), QTime(15, 30, 5)));
@@ -114,7 +117,8 @@ TEST(DatabaseQuery, WritesStoreEachKindAsItsOwnStorageClass) {
          QStringLiteral("null|")},
         {"BZ", [](DatabaseQuery& q) { q.writeBytes(QStringLiteral("BZ"), QByteArray("\x01\x02", 2)); },
          QStringLiteral("blob|0102")},
-        {"BZ", [](DatabaseQuery& q) { q.writeBytes(QStringLiteral("BZ"), QByteArray()); }, QStringLiteral("blob|")},
+        {"BZ", [](DatabaseQuery& q) { q.writeBytes(QStringLiteral("BZ"), QByteArray()); },
+         QStringLiteral("blob|")},
     };
     CollectionFolder collection;
     DatabaseQuery query(collection.connection);
@@ -125,9 +129,10 @@ TEST(DatabaseQuery, WritesStoreEachKindAsItsOwnStorageClass) {
         c.write(query);
         query.post();
         const QString column = QString::fromLatin1(c.column);
-        const QString sql = column == QLatin1String("BZ")
-                                ? QStringLiteral("select typeof(BZ)||'|'||hex(BZ) as v from collinfo where id=%1")
-                                : QStringLiteral("select typeof(%2)||'|'||ifnull(%2,'') as v from collinfo where id=%1");
+        const QString sql =
+            column == QLatin1String("BZ")
+                ? QStringLiteral("select typeof(BZ)||'|'||hex(BZ) as v from collinfo where id=%1")
+                : QStringLiteral("select typeof(%2)||'|'||ifnull(%2,'') as v from collinfo where id=%1");
         EXPECT_EQ(collection.value(sql.arg(query.readInt(QStringLiteral("ID"))).arg(column)), c.stored);
     }
 }
@@ -143,7 +148,8 @@ TEST(DatabaseQuery, ColumnNamesMatchWithoutRegardToCase) {
     query.edit();
     query.writeInt(QStringLiteral("cpsl"), 4);
     query.post();
-    EXPECT_EQ(collection.value(QStringLiteral("select CPSL as v from collinfo where id=1")), QStringLiteral("4"));
+    EXPECT_EQ(collection.value(QStringLiteral("select CPSL as v from collinfo where id=1")),
+              QStringLiteral("4"));
 }
 
 TEST(DatabaseQuery, MisuseIsAnErrorWithAMessage) {
@@ -201,10 +207,8 @@ TEST(DatabaseQuery, MisuseIsAnErrorWithAMessage) {
          },
          "不能修改"},
         {"open of a statement without result",
-         [&] { openSelect(query, QStringLiteral("delete from collinfo")); },
-         "只能执行"},
-        {"unbound parameter",
-         [&] { openSelect(query, QStringLiteral("select * from collinfo where id=?")); },
+         [&] { openSelect(query, QStringLiteral("delete from collinfo")); }, "只能执行"},
+        {"unbound parameter", [&] { openSelect(query, QStringLiteral("select * from collinfo where id=?")); },
          "参数"},
         {"two statements in one text",
          [&] {
@@ -226,7 +230,8 @@ TEST(DatabaseQuery, MisuseIsAnErrorWithAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(errorOf(c.action).contains(QString::fromUtf8(c.mentions))) << errorOf(c.action).toStdString();
+        EXPECT_TRUE(errorOf(c.action).contains(QString::fromUtf8(c.mentions)))
+            << errorOf(c.action).toStdString();
     }
     EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from collinfo")), QStringLiteral("1"));
 }
@@ -244,11 +249,12 @@ TEST(DatabaseQuery, AppendedRowGetsItsAutonumberRightAfterPostAndUnsetColumnsSta
     EXPECT_FALSE(query.isEndOfResult());
     const int first = query.readInt(QStringLiteral("ID"));
     EXPECT_GT(first, 0);
-    EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from collinfo where id=%1 and BZ=' ' and "
-                                              "coalesce(CPBH,CPSL,CPND,CPCZ,CPCC,CPZL,GMSJ,GMJG,CPPX,SZJG,GMDD) "
-                                              "is null")
-                                   .arg(first)),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        collection.value(QStringLiteral("select count(*) as v from collinfo where id=%1 and BZ=' ' and "
+                                        "coalesce(CPBH,CPSL,CPND,CPCZ,CPCC,CPZL,GMSJ,GMJG,CPPX,SZJG,GMDD) "
+                                        "is null")
+                             .arg(first)),
+        QStringLiteral("1"));
 
     // IDs come from AUTOINCREMENT: one deleted is never handed out again.
     collection.run(QStringLiteral("delete from collinfo"));
@@ -285,7 +291,8 @@ TEST(DatabaseQuery, EditWhileAnAppendedRowIsUnpostedDoesNothingMore) {
     query.edit();
     query.writeInt(QStringLiteral("CPSL"), 5);
     query.post();
-    EXPECT_EQ(collection.value(QStringLiteral("select group_concat(CPBH||ifnull(CPSL,'-'), ',') as v from collinfo")),
+    EXPECT_EQ(collection.value(
+                  QStringLiteral("select group_concat(CPBH||ifnull(CPSL,'-'), ',') as v from collinfo")),
               QStringLiteral("A1-,new5"));
 }
 
@@ -317,13 +324,15 @@ TEST(DatabaseQuery, TableWithoutDeclaredKeyIsEditedByRowId) {
 TEST(DatabaseQuery, UnpostedAppendedRowIsDiscarded) {
     struct Case {
         const char* how;
+        bool written;
         std::function<void(DatabaseQuery&, DatabaseConnection&)> end;
     } cases[] = {
-        {"close", [](DatabaseQuery& q, DatabaseConnection&) { q.close(); }},
-        {"clearing the text", [](DatabaseQuery& q, DatabaseConnection&) { q.clear(); }},
-        {"adding a line", [](DatabaseQuery& q, DatabaseConnection&) { q.addLine(QStringLiteral(" ")); }},
-        {"closing the connection", [](DatabaseQuery&, DatabaseConnection& c) { c.close(); }},
-        {"moving without writing", [](DatabaseQuery& q, DatabaseConnection&) { q.last(); }},
+        {"close", true, [](DatabaseQuery& q, DatabaseConnection&) { q.close(); }},
+        {"clearing the text", true, [](DatabaseQuery& q, DatabaseConnection&) { q.clear(); }},
+        {"adding a line", true,
+         [](DatabaseQuery& q, DatabaseConnection&) { q.addLine(QStringLiteral(" ")); }},
+        {"closing the connection", true, [](DatabaseQuery&, DatabaseConnection& c) { c.close(); }},
+        {"moving without writing", false, [](DatabaseQuery& q, DatabaseConnection&) { q.last(); }},
     };
     CollectionFolder collection;
     for (const Case& c : cases) {
@@ -331,7 +340,7 @@ TEST(DatabaseQuery, UnpostedAppendedRowIsDiscarded) {
         DatabaseQuery query(collection.connection);
         openSelect(query, QStringLiteral("select * from pic where id=0"));
         query.append();
-        if (QLatin1String(c.how) != QLatin1String("moving without writing"))
+        if (c.written)
             query.writeText(QStringLiteral("FileName"), QStringLiteral("a.jpg"));
         c.end(query, collection.connection);
         EXPECT_EQ(query.recordCount(), 0);
@@ -359,7 +368,8 @@ TEST(DatabaseQuery, MovingStoresAChangedRowFirst) {
 TEST(DatabaseQuery, NavigationWalksTheRowsInOrder) {
     CollectionFolder collection;
     for (const char* name : {"a", "b", "c"})
-        collection.run(QStringLiteral("insert into pic (collid, FileName) values (7, '%1')").arg(QLatin1String(name)));
+        collection.run(
+            QStringLiteral("insert into pic (collid, FileName) values (7, '%1')").arg(QLatin1String(name)));
     DatabaseQuery query(collection.connection);
     openSelect(query, QStringLiteral("select FileName,id from pic where collid=7 order by id"));
     EXPECT_EQ(query.recordCount(), 3);
@@ -413,7 +423,8 @@ TEST(DatabaseQuery, ExecuteTakesEffectAtOnceThroughAClosedConnection) {
     query.bindInt(1, 3);
     query.execute();
     EXPECT_TRUE(collection.connection.isOpen());
-    EXPECT_EQ(collection.value(QStringLiteral("select group_concat(collid) as v from pic")), QStringLiteral("4"));
+    EXPECT_EQ(collection.value(QStringLiteral("select group_concat(collid) as v from pic")),
+              QStringLiteral("4"));
 }
 
 TEST(DatabaseQuery, ClosedConnectionReopensAtTheNextStatementWhereverTheWorkingDirectoryIs) {

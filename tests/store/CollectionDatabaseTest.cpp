@@ -22,21 +22,26 @@ TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
     query.open();
     QStringList objects;
     for (; !query.isEndOfResult(); query.next())
-        objects << query.readText(QStringLiteral("type")) + QLatin1Char(' ') + query.readText(QStringLiteral("name")) +
-                       QLatin1Char(':') + query.readText(QStringLiteral("sql")).simplified();
-    EXPECT_EQ(objects,
-              QStringList({
-                  QStringLiteral("table collinfo:CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH "
-                                 "TEXT, CPSL INTEGER, CPND TEXT, CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG "
-                                 "REAL, CPPX TEXT, SZJG REAL, GMDD TEXT, BZ TEXT)"),
-                  QStringLiteral("table pic:CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, "
-                                 "FileName TEXT, exc TEXT, pic BLOB)"),
-                  QStringLiteral("index pic_collid:CREATE INDEX pic_collid ON pic(collid)"),
-                  QStringLiteral("table pws:CREATE TABLE pws (user TEXT, pass TEXT)"),
-              }));
-    EXPECT_EQ(collection.value(QStringLiteral("select group_concat(user||'|'||typeof(pass)||'|'||pass) as v from pws")),
+        objects << query.readText(QStringLiteral("type")) + QLatin1Char(' ') +
+                       query.readText(QStringLiteral("name")) + QLatin1Char(':') +
+                       query.readText(QStringLiteral("sql")).simplified();
+    EXPECT_EQ(
+        objects,
+        QStringList({
+            QStringLiteral("table collinfo:CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH "
+                           "TEXT, CPSL INTEGER, CPND TEXT, CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG "
+                           "REAL, CPPX TEXT, SZJG REAL, GMDD TEXT, BZ TEXT)"),
+            QStringLiteral(
+                "table pic:CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, "
+                "FileName TEXT, exc TEXT, pic BLOB)"),
+            QStringLiteral("index pic_collid:CREATE INDEX pic_collid ON pic(collid)"),
+            QStringLiteral("table pws:CREATE TABLE pws (user TEXT, pass TEXT)"),
+        }));
+    EXPECT_EQ(collection.value(
+                  QStringLiteral("select group_concat(user||'|'||typeof(pass)||'|'||pass) as v from pws")),
               QStringLiteral("xitong|text|"));
-    EXPECT_EQ(collection.value(QStringLiteral("select (select count(*) from collinfo)+(select count(*) from pic) as v")),
+    EXPECT_EQ(collection.value(
+                  QStringLiteral("select (select count(*) from collinfo)+(select count(*) from pic) as v")),
               QStringLiteral("0"));
 }
 
@@ -66,7 +71,8 @@ TEST_F(NewDatabaseProgram, MakesANewDatabaseOnlyWhereNoFileIs) {
     const QString path = folder.file(QStringLiteral("Database.dat"));
     EXPECT_EQ(run({path}), 0);
     CollectionFolder reference;
-    EXPECT_EQ(folder.read(QStringLiteral("Database.dat")).size(), reference.folder.read(QStringLiteral("Database.dat")).size());
+    EXPECT_EQ(folder.read(QStringLiteral("Database.dat")).size(),
+              reference.folder.read(QStringLiteral("Database.dat")).size());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("Database.dat")});
 
     DatabaseConnection connection(path);

@@ -19,7 +19,8 @@ const QStringList itemColumns = {
 
 // Adds a picture row as the editor does: picture add, append, write pic, exc, collid and FileName,
 // post.
-void addPicture(DatabaseConnection& connection, int itemId, const QString& fileName, const QByteArray& bytes) {
+void addPicture(DatabaseConnection& connection, int itemId, const QString& fileName,
+                const QByteArray& bytes) {
     DatabaseQuery query(connection);
     Statements::pictureAdd(query);
     query.open();
@@ -39,7 +40,8 @@ QStringList listPictures(DatabaseQuery& query) {
     if (query.recordCount() == 0)
         return entries;
     for (; !query.isEndOfResult(); query.next())
-        entries << query.readText(QStringLiteral("FileName")) + QLatin1Char('#') + query.readText(QStringLiteral("ID"));
+        entries << query.readText(QStringLiteral("FileName")) + QLatin1Char('#') +
+                       query.readText(QStringLiteral("ID"));
     return entries;
 }
 
@@ -54,8 +56,9 @@ TEST(Statements, ItemAndPictureStatementsWorkOnANewCollection) {
     ASSERT_EQ(editor.recordCount(), 0);
     const int itemId = Statements::itemPlaceholder(editor);
     EXPECT_GT(itemId, 0);
-    EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from collinfo where BZ=' ' and CPBH is null")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        collection.value(QStringLiteral("select count(*) as v from collinfo where BZ=' ' and CPBH is null")),
+        QStringLiteral("1"));
     Statements::pictureList(editor, itemId);
     EXPECT_TRUE(listPictures(editor).isEmpty());
 
