@@ -1,0 +1,89 @@
+#include "store/Statements.h"
+
+#include "platform/DatabaseQuery.h"
+#include "platform/Error.h"
+
+namespace koravel {
+namespace {
+
+void setStatement(DatabaseQuery& query, const QString& text) {
+    query.clear();
+    query.addLine(text);
+}
+
+void setStatement(DatabaseQuery& query, const QString& text, qint64 number) {
+    setStatement(query, text);
+    query.bindInt(1, number);
+}
+
+qint64 pictureNumber(const QString& pictureId) {
+    bool ok = false;
+    const qint64 number = pictureId.toLongLong(&ok);
+    if (!ok)
+        throw Error(QStringLiteral("图片编号“%1”无效").arg(pictureId));
+    return number;
+}
+
+QString itemSelect() {
+    return QStringLiteral("select * from collinfo where id=?");
+}
+
+QString passwordSelect() {
+    return QStringLiteral("select * from pws where user='xitong'");
+}
+
+} // namespace
+
+void Statements::itemRead(DatabaseQuery& query, int itemId) {
+    setStatement(query, itemSelect(), itemId);
+}
+
+void Statements::itemWrite(DatabaseQuery& query, int itemId) {
+    setStatement(query, itemSelect(), itemId);
+}
+
+int Statements::itemPlaceholder(DatabaseQuery& query) {
+    query.append();
+    query.writeText(QStringLiteral("BZ"), QStringLiteral(" "));
+    query.post();
+    query.last();
+    return query.readInt(QStringLiteral("ID"));
+}
+
+void Statements::itemDelete(DatabaseQuery& query, int itemId) {
+    setStatement(query, QStringLiteral("delete from collinfo where id=?"), itemId);
+}
+
+void Statements::itemPicturesDelete(DatabaseQuery& query, int itemId) {
+    setStatement(query, QStringLiteral("delete from pic where collid=?"), itemId);
+}
+
+void Statements::pictureList(DatabaseQuery& query, int itemId) {
+    setStatement(query, QStringLiteral("select * from pic where collid=?"), itemId);
+}
+
+void Statements::pictureNameList(DatabaseQuery& query, int itemId) {
+    setStatement(query, QStringLiteral("select FileName,id from pic where collid=?"), itemId);
+}
+
+void Statements::pictureRead(DatabaseQuery& query, const QString& pictureId) {
+    setStatement(query, QStringLiteral("select * from pic where id=?"), pictureNumber(pictureId));
+}
+
+void Statements::pictureAdd(DatabaseQuery& query) {
+    setStatement(query, QStringLiteral("select * from pic where id=0"));
+}
+
+void Statements::pictureDelete(DatabaseQuery& query, const QString& pictureId) {
+    setStatement(query, QStringLiteral("delete from pic where id=?"), pictureNumber(pictureId));
+}
+
+void Statements::passwordRead(DatabaseQuery& query) {
+    setStatement(query, passwordSelect());
+}
+
+void Statements::passwordWrite(DatabaseQuery& query) {
+    setStatement(query, passwordSelect());
+}
+
+} // namespace koravel
