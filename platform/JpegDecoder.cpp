@@ -1,0 +1,194 @@
+#include "platform/JpegDecoder.h"
+
+#include "platform/Error.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace koravel {
+namespace {
+
+// libjpeg reports through this. A fatal error jumps back to runStep() instead of ending the
+// program; warnings are counted silently instead of going to stderr.
+struct ErrorManager {
+    jpeg_error_mgr base; // first, so that libjpeg's pointer to it points to the whole
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    int code;
+    bool dataEndedEarly;
+};
+
+ErrorManager* errorManagerOf(j_common_ptr info) { return reinterpret_cast<ErrorManager*>(info->err); }
+
+[[noreturn]] void leaveOnError(j_common_ptr info) {
+    ErrorManager* errors = errorManagerOf(info);
+    errors->code = errors->base.msg_code;
+    (*errors->base.format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void noteMessage(j_common_ptr info, int level) {
+    if (level >= 0)
+        return; // trace output
+    ErrorManager* errors = errorManagerOf(info);
+    // The memory source meets the end of the data by inserting an end-of-image marker and
+    // warning; the rows not yet decoded would be grey.
+    if (errors->base.msg_code == JWRN_JPEG_EOF)
+        errors->dataEndedEarly = true;
+    ++errors->base.num_warnings;
+}
+
+using Step = void (*)(j_decompress_ptr info, void* context);
+
+// Runs one step of libjpeg work; false when libjpeg gave up. The jump from leaveOnError() lands
+// here, passing only libjpeg's frames and the step's: steps are written with plain data only,
+// so the jump skips no destructor.
+bool runStep(j_decompress_ptr info, ErrorManager* errors, Step step, void* context) {
+    if (setjmp(errors->jump) != 0)
+        return false;
+    step(info, context);
+    return true;
+}
+
+QString describe(const ErrorManager& errors) {
+    const QString detail = QString::fromLatin1(errors.message);
+    switch (errors.code) {
+    case JERR_NO_SOI:
+    case JERR_INPUT_EMPTY:
+        return QStringLiteral("这不是 JPEG 图片");
+    case JERR_NO_IMAGE:
+    case JERR_INPUT_EOF:
+        return QStringLiteral("JPEG 图片数据不完整");
+    case JERR_OUT_OF_MEMORY:
+        return QStringLiteral("内存不足，无法解码 JPEG 图片");
+    default:
+        return QStringLiteral("JPEG 图片数据有误（%1）").arg(detail);
+    }
+}
+
+// One libjpeg decompression of a picture in memory. `data` must outlive it.
+class Decompression {
+public:
+    explicit Decompression(const QByteArray& data) {
+        info_.err = jpeg_std_error(&errors_.base);
+        errors_.base.error_exit = leaveOnError;
+        errors_.base.emit_message = noteMessage;
+        Source source{reinterpret_cast<const unsigned char*>(data.constData()),
+                      static_cast<unsigned long>(data.size())};
+        run(
+            [](j_decompress_ptr info, void* context) {
+                const auto* source = static_cast<const Source*>(context);
+                jpeg_create_decompress(info);
+                jpeg_mem_src(info, source->bytes, source->size);
+                jpeg_read_header(info, TRUE);
+            },
+            &source);
+    }
+    ~Decompression() { jpeg_destroy_decompress(&info_); }
+    Decompression(const Decompression&) = delete;
+    Decompression& operator=(const Decompression&) = delete;
+
+    QSize size() const { return QSize(static_cast<int>(info_.image_width), static_cast<int>(info_.image_height)); }
+
+    QImage decode(int eighths) {
+        info_.scale_num = static_cast<unsigned int>(eighths);
+        info_.scale_denom = 8;
+        const bool cmyk = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
+        // Both four bytes a pixel, written straight into the rows of an RGB32 image; CMYK is
+        // turned into RGB in place afterwards.
+        if (cmyk)
+            info_.out_color_space = JCS_CMYK;
+        else
+            info_.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        run([](j_decompress_ptr info, void*) { jpeg_start_decompress(info); }, nullptr);
+
+        QImage image(static_cast<int>(info_.output_width), static_cast<int>(info_.output_height),
+                     QImage::Format_RGB32);
+        if (image.isNull())
+            throw Error(QStringLiteral("JPEG 图片太大（%1 × %2 像素），内存不足以显示")
+                            .arg(info_.output_width)
+                            .arg(info_.output_height));
+        Rows rows{image.bits(), static_cast<size_t>(image.bytesPerLine())};
+        run(
+            [](j_decompress_ptr info, void* context) {
+                const auto* rows = static_cast<const Rows*>(context);
+                while (info->output_scanline < info->output_height) {
+                    JSAMPROW row = rows->first + rows->stride * info->output_scanline;
+                    jpeg_read_scanlines(info, &row, 1);
+                }
+            },
+            &rows);
+        if (errors_.dataEndedEarly)
+            throw Error(QStringLiteral("JPEG 图片数据不完整"));
+        if (cmyk)
+            convertCmykToRgb(image, info_.saw_Adobe_marker != FALSE);
+        return image;
+    }
+
+private:
+    struct Source {
+        const unsigned char* bytes;
+        unsigned long size;
+    };
+    struct Rows {
+        unsigned char* first;
+        size_t stride;
+    };
+
+    void run(Step step, void* context) {
+        if (!runStep(&info_, &errors_, step, context))
+            throw Error(describe(errors_));
+    }
+
+    // Photoshop writes CMYK JPEGs with every channel inverted and says so in its Adobe marker.
+    static void convertCmykToRgb(QImage& image, bool inverted) {
+        for (int y = 0; y < image.height(); ++y) {
+            uchar* pixel = image.scanLine(y);
+            QRgb* out = reinterpret_cast<QRgb*>(pixel);
+            for (int x = 0; x < image.width(); ++x, pixel += 4) {
+                int c = pixel[0], m = pixel[1], yellow = pixel[2], k = pixel[3];
+                if (!inverted) {
+                    c = 255 - c;
+                    m = 255 - m;
+                    yellow = 255 - yellow;
+                    k = 255 - k;
+                }
+                out[x] = qRgb(c * k / 255, m * k / 255, yellow * k / 255);
+            }
+        }
+    }
+
+    jpeg_decompress_struct info_{};
+    ErrorManager errors_{};
+};
+
+} // namespace
+
+QSize JpegDecoder::readSize(const QByteArray& data) { return Decompression(data).size(); }
+
+int JpegDecoder::scaleFor(QSize pictureSize, QSize target) {
+    if (target.width() <= 0 || target.height() <= 0)
+        return 8;
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        const QSize scaled = scaledSize(pictureSize, eighths);
+        if (scaled.width() >= target.width() || scaled.height() >= target.height())
+            return eighths;
+    }
+    return 8;
+}
+
+QSize JpegDecoder::scaledSize(QSize pictureSize, int eighths) {
+    return QSize((pictureSize.width() * eighths + 7) / 8, (pictureSize.height() * eighths + 7) / 8);
+}
+
+QImage JpegDecoder::decode(const QByteArray& data, QSize target) {
+    Decompression decompression(data);
+    return decompression.decode(scaleFor(decompression.size(), target));
+}
+
+void JpegDecoder::verify(const QByteArray& data) { decode(data, QSize(1, 1)); }
+
+} // namespace koravel
