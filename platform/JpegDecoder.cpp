@@ -21,7 +21,9 @@ struct ErrorManager {
     bool dataEndedEarly;
 };
 
-ErrorManager* errorManagerOf(j_common_ptr info) { return reinterpret_cast<ErrorManager*>(info->err); }
+ErrorManager* errorManagerOf(j_common_ptr info) {
+    return reinterpret_cast<ErrorManager*>(info->err);
+}
 
 [[noreturn]] void leaveOnError(j_common_ptr info) {
     ErrorManager* errors = errorManagerOf(info);
@@ -91,7 +93,9 @@ public:
     Decompression(const Decompression&) = delete;
     Decompression& operator=(const Decompression&) = delete;
 
-    QSize size() const { return QSize(static_cast<int>(info_.image_width), static_cast<int>(info_.image_height)); }
+    QSize size() const {
+        return QSize(static_cast<int>(info_.image_width), static_cast<int>(info_.image_height));
+    }
 
     QImage decode(int eighths) {
         info_.scale_num = static_cast<unsigned int>(eighths);
@@ -167,14 +171,18 @@ private:
 
 } // namespace
 
-QSize JpegDecoder::readSize(const QByteArray& data) { return Decompression(data).size(); }
+QSize JpegDecoder::readSize(const QByteArray& data) {
+    return Decompression(data).size();
+}
 
 int JpegDecoder::scaleFor(QSize pictureSize, QSize target) {
     if (target.width() <= 0 || target.height() <= 0)
         return 8;
+    // Compared at the exact scale: libjpeg rounds each side up on its own, which can make one
+    // side reach the box while the other falls short of the fitted size.
+    const qint64 width = pictureSize.width(), height = pictureSize.height();
     for (int eighths = 1; eighths < 8; ++eighths) {
-        const QSize scaled = scaledSize(pictureSize, eighths);
-        if (scaled.width() >= target.width() || scaled.height() >= target.height())
+        if (width * eighths >= 8 * qint64(target.width()) || height * eighths >= 8 * qint64(target.height()))
             return eighths;
     }
     return 8;
@@ -189,6 +197,8 @@ QImage JpegDecoder::decode(const QByteArray& data, QSize target) {
     return decompression.decode(scaleFor(decompression.size(), target));
 }
 
-void JpegDecoder::verify(const QByteArray& data) { decode(data, QSize(1, 1)); }
+void JpegDecoder::verify(const QByteArray& data) {
+    decode(data, QSize(1, 1));
+}
 
 } // namespace koravel

@@ -18,11 +18,11 @@ public:
     // The picture's full size, read from its header without decoding.
     static QSize readSize(const QByteArray& data);
 
-    // The smallest scale M/8 at which the decoded picture is at least as large as `target` in
-    // one direction: shown fitted into a box of that size, it is then never enlarged, so it looks
-    // as a full decode would. That is the smallest M with scaledSize(size, M) at least as wide
-    // or at least as high as the target; 8 (full size) when no smaller scale reaches it, or when
-    // the target is empty. Returns M.
+    // The smallest scale M/8 at which the picture is at least as large as `target` in one
+    // direction, that is at least the scale at which it fits into a box of that size: shown
+    // fitted into the box, the decode is then never enlarged and looks as a full decode would.
+    // 8 (full size) when no smaller scale reaches the target, or when the target is empty.
+    // Returns M.
     static int scaleFor(QSize pictureSize, QSize target);
 
     // The size libjpeg gives a picture decoded at M/8: each side rounded up.

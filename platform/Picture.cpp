@@ -58,8 +58,9 @@ Picture Picture::loadFromFile(const QString& path) {
     const QString shownName = QDir::toNativeSeparators(path);
     const std::optional<PictureKind> kind = kindForFileName(path);
     if (!kind)
-        throw Error(QStringLiteral("无法载入图片“%1”：只能载入扩展名为 jpg、jpeg、bmp、ico、wmf 或 emf 的图片文件")
-                        .arg(shownName));
+        throw Error(
+            QStringLiteral("无法载入图片“%1”：只能载入扩展名为 jpg、jpeg、bmp、ico、wmf 或 emf 的图片文件")
+                .arg(shownName));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("无法打开图片文件“%1”：%2").arg(shownName, file.errorString()));

@@ -17,9 +17,13 @@ void PictureBox::setPicture(const Picture& picture) {
     display(picture, std::move(image), size);
 }
 
-void PictureBox::setImage(const QImage& image) { display(std::nullopt, image, image.size()); }
+void PictureBox::setImage(const QImage& image) {
+    display(std::nullopt, image, image.size());
+}
 
-void PictureBox::clear() { display(std::nullopt, QImage(), QSize()); }
+void PictureBox::clear() {
+    display(std::nullopt, QImage(), QSize());
+}
 
 void PictureBox::display(std::optional<Picture> picture, QImage image, QSize pictureSize) {
     picture_ = std::move(picture);
@@ -38,7 +42,9 @@ QRect PictureBox::pictureRect() const {
     return QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
 }
 
-QSize PictureBox::decodeTarget() const { return size() * devicePixelRatioF(); }
+QSize PictureBox::decodeTarget() const {
+    return size() * devicePixelRatioF();
+}
 
 void PictureBox::paintEvent(QPaintEvent*) {
     const QRect target = pictureRect();
@@ -75,7 +81,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     QWidget::mouseReleaseEvent(event);
     if (click)

@@ -31,8 +31,12 @@ struct BitmapInfo {
 
 enum BmpCompression : quint32 { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBitfields = 6 };
 
-Error badBitmap() { return Error(QStringLiteral("BMP 位图的格式有误或不受支持")); }
-Error truncatedBitmap() { return Error(QStringLiteral("BMP 位图数据不完整")); }
+Error badBitmap() {
+    return Error(QStringLiteral("BMP 位图的格式有误或不受支持"));
+}
+Error truncatedBitmap() {
+    return Error(QStringLiteral("BMP 位图数据不完整"));
+}
 
 BitmapInfo readBitmapInfo(const QByteArray& data, quint32 headerSize) {
     BitmapInfo info;
