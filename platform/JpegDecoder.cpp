@@ -43,6 +43,12 @@ void noteMessage(j_common_ptr info, int level) {
     ++errors->base.num_warnings;
 }
 
+// Limits that keep a damaged header (a JPEG claims up to 65500 x 65500 pixels) from exhausting
+// memory: libjpeg's own buffers, which for a progressive picture hold all its coefficients, and
+// the decoded image, which Qt's image readers limit alike.
+constexpr long maxWorkingMemory = 1024L * 1024 * 1024;
+constexpr qint64 maxImageBytes = qint64(256) * 1024 * 1024;
+
 using Step = void (*)(j_decompress_ptr info, void* context);
 
 // Runs one step of libjpeg work; false when libjpeg gave up. The jump from leaveOnError() lands
@@ -71,50 +77,65 @@ QString describe(const ErrorManager& errors) {
     }
 }
 
+// The decompression object with its error manager. Destroying it is safe in any state, also
+// after a failed step, and frees everything libjpeg allocated.
+struct DecompressionHandle {
+    DecompressionHandle() = default;
+    ~DecompressionHandle() { jpeg_destroy_decompress(&info); }
+    DecompressionHandle(const DecompressionHandle&) = delete;
+    DecompressionHandle& operator=(const DecompressionHandle&) = delete;
+
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+};
+
 // One libjpeg decompression of a picture in memory. `data` must outlive it.
 class Decompression {
 public:
     explicit Decompression(const QByteArray& data) {
-        info_.err = jpeg_std_error(&errors_.base);
-        errors_.base.error_exit = leaveOnError;
-        errors_.base.emit_message = noteMessage;
+        handle_.info.err = jpeg_std_error(&handle_.errors.base);
+        handle_.errors.base.error_exit = leaveOnError;
+        handle_.errors.base.emit_message = noteMessage;
         Source source{reinterpret_cast<const unsigned char*>(data.constData()),
                       static_cast<unsigned long>(data.size())};
         run(
             [](j_decompress_ptr info, void* context) {
                 const auto* source = static_cast<const Source*>(context);
                 jpeg_create_decompress(info);
+                info->mem->max_memory_to_use = maxWorkingMemory;
                 jpeg_mem_src(info, source->bytes, source->size);
                 jpeg_read_header(info, TRUE);
             },
             &source);
     }
-    ~Decompression() { jpeg_destroy_decompress(&info_); }
-    Decompression(const Decompression&) = delete;
-    Decompression& operator=(const Decompression&) = delete;
 
     QSize size() const {
-        return QSize(static_cast<int>(info_.image_width), static_cast<int>(info_.image_height));
+        return QSize(static_cast<int>(handle_.info.image_width), static_cast<int>(handle_.info.image_height));
     }
 
     QImage decode(int eighths) {
-        info_.scale_num = static_cast<unsigned int>(eighths);
-        info_.scale_denom = 8;
-        const bool cmyk = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
+        handle_.info.scale_num = static_cast<unsigned int>(eighths);
+        handle_.info.scale_denom = 8;
+        const bool cmyk =
+            handle_.info.jpeg_color_space == JCS_CMYK || handle_.info.jpeg_color_space == JCS_YCCK;
         // Both four bytes a pixel, written straight into the rows of an RGB32 image; CMYK is
         // turned into RGB in place afterwards.
         if (cmyk)
-            info_.out_color_space = JCS_CMYK;
+            handle_.info.out_color_space = JCS_CMYK;
         else
-            info_.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+            handle_.info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
         run([](j_decompress_ptr info, void*) { jpeg_start_decompress(info); }, nullptr);
 
-        QImage image(static_cast<int>(info_.output_width), static_cast<int>(info_.output_height),
-                     QImage::Format_RGB32);
+        if (qint64(handle_.info.output_width) * handle_.info.output_height * 4 > maxImageBytes)
+            throw Error(QStringLiteral("JPEG 图片太大（%1 × %2 像素），无法显示")
+                            .arg(handle_.info.output_width)
+                            .arg(handle_.info.output_height));
+        QImage image(static_cast<int>(handle_.info.output_width),
+                     static_cast<int>(handle_.info.output_height), QImage::Format_RGB32);
         if (image.isNull())
             throw Error(QStringLiteral("JPEG 图片太大（%1 × %2 像素），内存不足以显示")
-                            .arg(info_.output_width)
-                            .arg(info_.output_height));
+                            .arg(handle_.info.output_width)
+                            .arg(handle_.info.output_height));
         Rows rows{image.bits(), static_cast<size_t>(image.bytesPerLine())};
         run(
             [](j_decompress_ptr info, void* context) {
@@ -125,10 +146,10 @@ public:
                 }
             },
             &rows);
-        if (errors_.dataEndedEarly)
+        if (handle_.errors.dataEndedEarly)
             throw Error(QStringLiteral("JPEG 图片数据不完整"));
         if (cmyk)
-            convertCmykToRgb(image, info_.saw_Adobe_marker != FALSE);
+            convertCmykToRgb(image, handle_.info.saw_Adobe_marker != FALSE);
         return image;
     }
 
@@ -143,8 +164,8 @@ private:
     };
 
     void run(Step step, void* context) {
-        if (!runStep(&info_, &errors_, step, context))
-            throw Error(describe(errors_));
+        if (!runStep(&handle_.info, &handle_.errors, step, context))
+            throw Error(describe(handle_.errors));
     }
 
     // Photoshop writes CMYK JPEGs with every channel inverted and says so in its Adobe marker.
@@ -165,8 +186,8 @@ private:
         }
     }
 
-    jpeg_decompress_struct info_{};
-    ErrorManager errors_{};
+    // A member, so that it is destroyed also when the constructor throws.
+    DecompressionHandle handle_;
 };
 
 } // namespace

@@ -2,20 +2,21 @@
 
 #include "platform/Error.h"
 
-#include <QtEndian>
-
 namespace koravel {
 namespace {
 
 // Little-endian fields at an offset the caller has checked to lie inside the data.
+quint32 byteAt(const QByteArray& data, qsizetype offset) {
+    return static_cast<uchar>(data.at(offset));
+}
 quint16 word(const QByteArray& data, qsizetype offset) {
-    return qFromLittleEndian<quint16>(data.constData() + offset);
+    return static_cast<quint16>(byteAt(data, offset) | byteAt(data, offset + 1) << 8);
 }
 quint32 dword(const QByteArray& data, qsizetype offset) {
-    return qFromLittleEndian<quint32>(data.constData() + offset);
+    return word(data, offset) | quint32(word(data, offset + 2)) << 16;
 }
 qint32 signedDword(const QByteArray& data, qsizetype offset) {
-    return qFromLittleEndian<qint32>(data.constData() + offset);
+    return static_cast<qint32>(dword(data, offset));
 }
 
 constexpr qsizetype bmpFileHeaderSize = 14;

@@ -122,6 +122,16 @@ TEST(JpegDecoder, CorruptHeaderIsAnErrorAndCorruptScanDataStillDecodes) {
     noWidth[frame + 8] = 0;
     EXPECT_THROW(JpegDecoder::readSize(noWidth), Error);
 
+    // A header claiming nearly the largest size JPEG allows is refused before anything that large
+    // is allocated.
+    QByteArray huge = data;
+    for (int at : {5, 7}) {
+        huge[frame + at] = static_cast<char>(0xFD);
+        huge[frame + at + 1] = static_cast<char>(0xE8);
+    }
+    EXPECT_EQ(JpegDecoder::readSize(huge), QSize(65000, 65000));
+    EXPECT_THROW(JpegDecoder::decode(huge), Error);
+
     // Garbage inside the compressed data, free of marker bytes: libjpeg warns and carries on.
     const qsizetype scan = data.indexOf("\xFF\xDA");
     ASSERT_GT(scan, 0);

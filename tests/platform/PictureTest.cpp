@@ -22,12 +22,13 @@ QByteArray storedHeader(quint16 count, quint16 kind, quint32 length) {
     return QByteArray(header, 8);
 }
 
-quint32 dwordAt(const QByteArray& data, qsizetype offset) {
-    return qFromLittleEndian<quint32>(data.constData() + offset);
+quint16 wordAt(const QByteArray& data, qsizetype offset) {
+    return static_cast<quint16>(static_cast<uchar>(data.at(offset)) | static_cast<uchar>(data.at(offset + 1))
+                                                                          << 8);
 }
 
-quint16 wordAt(const QByteArray& data, qsizetype offset) {
-    return qFromLittleEndian<quint16>(data.constData() + offset);
+quint32 dwordAt(const QByteArray& data, qsizetype offset) {
+    return wordAt(data, offset) | quint32(wordAt(data, offset + 2)) << 16;
 }
 
 void expectSamePixels(const QImage& actual, const QImage& expected) {
