@@ -18,6 +18,7 @@ struct ErrorManager {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     int code;
+    bool inputExhausted;
     bool dataEndedEarly;
 };
 
@@ -36,12 +37,40 @@ void noteMessage(j_common_ptr info, int level) {
     if (level >= 0)
         return; // trace output
     ErrorManager* errors = errorManagerOf(info);
-    // The memory source meets the end of the data by inserting an end-of-image marker and
-    // warning; the rows not yet decoded would be grey.
-    if (errors->base.msg_code == JWRN_JPEG_EOF)
+    // A scan that still wanted data when the data had run out: the rows it did not reach would
+    // be grey. The same warning in the middle of the data is corruption libjpeg recovers from.
+    if (errors->base.msg_code == JWRN_HIT_MARKER && errors->inputExhausted)
         errors->dataEndedEarly = true;
     ++errors->base.num_warnings;
 }
+
+// The source: the whole picture in memory. Past its end the source supplies end-of-image
+// markers, so that a file whose final marker is missing, as some writers leave it, decodes
+// without complaint, while a scan cut short hits the marker and warns (noteMessage).
+const JOCTET endOfImage[2] = {0xFF, JPEG_EOI};
+
+void startSource(j_decompress_ptr) {}
+
+boolean supplyEndOfImage(j_decompress_ptr info) {
+    errorManagerOf(reinterpret_cast<j_common_ptr>(info))->inputExhausted = true;
+    info->src->next_input_byte = endOfImage;
+    info->src->bytes_in_buffer = sizeof endOfImage;
+    return TRUE;
+}
+
+void skipSource(j_decompress_ptr info, long count) {
+    if (count <= 0)
+        return;
+    // A marker segment is at most 65535 bytes long, so supplying markers past the end is brief.
+    while (count > static_cast<long>(info->src->bytes_in_buffer)) {
+        count -= static_cast<long>(info->src->bytes_in_buffer);
+        supplyEndOfImage(info);
+    }
+    info->src->next_input_byte += count;
+    info->src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void endSource(j_decompress_ptr) {}
 
 // Limits that keep a damaged header (a JPEG claims up to 65500 x 65500 pixels) from exhausting
 // memory: libjpeg's own buffers, which for a progressive picture hold all its coefficients, and
@@ -87,6 +116,7 @@ struct DecompressionHandle {
 
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    jpeg_source_mgr source{};
 };
 
 // One libjpeg decompression of a picture in memory. `data` must outlive it.
@@ -96,14 +126,20 @@ public:
         handle_.info.err = jpeg_std_error(&handle_.errors.base);
         handle_.errors.base.error_exit = leaveOnError;
         handle_.errors.base.emit_message = noteMessage;
-        Source source{reinterpret_cast<const unsigned char*>(data.constData()),
-                      static_cast<unsigned long>(data.size())};
+        jpeg_source_mgr& source = handle_.source;
+        source.next_input_byte = reinterpret_cast<const JOCTET*>(data.constData());
+        source.bytes_in_buffer = static_cast<size_t>(data.size());
+        source.init_source = startSource;
+        source.fill_input_buffer = supplyEndOfImage;
+        source.skip_input_data = skipSource;
+        source.resync_to_restart = jpeg_resync_to_restart;
+        source.term_source = endSource;
         run(
             [](j_decompress_ptr info, void* context) {
-                const auto* source = static_cast<const Source*>(context);
+                auto* source = static_cast<jpeg_source_mgr*>(context);
                 jpeg_create_decompress(info);
                 info->mem->max_memory_to_use = maxWorkingMemory;
-                jpeg_mem_src(info, source->bytes, source->size);
+                info->src = source;
                 jpeg_read_header(info, TRUE);
             },
             &source);
@@ -154,10 +190,6 @@ public:
     }
 
 private:
-    struct Source {
-        const unsigned char* bytes;
-        unsigned long size;
-    };
     struct Rows {
         unsigned char* first;
         size_t stride;

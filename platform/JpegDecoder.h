@@ -9,7 +9,7 @@ namespace koravel {
 // JPEG decoding over libjpeg-turbo. Every failure is an Error with a message for the user;
 // libjpeg's fatal errors never end the program. Data that libjpeg can recover from (a corrupt
 // stretch of the compressed data, extraneous bytes) still decodes; data that ends before the
-// picture is complete is an error.
+// picture is complete is an error, though a missing end-of-image marker alone is not.
 //
 // libjpeg scales while it decodes: at M/8 (M = 1..8) it runs a smaller inverse DCT per block, so
 // a 6000 x 4000 photo decoded at 1/8 for a 400 x 300 box costs a fraction of a full decode.

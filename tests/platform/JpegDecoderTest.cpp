@@ -101,11 +101,20 @@ TEST(JpegDecoder, DataThatIsNotJpegIsAnError) {
     }
 }
 
-TEST(JpegDecoder, TruncatedDataIsAnErrorAtEveryLength) {
-    const QByteArray data = PictureFixtures::jpeg(PictureFixtures::quadrants({64, 48}));
-    for (qsizetype length = 0; length < data.size() - 16; length += 7)
-        EXPECT_THROW(JpegDecoder::decode(data.left(length)), Error) << "length " << length;
-    EXPECT_THROW(JpegDecoder::verify(data.left(data.size() / 2)), Error);
+TEST(JpegDecoder, DataEndingBeforeThePictureIsCompleteIsAnError) {
+    const QImage image = PictureFixtures::quadrants({64, 48});
+    for (const QByteArray& data : {PictureFixtures::jpeg(image), PictureFixtures::progressiveJpeg(image)}) {
+        ASSERT_TRUE(data.endsWith("\xFF\xD9"));
+        // Only the end-of-image marker missing, as some writers leave files: all pixels are there.
+        EXPECT_EQ(JpegDecoder::decode(data.chopped(2)).size(), QSize(64, 48));
+        EXPECT_EQ(JpegDecoder::decode(data.chopped(1)).size(), QSize(64, 48));
+        EXPECT_THROW(JpegDecoder::decode(data.chopped(3)), Error);
+        EXPECT_THROW(JpegDecoder::decode(data.left(data.size() / 2)), Error);
+        EXPECT_THROW(JpegDecoder::verify(data.left(data.size() / 2)), Error);
+    }
+    const QByteArray baseline = PictureFixtures::jpeg(image);
+    for (qsizetype length = 0; length <= baseline.size() - 3; ++length)
+        EXPECT_THROW(JpegDecoder::decode(baseline.left(length), {8, 8}), Error) << "length " << length;
 }
 
 TEST(JpegDecoder, CorruptHeaderIsAnErrorAndCorruptScanDataStillDecodes) {

@@ -10,12 +10,13 @@
 namespace koravel::test {
 namespace {
 
-QByteArray written(const QImage& image, const char* format, int quality = -1) {
+QByteArray written(const QImage& image, const char* format, int quality = -1, bool progressive = false) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
     if (!writer.write(image))
         qFatal("cannot write %s fixture: %s", format, qPrintable(writer.errorString()));
     return bytes;
@@ -49,6 +50,10 @@ QImage PictureFixtures::quadrants(QSize size) {
 
 QByteArray PictureFixtures::jpeg(const QImage& image, int quality) {
     return written(image, "JPEG", quality);
+}
+
+QByteArray PictureFixtures::progressiveJpeg(const QImage& image) {
+    return written(image, "JPEG", 90, true);
 }
 
 QByteArray PictureFixtures::bmp(const QImage& image) {

@@ -13,6 +13,7 @@ public:
     static QImage quadrants(QSize size);
 
     static QByteArray jpeg(const QImage& image, int quality = 90);
+    static QByteArray progressiveJpeg(const QImage& image);
     // Qt's BMP writer: bottom-up rows, 24-bit or 8-bit with a colour table.
     static QByteArray bmp(const QImage& image);
     // A 24-bit BMP with its rows stored top-down (negative height), as some programs write.
