@@ -2,22 +2,22 @@
 
 #include "app/MainWindow.h"
 #include "platform/KoravelApplication.h"
+#include "platform/StartupFolder.h"
 
-#include <QDir>
 #include <QScreen>
 #include <QTimer>
 
 namespace koravel {
 
 int runApplication(int argc, char** argv) {
+    // The collection's files are those of the folder the program was started in, for the whole run.
+    StartupFolder::capture();
     KoravelApplication app(argc, argv);
     QFont font = QApplication::font();
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    // The collection's files are those of the folder the program was started in, for the whole run.
-    const QDir collection = QDir::current();
-    TForm1 Form1({collection.absoluteFilePath(QStringLiteral("tree.xml")), {}});
+    TForm1 Form1({StartupFolder::file(QStringLiteral("tree.xml")), {}});
 
     // The event loop shows the main window, so that a start-up that ends the program ends the loop.
     QTimer::singleShot(0, &Form1, [&Form1] {
