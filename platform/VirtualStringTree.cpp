@@ -168,7 +168,9 @@ void VirtualStringTree::setExpanded(VirtualNode* node, bool expanded) {
     if (node->hasChildrenMark() && model_->ensureChildren(node) == 0)
         return;
     model_->setExpandedMark(node, true);
+    expandingFromCode_ = true;
     expand(indexOfNode(node));
+    expandingFromCode_ = false;
 }
 
 bool VirtualStringTree::isExpanded(VirtualNode* node) const { return node->isExpanded(); }
@@ -184,7 +186,11 @@ void VirtualStringTree::onExpanded(const QModelIndex& index) {
     VirtualNode* node = nodeOfIndex(index);
     if (node == nullptr)
         return;
-    if (node->hasChildrenMark() && model_->ensureChildren(node) == 0) {
+    if (expandingFromCode_)
+        return;
+    // The view offers to expand every node it has not seen initialised; one that turns out to
+    // have no children stays collapsed.
+    if (model_->ensureChildren(node) == 0) {
         collapse(index);
         return;
     }
@@ -328,6 +334,7 @@ void VirtualStringTree::drawBranches(QPainter* painter, const QRect& rect, const
         const bool hasNext = level.row() + 1 < model()->rowCount(level.parent());
         painter->setPen(dots);
         if (first) {
+            initializeNode(nodeOfIndex(level));
             painter->drawLine(midX, level.row() == 0 && !level.parent().isValid() ? midY : rect.top(), midX,
                               hasNext ? rect.bottom() : midY);
             painter->drawLine(midX, midY, column + step - 2, midY);

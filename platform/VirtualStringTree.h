@@ -95,9 +95,7 @@ private:
     QList<QIcon> images_;
     QPointer<QMenu> popupMenu_;
     bool dataTypeAsked_ = false;
-    // While true, selection changes are not reported (code selections report themselves, removed
-    // nodes leave the selection silently).
-    bool quietSelection_ = false;
+    bool expandingFromCode_ = false;
     QPersistentModelIndex hot_;
 };
 

@@ -151,7 +151,10 @@ bool VirtualTreeModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid())
         return root_.childCount_ > 0;
     VirtualNode* node = nodeOf(parent);
-    ensureInitialized(node);
+    // The view asks this of every row it lays out; a node not initialised yet is taken to have
+    // children until it is, so that laying out a category of many items reads none of them.
+    if (!node->initialized_)
+        return true;
     return node->childCount_ > 0 || (node->hasChildren_ && !node->childrenCounted_);
 }
 

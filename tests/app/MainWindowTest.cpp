@@ -303,3 +303,34 @@ TEST(MainWindow, RightClickSelectsTheNodeAndShowsTheMenuOfItsKind) {
 
 } // namespace
 } // namespace koravel::test
+
+namespace koravel::test {
+namespace {
+
+TEST(MainWindow, ExpandingALargeCategoryInitialisesOnlyTheNodesItShows) {
+    QString items;
+    for (int i = 1; i <= 2000; ++i)
+        items += QStringLiteral("<Coll Name=\"件%1\" ID=\"%1\"/>").arg(i);
+    MainWindowFixture f(QStringLiteral("<CollFload Name=\"根\"><CollFload Name=\"大\">") + items +
+                        QStringLiteral("</CollFload></CollFload>"));
+    VirtualNode* big = f.tree().rootNode(0)->child(0);
+    f.tree().setExpanded(big, true);
+    f.window().grab();
+    ASSERT_EQ(big->childCount(), 2000);
+    auto initialised = [&] {
+        int count = 0;
+        for (int i = 0; i < big->childCount(); ++i)
+            count += big->child(i)->isInitialized() ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(initialised(), 0);
+    EXPECT_LT(initialised(), 100);
+    f.tree().scrollToBottom();
+    f.window().grab();
+    EXPECT_TRUE(big->lastChild()->isInitialized());
+    EXPECT_FALSE(big->child(1000)->isInitialized());
+    EXPECT_EQ(f.data(big->child(1000))->ID, 1001);
+}
+
+} // namespace
+} // namespace koravel::test
