@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "platform/BitButton.h"
+#include "platform/Splitter.h"
 #include "support/ModalAnswerer.h"
 #include "support/Unprivileged.h"
 
@@ -330,6 +331,26 @@ TEST(MainWindow, ExpandingALargeCategoryInitialisesOnlyTheNodesItShows) {
     EXPECT_TRUE(big->lastChild()->isInitialized());
     EXPECT_FALSE(big->child(1000)->isInitialized());
     EXPECT_EQ(f.data(big->child(1000))->ID, 1001);
+}
+
+} // namespace
+} // namespace koravel::test
+
+namespace koravel::test {
+namespace {
+
+TEST(MainWindow, TheSplitterHotSpotCollapsesAndRestoresTheLeftPane) {
+    MainWindowFixture f;
+    Splitter& splitter = *f.window().RzSplitter1;
+    const int width = splitter.sizes().value(0);
+    EXPECT_GT(width, 0);
+    QSplitterHandle* bar = splitter.handle(1);
+    const QPoint hotSpot(bar->width() / 2, bar->height() / 2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, hotSpot);
+    EXPECT_EQ(splitter.sizes().value(0), 0);
+    EXPECT_TRUE(splitter.isLeftCollapsed());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, hotSpot);
+    EXPECT_EQ(splitter.sizes().value(0), width);
 }
 
 } // namespace
