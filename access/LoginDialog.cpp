@@ -63,9 +63,13 @@ TfLogin::TfLogin(Settings settings, QWidget* parent)
     FormCreate();
 }
 
-void TfLogin::reject() { done(CancelResult); }
+void TfLogin::reject() {
+    done(CancelResult);
+}
 
-void TfLogin::FormCreate() { AccessGranted = false; }
+void TfLogin::FormCreate() {
+    AccessGranted = false;
+}
 
 void TfLogin::RzBitBtn1Click() {
     ADOQuery1.open();

@@ -70,7 +70,9 @@ Tfchangepas::Tfchangepas(Settings settings, QWidget* parent)
     connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn1Click(); }); });
 }
 
-void Tfchangepas::reject() { done(CancelResult); }
+void Tfchangepas::reject() {
+    done(CancelResult);
+}
 
 void Tfchangepas::RzBitBtn1Click() {
     if (pass->text() != repass->text()) {
