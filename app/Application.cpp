@@ -1,11 +1,17 @@
 #include "app/Application.h"
 
+#include "access/LoginDialog.h"
+#include "access/PasswordDialog.h"
+#include "app/Artwork.h"
 #include "app/MainWindow.h"
 #include "platform/KoravelApplication.h"
 #include "platform/StartupFolder.h"
+#include "store/CollectionDatabase.h"
 
 #include <QScreen>
 #include <QTimer>
+
+#include <memory>
 
 namespace koravel {
 
@@ -17,7 +23,19 @@ int runApplication(int argc, char** argv) {
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    TForm1 Form1({StartupFolder::file(QStringLiteral("tree.xml")), {}});
+    // The main window is made first; the dialogs it calls on are made right after it and outlive it.
+    std::unique_ptr<TfLogin> fLogin;
+    std::unique_ptr<Tfchangepas> fchangepas;
+    TForm1 Form1({StartupFolder::file(QStringLiteral("tree.xml")),
+                  [&fLogin] {
+                      fLogin->exec();
+                      return fLogin->AccessGranted;
+                  },
+                  [&fchangepas] { fchangepas->exec(); }});
+    // The item viewer is made here, between the main window and the dialogs.
+    fLogin = std::make_unique<TfLogin>(
+        TfLogin::Settings{CollectionDatabase::path(), Artwork::emblem().pixmap(41, 41)});
+    fchangepas = std::make_unique<Tfchangepas>(Tfchangepas::Settings{CollectionDatabase::path()});
 
     // The event loop shows the main window, so that a start-up that ends the program ends the loop.
     QTimer::singleShot(0, &Form1, [&Form1] {

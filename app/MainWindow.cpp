@@ -113,6 +113,7 @@ void TForm1::buildToolbar() {
 
     connectGuarded(RzBitBtn1, &QAbstractButton::clicked, this, [this] { RzBitBtn1Click(); });
     connectGuarded(deletefload, &QAbstractButton::clicked, this, [this] { deletefloadClick(); });
+    connectGuarded(RzBitBtn3, &QAbstractButton::clicked, this, [this] { RzBitBtn3Click(); });
 }
 
 void TForm1::buildTree() {
@@ -286,6 +287,11 @@ void TForm1::CollTreeChange(VirtualNode* Node) {
 void TForm1::ShowSelectedColl() {}
 
 void TForm1::RzBitBtn1Click() { categoryCommands_->addCategory(); }
+
+void TForm1::RzBitBtn3Click() {
+    if (settings_.passwordChange)
+        settings_.passwordChange();
+}
 
 void TForm1::deletefloadClick() { categoryCommands_->deleteCategory(); }
 

@@ -31,6 +31,8 @@ public:
         QString treePath;
         // The login gate, run before the window is first shown; true when access is granted.
         std::function<bool()> accessGate;
+        // Shows the password dialog modally; run by "修改密码".
+        std::function<void()> passwordChange = {};
     };
 
     explicit TForm1(Settings settings, QWidget* parent = nullptr);
@@ -88,6 +90,7 @@ private:
     void CollTreeChange(VirtualNode* Node);
 
     void RzBitBtn1Click();
+    void RzBitBtn3Click();
     void deletefloadClick();
     void asd2Click();
 

@@ -1,5 +1,8 @@
 // Saves pictures of the program's windows as a user sees them, for the README and for checking by
 // eye: screenshots OUTPUT_FOLDER. Runs on the offscreen platform unless another is set.
+#include "access/LoginDialog.h"
+#include "access/PasswordDialog.h"
+#include "app/Artwork.h"
 #include "app/MainWindow.h"
 #include "platform/Gbk.h"
 #include "platform/KoravelApplication.h"
@@ -29,6 +32,24 @@ void writeCatalogue(const QString& path) {
         "<CollFload Name=\"玉器\"/><CollFload Name=\"字画\"/>"
         "<Coll Name=\"紫砂壶\" ID=\"5\"/>"
         "</CollFload>")));
+}
+
+// The login dialog with a password typed, as the user sees it before pressing "登   录".
+void saveLoginDialog(const QDir& out) {
+    TfLogin dialog({out.filePath(QStringLiteral("Database.dat")), Artwork::emblem().pixmap(41, 41)});
+    dialog.pass->setText(QStringLiteral("secret"));
+    dialog.show();
+    QApplication::processEvents();
+    save(dialog, out.filePath(QStringLiteral("login-dialog.png")));
+}
+
+void savePasswordDialog(const QDir& out) {
+    Tfchangepas dialog({out.filePath(QStringLiteral("Database.dat"))});
+    dialog.pass->setText(QStringLiteral("secret"));
+    dialog.repass->setText(QStringLiteral("secret"));
+    dialog.show();
+    QApplication::processEvents();
+    save(dialog, out.filePath(QStringLiteral("password-dialog.png")));
 }
 
 } // namespace
@@ -68,5 +89,7 @@ int main(int argc, char** argv) {
         save(window, out.filePath(QStringLiteral("main-window.png")));
         window.hide();
     }
+    saveLoginDialog(out);
+    savePasswordDialog(out);
     return 0;
 }
