@@ -16,9 +16,9 @@ OpenFigures openInChild(const char* mode, const QString& treePath) {
     const ChildOutcome outcome = runChild({"--child", mode, treePath.toStdString()});
     std::istringstream reported(outcome.output);
     OpenFigures figures;
-    long peakBefore = 0;
-    reported >> figures.seconds >> peakBefore;
-    figures.megabytes = static_cast<double>(outcome.peakKilobytes - peakBefore) / 1024;
+    long peakBefore = 0, peakAfter = 0;
+    reported >> figures.seconds >> peakBefore >> peakAfter;
+    figures.megabytes = static_cast<double>(peakAfter - peakBefore) / 1024;
     return figures;
 }
 

@@ -8,26 +8,35 @@
 #include "platform/VirtualStringTree.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace koravel::bench {
 namespace {
 
+// The peak resident size of this process's own memory, VmHWM. ru_maxrss will not do: the kernel
+// carries the size of the parent at fork over the exec into it, and the parent holds the
+// generated inputs.
 long peakKilobytesSoFar() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read /proc/self/status");
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    throw std::runtime_error("no VmHWM in /proc/self/status");
 }
 
-void report(double seconds, long peakBefore) {
-    std::printf("%.6f %ld\n", seconds, peakBefore);
+template <typename Open> void measure(Open open) {
+    const long before = peakKilobytesSoFar();
+    const double seconds = secondsOf(open);
+    std::printf("%.6f %ld %ld\n", seconds, before, peakKilobytesSoFar());
     std::fflush(stdout);
 }
 
@@ -53,14 +62,12 @@ int openForm(int argc, char** argv, const QString& treePath) {
         QCoreApplication::processEvents();
         warmUp.grab();
     }
-    const long before = peakKilobytesSoFar();
-    report(secondsOf([&] { openAndPaint(treePath); }), before);
+    measure([&] { openAndPaint(treePath); });
     return 0;
 }
 
 int openLibxml2(const QString& treePath) {
-    const long before = peakKilobytesSoFar();
-    report(secondsOf([&] { parseWithLibxml2(treePath); }), before);
+    measure([&] { parseWithLibxml2(treePath); });
     return 0;
 }
 

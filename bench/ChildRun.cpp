@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +24,6 @@ ChildOutcome runChild(const std::vector<std::string>& arguments) {
     ChildOutcome outcome;
     pid_t child = -1;
     int status = 0;
-    rusage usage{};
     outcome.wallSeconds = secondsOf([&] {
         child = fork();
         if (child == 0) {
@@ -41,11 +39,10 @@ ChildOutcome runChild(const std::vector<std::string>& arguments) {
         while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
             outcome.output.append(buffer, static_cast<std::size_t>(got));
         close(pipeEnds[0]);
-        wait4(child, &status, 0, &usage);
+        waitpid(child, &status, 0);
     });
     if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("child run failed: " + arguments.front());
-    outcome.peakKilobytes = usage.ru_maxrss;
     return outcome;
 }
 

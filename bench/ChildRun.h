@@ -5,11 +5,10 @@
 
 namespace koravel::bench {
 
-// What a child run of this program reports back: its standard output, its peak resident memory
-// as the kernel counted it (wait4's ru_maxrss) and the wall time from spawn to exit.
+// What a child run of this program reports back: its standard output and the wall time from
+// spawn to exit.
 struct ChildOutcome {
     std::string output;
-    long peakKilobytes = 0;
     double wallSeconds = 0;
 };
 
