@@ -37,7 +37,8 @@ std::vector<CaseResult> openCatalogueCases(const QString& treePath, const std::s
     return {
         {"open a catalogue of " + itemsLabel + " items (vs libxml2 parse)", "s", median(seconds),
          median(baselineSeconds), 0.4},
-        {"memory of that catalogue (vs libxml2 document)", "MB", median(megabytes), median(baselineMegabytes), 0.45},
+        {"memory of that catalogue (vs libxml2 document)", "MB", median(megabytes), median(baselineMegabytes),
+         0.45},
     };
 }
 

@@ -15,8 +15,8 @@ const std::array<QString, 8> categoryWords = {
     QStringLiteral("钱币"), QStringLiteral("杂项"), QStringLiteral("家具"),   QStringLiteral("文房"),
 };
 const std::array<QString, 8> itemWords = {
-    QStringLiteral("青花缠枝莲纹瓶"), QStringLiteral("粉彩花鸟盘"),   QStringLiteral("白玉雕龙佩"),
-    QStringLiteral("铜鎏金佛像"),     QStringLiteral("山水立轴"),     QStringLiteral("乾隆通宝"),
+    QStringLiteral("青花缠枝莲纹瓶"), QStringLiteral("粉彩花鸟盘"), QStringLiteral("白玉雕龙佩"),
+    QStringLiteral("铜鎏金佛像"),     QStringLiteral("山水立轴"),   QStringLiteral("乾隆通宝"),
     QStringLiteral("黄花梨圈椅"),     QStringLiteral("端砚"),
 };
 
@@ -46,7 +46,8 @@ struct Builder {
             return;
         }
         for (int i = 0; i < fanOut[level]; ++i) {
-            const QString name = QStringLiteral("%1%2").arg(categoryWords[i % categoryWords.size()]).arg(i + 1);
+            const QString name =
+                QStringLiteral("%1%2").arg(categoryWords[i % categoryWords.size()]).arg(i + 1);
             addNested(addCategory(parent, name), fanOut, level + 1, itemsPerCategory);
         }
     }

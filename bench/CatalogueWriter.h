@@ -17,7 +17,8 @@ public:
 
     // Below the root, one category of `bigCategoryItems` items, then `smallCategories`
     // categories of `smallCategoryItems` items each.
-    static void writeFlat(const QString& path, int bigCategoryItems, int smallCategories, int smallCategoryItems);
+    static void writeFlat(const QString& path, int bigCategoryItems, int smallCategories,
+                          int smallCategoryItems);
 };
 
 } // namespace koravel::bench

@@ -28,7 +28,8 @@ void check(int code, sqlite3* db) {
 
 Database openDatabase(const QString& path) {
     sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int code =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     Database owner(db);
     check(code, db);
     return owner;
@@ -52,8 +53,9 @@ void CollectionWriter::createWithItems(const QString& path, int itemCount) {
     CollectionDatabase::createIfMissing(path);
     Database db = openDatabase(path);
     check(sqlite3_exec(db.get(), "begin", nullptr, nullptr, nullptr), db.get());
-    Statement insert = prepare(db.get(), "insert into collinfo (CPBH, CPSL, CPND, CPCZ, CPCC, CPZL, GMSJ, GMJG, "
-                                         "CPPX, SZJG, GMDD, BZ) values (?,?,?,?,?,?,?,?,?,?,?,?)");
+    Statement insert =
+        prepare(db.get(), "insert into collinfo (CPBH, CPSL, CPND, CPCZ, CPCC, CPZL, GMSJ, GMJG, "
+                          "CPPX, SZJG, GMDD, BZ) values (?,?,?,?,?,?,?,?,?,?,?,?)");
     for (int id = 1; id <= itemCount; ++id) {
         sqlite3_stmt* row = insert.get();
         bindText(row, 1, QStringLiteral("QH-%1").arg(id, 6, 10, QLatin1Char('0')));

@@ -64,10 +64,12 @@ double medianRoundTrip(const QString& databasePath, int itemCount) {
 
 } // namespace
 
-CaseResult editorCase(const QString& bigDatabasePath, int bigItems, const QString& smallDatabasePath, int smallItems) {
+CaseResult editorCase(const QString& bigDatabasePath, int bigItems, const QString& smallDatabasePath,
+                      int smallItems) {
     return {"editor round trip, database side, " + std::to_string(bigItems) + " items (vs " +
                 std::to_string(smallItems) + ")",
-            "s", medianRoundTrip(bigDatabasePath, bigItems), medianRoundTrip(smallDatabasePath, smallItems), 1.2};
+            "s", medianRoundTrip(bigDatabasePath, bigItems), medianRoundTrip(smallDatabasePath, smallItems),
+            1.2};
 }
 
 } // namespace koravel::bench

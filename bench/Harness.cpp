@@ -44,8 +44,8 @@ std::string figure(double value, const std::string& unit) {
 } // namespace
 
 void printTable(const std::vector<CaseResult>& results) {
-    std::printf("| %-58s | %12s | %12s | %6s | %7s | %-7s |\n", "case", "median", "baseline", "ratio", "target",
-                "result");
+    std::printf("| %-58s | %12s | %12s | %6s | %7s | %-7s |\n", "case", "median", "baseline", "ratio",
+                "target", "result");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(14, '-').c_str(), std::string(8, '-').c_str(), std::string(9, '-').c_str(),
                 std::string(9, '-').c_str());
@@ -60,8 +60,9 @@ void printTable(const std::vector<CaseResult>& results) {
         std::snprintf(ratioText, sizeof ratioText, "%.3f", ratio);
         std::snprintf(targetText, sizeof targetText, "<= %.2f", result.target);
         std::printf("| %-58s | %12s | %12s | %6s | %7s | %-7s |\n", result.name.c_str(),
-                    figure(result.median, result.unit).c_str(), figure(result.baselineMedian, result.unit).c_str(),
-                    ratioText, targetText, ratio <= result.target ? "pass" : "miss");
+                    figure(result.median, result.unit).c_str(),
+                    figure(result.baselineMedian, result.unit).c_str(), ratioText, targetText,
+                    ratio <= result.target ? "pass" : "miss");
     }
     std::fflush(stdout);
 }

@@ -73,7 +73,8 @@ QByteArray photoLikeJpeg(int width, int height, int quality) {
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
-    return QByteArray(reinterpret_cast<const char*>(compressor.buffer), static_cast<qsizetype>(compressor.size));
+    return QByteArray(reinterpret_cast<const char*>(compressor.buffer),
+                      static_cast<qsizetype>(compressor.size));
 }
 
 } // namespace koravel::bench

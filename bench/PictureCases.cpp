@@ -81,8 +81,8 @@ std::vector<CaseResult> pictureCases(const QString& databasePath, int itemId, co
     const std::string count = std::to_string(ids.size());
     return {
         {"show a 6000x4000 JPEG in a 400x300 box (vs full decode)", "s", showOne, fullDecode, 0.35},
-        {"switch to an item of " + count + " large pictures (vs reading all)", "s", switchByNames, switchReadingAll,
-         0.5},
+        {"switch to an item of " + count + " large pictures (vs reading all)", "s", switchByNames,
+         switchReadingAll, 0.5},
     };
 }
 
