@@ -1,0 +1,52 @@
+#include "bench/CatalogueCases.h"
+
+#include "bench/ChildRun.h"
+
+#include <sstream>
+
+namespace koravel::bench {
+namespace {
+
+struct OpenFigures {
+    double seconds = 0;
+    double megabytes = 0;
+};
+
+OpenFigures openInChild(const char* mode, const QString& treePath) {
+    const ChildOutcome outcome = runChild({"--child", mode, treePath.toStdString()});
+    std::istringstream reported(outcome.output);
+    OpenFigures figures;
+    long peakBefore = 0, peakAfter = 0;
+    reported >> figures.seconds >> peakBefore >> peakAfter;
+    figures.megabytes = static_cast<double>(peakAfter - peakBefore) / 1024;
+    return figures;
+}
+
+} // namespace
+
+std::vector<CaseResult> openCatalogueCases(const QString& treePath, const std::string& itemsLabel) {
+    std::vector<double> seconds, baselineSeconds, megabytes, baselineMegabytes;
+    for (int run = 0; run < runsPerCase; ++run) {
+        const OpenFigures program = openInChild("open-form", treePath);
+        const OpenFigures libxml2 = openInChild("open-libxml2", treePath);
+        seconds.push_back(program.seconds);
+        megabytes.push_back(program.megabytes);
+        baselineSeconds.push_back(libxml2.seconds);
+        baselineMegabytes.push_back(libxml2.megabytes);
+    }
+    return {
+        {"open a catalogue of " + itemsLabel + " items (vs libxml2 parse)", "s", median(seconds),
+         median(baselineSeconds), 0.4},
+        {"memory of that catalogue (vs libxml2 document)", "MB", median(megabytes), median(baselineMegabytes),
+         0.45},
+    };
+}
+
+CaseResult startCase(const QString& treePath, const std::string& itemsLabel) {
+    std::vector<double> seconds;
+    for (int run = 0; run < runsPerCase; ++run)
+        seconds.push_back(runChild({"--child", "start", treePath.toStdString()}).wallSeconds);
+    return {"start on a catalogue of " + itemsLabel + " items, window usable", "s", median(seconds), 0, 0};
+}
+
+} // namespace koravel::bench

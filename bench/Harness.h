@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace koravel::bench {
+
+// How many times each side of a case runs; the table shows the median.
+constexpr int runsPerCase = 5;
+
+// One row of the table. A case with a target compares its median with the baseline's; a context
+// row (target 0) only shows its absolute figure.
+struct CaseResult {
+    std::string name;
+    std::string unit; // "s" or "MB"
+    double median = 0;
+    double baselineMedian = 0;
+    double target = 0;
+};
+
+double median(std::vector<double> values);
+
+// Wall-clock seconds of one call.
+double secondsOf(const std::function<void()>& work);
+
+// Runs `work` runsPerCase times (with `prepare` before each run, not timed) and returns the
+// median in seconds.
+double medianSeconds(const std::function<void()>& work, const std::function<void()>& prepare = {});
+
+void printTable(const std::vector<CaseResult>& results);
+
+} // namespace koravel::bench

@@ -1,0 +1,56 @@
+#include "bench/ScrollCase.h"
+
+#include "app/MainWindow.h"
+#include "platform/VirtualNode.h"
+#include "platform/VirtualStringTree.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <stdexcept>
+
+namespace koravel::bench {
+namespace {
+
+// Expands a category and visits its children the way painting them one screen after another
+// does: each node initialised, then its text read through the view's model.
+qsizetype scrollThrough(VirtualStringTree& tree, VirtualNode* category) {
+    tree.setExpanded(category, true);
+    qsizetype characters = 0;
+    for (int i = 0; i < category->childCount(); ++i) {
+        VirtualNode* child = category->child(i);
+        tree.initializeNode(child);
+        characters += tree.model()->data(tree.indexOfNode(child), Qt::DisplayRole).toString().size();
+    }
+    if (characters == 0)
+        throw std::runtime_error("the category has no text to scroll through");
+    return characters;
+}
+
+} // namespace
+
+CaseResult scrollCase(const QString& treePath, int bigCategoryItems, int smallCategories) {
+    std::unique_ptr<TForm1> form;
+    const auto openWindow = [&] {
+        form.reset();
+        form = std::make_unique<TForm1>(TForm1::Settings{treePath, {}});
+        form->show();
+        QCoreApplication::processEvents();
+    };
+    const auto root = [&] { return form->CollTree->rootNode(0); };
+
+    const double big = medianSeconds([&] { scrollThrough(*form->CollTree, root()->child(0)); }, openWindow);
+    const double small = medianSeconds(
+        [&] {
+            for (int i = 1; i <= smallCategories; ++i)
+                scrollThrough(*form->CollTree, root()->child(i));
+        },
+        openWindow);
+    form.reset();
+    return {"scroll through a category of " + std::to_string(bigCategoryItems) + " items (vs " +
+                std::to_string(smallCategories) + " x " + std::to_string(bigCategoryItems / smallCategories) +
+                ")",
+            "s", big, small, 1.5};
+}
+
+} // namespace koravel::bench
