@@ -3,6 +3,8 @@
 #include "app/MainWindow.h"
 #include "platform/KoravelApplication.h"
 #include "platform/StartupFolder.h"
+#include "store/CollectionDatabase.h"
+#include "store/ItemViewer.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -17,7 +19,10 @@ int runApplication(int argc, char** argv) {
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    TForm1 Form1({StartupFolder::file(QStringLiteral("tree.xml")), {}});
+    TForm1 Form1({StartupFolder::file(QStringLiteral("tree.xml")), {}, CollectionDatabase::path()});
+    // Declared after Form1 so that it goes first at the end, before the pane it sits in.
+    Tfcollectshow fcollectshow;
+    Form1.setItemViewer(&fcollectshow);
 
     // The event loop shows the main window, so that a start-up that ends the program ends the loop.
     QTimer::singleShot(0, &Form1, [&Form1] {

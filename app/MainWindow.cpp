@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Splitter.h"
 #include "platform/VirtualStringTree.h"
+#include "store/ItemViewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +21,8 @@ namespace {
 const QColor buttonFrame(0, 60, 116);
 const QColor buttonFace(244, 244, 240);
 
-BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image, int left) {
+BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image,
+                         int left) {
     auto* button = new BitButton(caption, group);
     button->setObjectName(QLatin1String(name));
     button->setIcon(image);
@@ -44,7 +46,8 @@ void connectGuarded(Sender* sender, Signal signal, QObject* context, Handler han
 } // namespace
 
 TForm1::TForm1(Settings settings, QWidget* parent)
-    : QMainWindow(parent), ImageList1(Artwork::imageList()), settings_(std::move(settings)) {
+    : QMainWindow(parent), ImageList1(Artwork::imageList()), ADOConnection1(settings.databasePath),
+      settings_(std::move(settings)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
@@ -138,11 +141,15 @@ void TForm1::buildTree() {
     CollTree->OnGetNodeDataSize = [this](NodeDataType& size) { CollTreeGetNodeDataSize(size); };
     CollTree->OnInitNode = [this](VirtualNode* parent, VirtualNode* node) { CollTreeInitNode(parent, node); };
     CollTree->OnInitChildren = [this](VirtualNode* node, int& count) { CollTreeInitChildren(node, count); };
-    CollTree->OnGetText = [this](VirtualNode* node, int column, QString& text) { CollTreeGetText(node, column, text); };
+    CollTree->OnGetText = [this](VirtualNode* node, int column, QString& text) {
+        CollTreeGetText(node, column, text);
+    };
     CollTree->OnGetImageIndex = [this](VirtualNode* node, int column, bool& ghosted, int& index) {
         CollTreeGetImageIndex(node, column, ghosted, index);
     };
-    CollTree->OnEditing = [this](VirtualNode* node, int column, bool& allowed) { CollTreeEditing(node, column, allowed); };
+    CollTree->OnEditing = [this](VirtualNode* node, int column, bool& allowed) {
+        CollTreeEditing(node, column, allowed);
+    };
     CollTree->OnNewText = [this](VirtualNode* node, int column, const QString& text) {
         CollTreeNewText(node, column, text);
     };
@@ -211,7 +218,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {
-    if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) == MessageBox::Answer::No)
+    if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) ==
+        MessageBox::Answer::No)
         CanClose = false;
 }
 
@@ -222,9 +230,13 @@ bool TForm1::FormClose() {
     return guard([this] { saveCatalogue(); });
 }
 
-void TForm1::saveCatalogue() { CollDoc.save(settings_.treePath); }
+void TForm1::saveCatalogue() {
+    CollDoc.save(settings_.treePath);
+}
 
-void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) { NodeDataSize = NodeDataType::of<TCollNodeData>(); }
+void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
+    NodeDataSize = NodeDataType::of<TCollNodeData>();
+}
 
 void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
     XmlNode element = ParentNode == nullptr ? CollDoc.topLevelElement()
@@ -283,12 +295,39 @@ void TForm1::CollTreeChange(VirtualNode* Node) {
     ShowSelectedColl();
 }
 
-void TForm1::ShowSelectedColl() {}
+void TForm1::ShowSelectedColl() {
+    if (fcollectshow_ == nullptr)
+        return;
+    // The pane shows the background picture unless the viewer covers it.
+    fcollectshow_->close();
+    Image1->show();
+    VirtualNode* focused = CollTree->focusedNode();
+    if (focused == nullptr)
+        return;
+    const TCollNodeData* data = nodeData(*CollTree, focused);
+    if (data->NodeKind != CatalogueElement::ItemKind)
+        return;
+    fcollectshow_->CollName = data->Name;
+    fcollectshow_->CollConnection = &ADOConnection1;
+    if (fcollectshow_->parentWidget() != RzPanel1) {
+        fcollectshow_->setParent(RzPanel1, Qt::Widget);
+        RzPanel1->layout()->addWidget(fcollectshow_);
+    }
+    fcollectshow_->CollID = data->ID;
+    Image1->hide();
+    fcollectshow_->show();
+}
 
-void TForm1::RzBitBtn1Click() { categoryCommands_->addCategory(); }
+void TForm1::RzBitBtn1Click() {
+    categoryCommands_->addCategory();
+}
 
-void TForm1::deletefloadClick() { categoryCommands_->deleteCategory(); }
+void TForm1::deletefloadClick() {
+    categoryCommands_->deleteCategory();
+}
 
-void TForm1::asd2Click() { categoryCommands_->renameCategory(); }
+void TForm1::asd2Click() {
+    categoryCommands_->renameCategory();
+}
 
 } // namespace koravel

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CategoryCommands.h"
+#include "platform/DatabaseConnection.h"
 
 #include <QAction>
 #include <QLabel>
@@ -17,6 +18,7 @@ namespace koravel {
 
 class BitButton;
 class Splitter;
+class Tfcollectshow;
 class VirtualNode;
 class VirtualStringTree;
 struct NodeDataType;
@@ -31,10 +33,15 @@ public:
         QString treePath;
         // The login gate, run before the window is first shown; true when access is granted.
         std::function<bool()> accessGate;
+        // The collection database, resolved once at start.
+        QString databasePath = {};
     };
 
     explicit TForm1(Settings settings, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The item viewer shown in the right-hand pane; created beside the window and not owned.
+    void setItemViewer(Tfcollectshow* viewer) { fcollectshow_ = viewer; }
 
     // Closes the item viewer and shows it again for the focused node when that is an item.
     void ShowSelectedColl();
@@ -63,6 +70,8 @@ public:
     QAction* asd1;
 
     CatalogueDocument CollDoc;
+    // Lent to the item viewer and the item editors; the window itself runs no statement.
+    DatabaseConnection ADOConnection1;
 
     void setVisible(bool visible) override;
 
@@ -95,6 +104,7 @@ private:
 
     Settings settings_;
     std::unique_ptr<CategoryCommands> categoryCommands_;
+    Tfcollectshow* fcollectshow_ = nullptr;
     bool shown_ = false;
     bool accessRefused_ = false;
 };
