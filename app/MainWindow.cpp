@@ -21,8 +21,7 @@ namespace {
 const QColor buttonFrame(0, 60, 116);
 const QColor buttonFace(244, 244, 240);
 
-BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image,
-                         int left) {
+BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image, int left) {
     auto* button = new BitButton(caption, group);
     button->setObjectName(QLatin1String(name));
     button->setIcon(image);
@@ -141,15 +140,11 @@ void TForm1::buildTree() {
     CollTree->OnGetNodeDataSize = [this](NodeDataType& size) { CollTreeGetNodeDataSize(size); };
     CollTree->OnInitNode = [this](VirtualNode* parent, VirtualNode* node) { CollTreeInitNode(parent, node); };
     CollTree->OnInitChildren = [this](VirtualNode* node, int& count) { CollTreeInitChildren(node, count); };
-    CollTree->OnGetText = [this](VirtualNode* node, int column, QString& text) {
-        CollTreeGetText(node, column, text);
-    };
+    CollTree->OnGetText = [this](VirtualNode* node, int column, QString& text) { CollTreeGetText(node, column, text); };
     CollTree->OnGetImageIndex = [this](VirtualNode* node, int column, bool& ghosted, int& index) {
         CollTreeGetImageIndex(node, column, ghosted, index);
     };
-    CollTree->OnEditing = [this](VirtualNode* node, int column, bool& allowed) {
-        CollTreeEditing(node, column, allowed);
-    };
+    CollTree->OnEditing = [this](VirtualNode* node, int column, bool& allowed) { CollTreeEditing(node, column, allowed); };
     CollTree->OnNewText = [this](VirtualNode* node, int column, const QString& text) {
         CollTreeNewText(node, column, text);
     };
@@ -218,8 +213,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {
-    if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) ==
-        MessageBox::Answer::No)
+    if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) == MessageBox::Answer::No)
         CanClose = false;
 }
 
@@ -230,13 +224,9 @@ bool TForm1::FormClose() {
     return guard([this] { saveCatalogue(); });
 }
 
-void TForm1::saveCatalogue() {
-    CollDoc.save(settings_.treePath);
-}
+void TForm1::saveCatalogue() { CollDoc.save(settings_.treePath); }
 
-void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
-    NodeDataSize = NodeDataType::of<TCollNodeData>();
-}
+void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) { NodeDataSize = NodeDataType::of<TCollNodeData>(); }
 
 void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
     XmlNode element = ParentNode == nullptr ? CollDoc.topLevelElement()
@@ -318,16 +308,10 @@ void TForm1::ShowSelectedColl() {
     fcollectshow_->show();
 }
 
-void TForm1::RzBitBtn1Click() {
-    categoryCommands_->addCategory();
-}
+void TForm1::RzBitBtn1Click() { categoryCommands_->addCategory(); }
 
-void TForm1::deletefloadClick() {
-    categoryCommands_->deleteCategory();
-}
+void TForm1::deletefloadClick() { categoryCommands_->deleteCategory(); }
 
-void TForm1::asd2Click() {
-    categoryCommands_->renameCategory();
-}
+void TForm1::asd2Click() { categoryCommands_->renameCategory(); }
 
 } // namespace koravel
