@@ -18,7 +18,8 @@ struct PictureFilter {
 
 // Qt reads a filter's patterns from between its parentheses, separated by blanks, so the
 // "All" caption with its semicolons would match nothing. The dialog therefore filters by the
-// blank-separated patterns and shows the captions over them in its filter list. Qt's file dialog
+// blank-separated patterns and shows the captions over them in its filter list; selectNameFilter()
+// and selectedNameFilter() then speak of the captions. Qt's file dialog
 // matches the patterns without regard to letter case, as the desktop's dialogs do.
 const QList<PictureFilter>& pictureFilters() {
     static const QList<PictureFilter> filters{
@@ -53,7 +54,7 @@ PictureOpenDialog::PictureOpenDialog(QWidget* parent) : QFileDialog(parent), pre
         for (int i = 0; i < types->count() && i < pictureFilters().size(); ++i)
             types->setItemText(i, pictureFilters()[i].caption);
     }
-    selectNameFilter(patterns.first());
+    selectNameFilter(pictureFilters().first().caption);
     selectFile(QStringLiteral(".jpg"));
 
     preview_->setObjectName(QStringLiteral("preview"));
