@@ -7,6 +7,7 @@
 #include "platform/KoravelApplication.h"
 #include "platform/StartupFolder.h"
 #include "store/CollectionDatabase.h"
+#include "store/ItemViewer.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -23,16 +24,21 @@ int runApplication(int argc, char** argv) {
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    // The main window is made first; the dialogs it calls on are made right after it and outlive it.
+    // The main window is made first, then the item viewer and the two dialogs. The dialogs are
+    // called on by the main window's start-up and button, so they are held from before it.
     std::unique_ptr<TfLogin> fLogin;
     std::unique_ptr<Tfchangepas> fchangepas;
-    TForm1 Form1({StartupFolder::file(QStringLiteral("tree.xml")),
-                  [&fLogin] {
-                      fLogin->exec();
-                      return fLogin->AccessGranted;
-                  },
-                  [&fchangepas] { fchangepas->exec(); }});
-    // The item viewer is made here, between the main window and the dialogs.
+    TForm1 Form1({.treePath = StartupFolder::file(QStringLiteral("tree.xml")),
+                  .databasePath = CollectionDatabase::path(),
+                  .accessGate =
+                      [&fLogin] {
+                          fLogin->exec();
+                          return fLogin->AccessGranted;
+                      },
+                  .passwordChange = [&fchangepas] { fchangepas->exec(); }});
+    // Declared after Form1 so that it goes first at the end, before the pane it sits in.
+    Tfcollectshow fcollectshow;
+    Form1.setItemViewer(&fcollectshow);
     fLogin = std::make_unique<TfLogin>(
         TfLogin::Settings{CollectionDatabase::path(), Artwork::emblem().pixmap(41, 41)});
     fchangepas = std::make_unique<Tfchangepas>(Tfchangepas::Settings{CollectionDatabase::path()});

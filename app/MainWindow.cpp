@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Splitter.h"
 #include "platform/VirtualStringTree.h"
+#include "store/ItemViewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,7 +45,8 @@ void connectGuarded(Sender* sender, Signal signal, QObject* context, Handler han
 } // namespace
 
 TForm1::TForm1(Settings settings, QWidget* parent)
-    : QMainWindow(parent), ImageList1(Artwork::imageList()), settings_(std::move(settings)) {
+    : QMainWindow(parent), ImageList1(Artwork::imageList()), ADOConnection1(settings.databasePath),
+      settings_(std::move(settings)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
@@ -284,7 +286,28 @@ void TForm1::CollTreeChange(VirtualNode* Node) {
     ShowSelectedColl();
 }
 
-void TForm1::ShowSelectedColl() {}
+void TForm1::ShowSelectedColl() {
+    if (fcollectshow_ == nullptr)
+        return;
+    // The pane shows the background picture unless the viewer covers it.
+    fcollectshow_->close();
+    Image1->show();
+    VirtualNode* focused = CollTree->focusedNode();
+    if (focused == nullptr)
+        return;
+    const TCollNodeData* data = nodeData(*CollTree, focused);
+    if (data->NodeKind != CatalogueElement::ItemKind)
+        return;
+    fcollectshow_->CollName = data->Name;
+    fcollectshow_->CollConnection = &ADOConnection1;
+    if (fcollectshow_->parentWidget() != RzPanel1) {
+        fcollectshow_->setParent(RzPanel1, Qt::Widget);
+        RzPanel1->layout()->addWidget(fcollectshow_);
+    }
+    fcollectshow_->CollID = data->ID;
+    Image1->hide();
+    fcollectshow_->show();
+}
 
 void TForm1::RzBitBtn1Click() { categoryCommands_->addCategory(); }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CategoryCommands.h"
+#include "platform/DatabaseConnection.h"
 
 #include <QAction>
 #include <QLabel>
@@ -17,6 +18,7 @@ namespace koravel {
 
 class BitButton;
 class Splitter;
+class Tfcollectshow;
 class VirtualNode;
 class VirtualStringTree;
 struct NodeDataType;
@@ -27,16 +29,20 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     struct Settings {
-        // The catalogue document, resolved once at start.
+        // The catalogue document and the collection database, resolved once at start.
         QString treePath;
+        QString databasePath = {};
         // The login gate, run before the window is first shown; true when access is granted.
-        std::function<bool()> accessGate;
+        std::function<bool()> accessGate = {};
         // Shows the password dialog modally; run by "修改密码".
         std::function<void()> passwordChange = {};
     };
 
     explicit TForm1(Settings settings, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The item viewer shown in the right-hand pane; created beside the window and not owned.
+    void setItemViewer(Tfcollectshow* viewer) { fcollectshow_ = viewer; }
 
     // Closes the item viewer and shows it again for the focused node when that is an item.
     void ShowSelectedColl();
@@ -65,6 +71,8 @@ public:
     QAction* asd1;
 
     CatalogueDocument CollDoc;
+    // Lent to the item viewer and the item editors; the window itself runs no statement.
+    DatabaseConnection ADOConnection1;
 
     void setVisible(bool visible) override;
 
@@ -98,6 +106,7 @@ private:
 
     Settings settings_;
     std::unique_ptr<CategoryCommands> categoryCommands_;
+    Tfcollectshow* fcollectshow_ = nullptr;
     bool shown_ = false;
     bool accessRefused_ = false;
 };

@@ -33,7 +33,7 @@ CaseResult scrollCase(const QString& treePath, int bigCategoryItems, int smallCa
     std::unique_ptr<TForm1> form;
     const auto openWindow = [&] {
         form.reset();
-        form = std::make_unique<TForm1>(TForm1::Settings{treePath, {}});
+        form = std::make_unique<TForm1>(TForm1::Settings{.treePath = treePath});
         form->show();
         QCoreApplication::processEvents();
     };

@@ -4,12 +4,22 @@
 #include "access/PasswordDialog.h"
 #include "app/Artwork.h"
 #include "app/MainWindow.h"
+#include "platform/DatabaseConnection.h"
+#include "platform/DatabaseQuery.h"
 #include "platform/Gbk.h"
 #include "platform/KoravelApplication.h"
+#include "platform/PictureBox.h"
 #include "platform/VirtualStringTree.h"
+#include "store/CollectionDatabase.h"
+#include "store/ItemViewer.h"
+#include "store/PictureStrip.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -52,6 +62,75 @@ void savePasswordDialog(const QDir& out) {
     save(dialog, out.filePath(QStringLiteral("password-dialog.png")));
 }
 
+// A stand-in photograph: sky, hills and a sun, as a JPEG file's bytes.
+QByteArray photo(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(90, 140, 200));
+    sky.setColorAt(1, QColor(230, 220, 190));
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(QColor(250, 200, 80));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(size.width() * 2 / 3, size.height() / 4), size.width() / 10,
+                        size.width() / 10);
+    painter.setBrush(QColor(70, 110, 60));
+    painter.drawEllipse(QRect(-size.width() / 4, size.height() * 2 / 3, size.width(), size.height()));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// The item viewer on one item with a landscape and a portrait photograph.
+void saveItemViewer(const QDir& out) {
+    QTemporaryDir folder;
+    const QString database = QDir(folder.path()).filePath(QStringLiteral("Database.dat"));
+    CollectionDatabase::createIfMissing(database);
+    DatabaseConnection connection(database);
+    {
+        DatabaseQuery query(connection);
+        query.addLine(QStringLiteral("insert into collinfo (CPBH, CPSL, CPND, CPCZ, CPCC, CPZL, GMSJ, GMJG, "
+                                     "CPPX, SZJG, GMDD, BZ) values "
+                                     "('QH-0012', 1, '明朝', '瓷器', '高 8 cm 口径 16 cm', 0.45, '2003-04-05 "
+                                     "00:00:00', 12800, '上品', "
+                                     "36000, '北京潘家园', '青花发色浓艳，口沿有一处细小冲线。')"));
+        query.execute();
+    }
+    const struct {
+        const char* name;
+        QSize size;
+    } photos[] = {{"landscape.jpg", QSize(1200, 800)}, {"portrait.jpg", QSize(600, 900)}};
+    for (const auto& p : photos) {
+        DatabaseQuery query(connection);
+        query.addLine(QStringLiteral("select * from pic where id=0"));
+        query.open();
+        query.append();
+        query.writeBytes(QStringLiteral("pic"), photo(p.size));
+        query.writeText(QStringLiteral("exc"), QStringLiteral("jpg"));
+        query.writeInt(QStringLiteral("collid"), 1);
+        query.writeText(QStringLiteral("FileName"), QLatin1String(p.name));
+        query.post();
+    }
+    Tfcollectshow viewer;
+    viewer.resize(689, 508);
+    viewer.CollName = QStringLiteral("青花缠枝莲纹碗");
+    viewer.CollConnection = &connection;
+    viewer.CollID = 1;
+    viewer.show();
+    QApplication::processEvents();
+    save(viewer, out.filePath(QStringLiteral("item-viewer-landscape.png")));
+    viewer.pictures->RzListBox1->setCurrentRow(1);
+    QApplication::processEvents();
+    save(viewer, out.filePath(QStringLiteral("item-viewer-portrait.png")));
+    emit viewer.Image1->clicked();
+    QApplication::processEvents();
+    save(viewer, out.filePath(QStringLiteral("item-viewer-picture-only.png")));
+    viewer.hide();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +144,7 @@ int main(int argc, char** argv) {
 
     {
         QTemporaryDir folder;
-        TForm1 window({QDir(folder.path()).filePath(QStringLiteral("tree.xml")), {}});
+        TForm1 window({.treePath = QDir(folder.path()).filePath(QStringLiteral("tree.xml"))});
         window.show();
         QApplication::processEvents();
         save(window, out.filePath(QStringLiteral("main-window-new.png")));
@@ -75,7 +154,7 @@ int main(int argc, char** argv) {
         QTemporaryDir folder;
         const QString tree = QDir(folder.path()).filePath(QStringLiteral("tree.xml"));
         writeCatalogue(tree);
-        TForm1 window({tree, {}});
+        TForm1 window({.treePath = tree});
         window.show();
         QApplication::processEvents();
         VirtualStringTree& t = *window.CollTree;
@@ -91,5 +170,6 @@ int main(int argc, char** argv) {
     }
     saveLoginDialog(out);
     savePasswordDialog(out);
+    saveItemViewer(out);
     return 0;
 }

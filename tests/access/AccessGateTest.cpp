@@ -23,12 +23,15 @@ using test::PasswordDatabase;
 class Start {
 public:
     explicit Start(const PasswordDatabase& database)
-        : treePath(database.folder.file(QStringLiteral("tree.xml"))), Form1({treePath,
-                                                                             [this] {
-                                                                                 fLogin->exec();
-                                                                                 return fLogin->AccessGranted;
-                                                                             },
-                                                                             [this] { fchangepas->exec(); }}),
+        : treePath(database.folder.file(QStringLiteral("tree.xml"))),
+          Form1({.treePath = treePath,
+                 .databasePath = database.path(),
+                 .accessGate =
+                     [this] {
+                         fLogin->exec();
+                         return fLogin->AccessGranted;
+                     },
+                 .passwordChange = [this] { fchangepas->exec(); }}),
           fLogin(std::make_unique<TfLogin>(TfLogin::Settings{database.path(), QPixmap()})),
           fchangepas(std::make_unique<Tfchangepas>(Tfchangepas::Settings{database.path()})) {}
 

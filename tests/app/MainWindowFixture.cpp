@@ -14,7 +14,7 @@ QByteArray gbkCatalogue(const QString& body) {
 MainWindowFixture::MainWindowFixture(const QString& treeXml) {
     if (!treeXml.isNull())
         folder_.write(QStringLiteral("tree.xml"), gbkCatalogue(treeXml));
-    window_ = std::make_unique<TForm1>(TForm1::Settings{folder_.file(QStringLiteral("tree.xml")), {}});
+    window_ = std::make_unique<TForm1>(TForm1::Settings{.treePath = folder_.file(QStringLiteral("tree.xml"))});
     window_->show();
     settle();
 }

@@ -261,7 +261,7 @@ TEST(MainWindow, FailedSaveKeepsTheWindowOpenAndTheFileWhole) {
 TEST(MainWindow, ATreeXmlThatDoesNotParseLeavesTheTreeEmptyAndTheFileUntouched) {
     TempFolder folder;
     folder.write(QStringLiteral("tree.xml"), QByteArray("<CollFload Name=\"x\">"));
-    TForm1 window({folder.file(QStringLiteral("tree.xml")), {}});
+    TForm1 window({.treePath = folder.file(QStringLiteral("tree.xml"))});
     ModalAnswerer answers;
     answers.answer(QMessageBox::Ok);
     window.show();

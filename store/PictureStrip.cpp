@@ -1,0 +1,179 @@
+#include "store/PictureStrip.h"
+
+#include "platform/BitButton.h"
+#include "platform/DatabaseConnection.h"
+#include "platform/DatabaseQuery.h"
+#include "platform/Error.h"
+#include "platform/ErrorGuard.h"
+#include "platform/MessageBox.h"
+#include "platform/Picture.h"
+#include "platform/PictureBox.h"
+#include "store/PictureOpenDialog.h"
+#include "store/Statements.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace koravel {
+namespace {
+
+BitButton* stripButton(QWidget* column, const char* name, const QString& hint, QStyle::StandardPixmap icon,
+                       int top) {
+    auto* button = new BitButton(QString(), column);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(column->style()->standardIcon(icon));
+    // The hint names the button for assistive tools; the window does not show hints.
+    button->setAccessibleName(hint);
+    button->setGeometry(8, top, 25, 25);
+    return button;
+}
+
+} // namespace
+
+PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PictureStrip"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    Image1 = new PictureBox(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    column->addWidget(Image1, 1);
+
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("PictureList"));
+    strip->setFixedHeight(70);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (mode == Mode::Editor)
+        row->addWidget(buildButtonColumn(strip));
+
+    RzListBox1 = new QListWidget(strip);
+    RzListBox1->setObjectName(QStringLiteral("RzListBox1"));
+    RzListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    row->addWidget(RzListBox1, 1);
+    RzListBox2 = new QListWidget(strip);
+    RzListBox2->setObjectName(QStringLiteral("RzListBox2"));
+    RzListBox2->hide();
+    column->addWidget(strip);
+
+    connect(RzListBox1, &QListWidget::itemSelectionChanged, this,
+            [this] { guard([this] { RzListBox1Click(); }); });
+}
+
+QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {
+    auto* buttons = new QWidget(strip);
+    buttons->setObjectName(QStringLiteral("PictureButtons"));
+    buttons->setFixedWidth(41);
+    buttons->setAutoFillBackground(true);
+    QPalette white = buttons->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    buttons->setPalette(white);
+    RzBitBtn3 =
+        stripButton(buttons, "RzBitBtn3", QStringLiteral("添加图片"), QStyle::SP_FileDialogNewFolder, 8);
+    RzBitBtn4 = stripButton(buttons, "RzBitBtn4", QStringLiteral("删除图片"), QStyle::SP_TrashIcon, 40);
+    connect(RzBitBtn3, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn3Click(); }); });
+    connect(RzBitBtn4, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn4Click(); }); });
+    return buttons;
+}
+
+DatabaseConnection& PictureStrip::connection() const {
+    if (connection_ == nullptr)
+        throw Error(QStringLiteral("图片列表没有数据库连接"));
+    return *connection_;
+}
+
+QString PictureStrip::selectedPictureId() const {
+    const QList<QListWidgetItem*> selected = RzListBox1->selectedItems();
+    if (selected.isEmpty())
+        return QString();
+    QListWidgetItem* id = RzListBox2->item(RzListBox1->row(selected.first()));
+    return id == nullptr ? QString() : id->text();
+}
+
+void PictureStrip::refreshpiclist() {
+    {
+        // The selection made here is shown once, at the end, not for every row appended.
+        const QSignalBlocker blocker(RzListBox1);
+        RzListBox1->clear();
+        RzListBox2->clear();
+        // Only the names and IDs: a picture's data is read when it is shown.
+        DatabaseQuery query(connection());
+        Statements::pictureNameList(query, collId_);
+        query.open();
+        if (query.recordCount() != 0) {
+            for (; !query.isEndOfResult(); query.next()) {
+                RzListBox1->addItem(query.readText(QStringLiteral("FileName")));
+                RzListBox2->addItem(query.readText(QStringLiteral("ID")));
+            }
+            RzListBox1->setCurrentRow(0);
+        } else {
+            showPlaceholder();
+        }
+    }
+    RzListBox1Click();
+}
+
+void PictureStrip::showPlaceholder() {
+    // Always from the program's own directory: the working directory is the collection folder,
+    // and a file dialog may have moved it since.
+    Image1->setPicture(Picture::loadFromFile(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("nopic.jpg"))));
+}
+
+void PictureStrip::RzListBox1Click() {
+    const QString pictureId = selectedPictureId();
+    if (pictureId.isEmpty())
+        return;
+    DatabaseQuery query(connection());
+    Statements::pictureRead(query, pictureId);
+    query.open();
+    Image1->clear();
+    // Only the exact tags are pictures; rows of other kinds (icons, metafiles) stay blank.
+    const std::optional<PictureKind> kind = Picture::kindForTypeTag(query.readText(QStringLiteral("exc")));
+    if (kind)
+        Image1->setPicture(Picture::fromStoredData(query.readBytes(QStringLiteral("pic")), *kind));
+}
+
+void PictureStrip::RzBitBtn3Click() {
+    DatabaseQuery query(connection());
+    Statements::pictureAdd(query);
+    query.open();
+    query.append();
+    PictureOpenDialog dialog(this);
+    dialog.exec();
+    const QString path = dialog.chosenFile();
+    if (!path.isEmpty()) {
+        const Picture picture = Picture::loadFromFile(path);
+        Image1->setPicture(picture);
+        query.writeBytes(QStringLiteral("pic"), picture.storedData());
+        const QString tag = picture.typeTag();
+        if (!tag.isNull())
+            query.writeText(QStringLiteral("exc"), tag);
+        query.writeInt(QStringLiteral("collid"), collId_);
+        query.writeText(QStringLiteral("FileName"), QFileInfo(path).fileName());
+        query.post();
+    }
+    refreshpiclist();
+}
+
+void PictureStrip::RzBitBtn4Click() {
+    const QString pictureId = selectedPictureId();
+    if (pictureId.isEmpty())
+        return;
+    if (MessageBox::ask(MessageBox::Kind::Information,
+                        QStringLiteral("图片一旦删除则无法取消，\n\r您依然确定要删除这个图片吗?")) !=
+        MessageBox::Answer::Yes)
+        return;
+    DatabaseQuery query(connection());
+    Statements::pictureDelete(query, pictureId);
+    query.execute();
+    refreshpiclist();
+}
+
+} // namespace koravel

@@ -1,0 +1,248 @@
+#include "PictureStripFixture.h"
+
+#include "../platform/PictureFixtures.h"
+#include "platform/BitButton.h"
+#include "platform/PictureBox.h"
+#include "store/PictureOpenDialog.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace koravel::test {
+namespace {
+
+QByteArray storedPicture(const CollectionFolder& collection, const QString& fileName) {
+    DatabaseConnection other(collection.databasePath());
+    DatabaseQuery query(other);
+    query.addLine(QStringLiteral("select pic from pic where FileName='") + fileName + QStringLiteral("'"));
+    query.open();
+    return query.readBytes(QStringLiteral("pic"));
+}
+
+QString storedTag(const CollectionFolder& collection, const QString& fileName) {
+    return collection.value(QStringLiteral("select coalesce(exc, 'NULL') as v from pic where FileName='") +
+                            fileName + QStringLiteral("'"));
+}
+
+const QImage red = PictureFixtures::quadrants(QSize(40, 30));
+
+TEST(PictureStrip, JpegIsStoredAsTheFileItself) {
+    PictureStripFixture fixture;
+    const QByteArray jpeg = PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(64, 48)));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("Vase.jpg"), jpeg));
+
+    EXPECT_EQ(storedPicture(fixture.collection, QStringLiteral("Vase.jpg")), jpeg);
+    EXPECT_EQ(fixture.rows(QStringLiteral("collid=7")), 1);
+    EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("Vase.jpg")});
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(64, 48));
+}
+
+TEST(PictureStrip, BitmapIsStoredAsAValidBmpOfTheSameImage) {
+    PictureStripFixture fixture;
+    const QImage image = PictureFixtures::quadrants(QSize(20, 10));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("plate.bmp"), PictureFixtures::topDownBmp(image)));
+
+    const QByteArray stored = storedPicture(fixture.collection, QStringLiteral("plate.bmp"));
+    ASSERT_TRUE(stored.startsWith("BM"));
+    const quint32 declaredSize = quint8(stored[2]) | quint8(stored[3]) << 8 | quint8(stored[4]) << 16 |
+                                 quint32(quint8(stored[5])) << 24;
+    EXPECT_EQ(declaredSize, quint32(stored.size()));
+    const QImage decoded = QImage::fromData(stored, "BMP").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(decoded, image.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(fixture.strip().Image1->image().convertToFormat(QImage::Format_RGB32), decoded);
+}
+
+TEST(PictureStrip, KindTagFollowsTheExtensionInAnyLetterCase) {
+    const QByteArray jpeg = PictureFixtures::jpeg(red);
+    const QByteArray bmp = PictureFixtures::bmp(red);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* tag;
+        bool shown;
+    } cases[] = {
+        {"a.JPG", jpeg, "jpg", true},  {"b.JpEg", jpeg, "jpg", true},
+        {"c.jpeg", jpeg, "jpg", true}, {"d.BMP", bmp, "bmp", true},
+        {"e.Bmp", bmp, "bmp", true},   {"f.ico", PictureFixtures::icon(red), "NULL", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureStripFixture fixture;
+        const QString name = QLatin1String(c.name);
+        fixture.addPicture(fixture.pictureFile(name, c.bytes));
+        EXPECT_EQ(storedTag(fixture.collection, name), QLatin1String(c.tag));
+        EXPECT_EQ(fixture.listed(), QStringList{name});
+        EXPECT_EQ(fixture.strip().RzListBox1->currentRow(), 0);
+        EXPECT_EQ(!fixture.strip().Image1->image().isNull(), c.shown);
+    }
+}
+
+TEST(PictureStrip, SameNamesStayApartAndDeleteRemovesTheSelectedOne) {
+    PictureStripFixture fixture;
+    const QImage small = PictureFixtures::quadrants(QSize(16, 16));
+    const QImage wide = PictureFixtures::quadrants(QSize(32, 16));
+    QDir(fixture.pictures.path()).mkdir(QStringLiteral("other"));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("pot.jpg"), PictureFixtures::jpeg(small)));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("other/pot.jpg"), PictureFixtures::jpeg(wide)));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("POT.JPG"), PictureFixtures::jpeg(small)));
+
+    ASSERT_EQ(fixture.listed(),
+              (QStringList{QStringLiteral("pot.jpg"), QStringLiteral("pot.jpg"), QStringLiteral("POT.JPG")}));
+    fixture.select(1);
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(32, 16));
+    fixture.select(0);
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(16, 16));
+
+    fixture.select(1);
+    const QString secondId = fixture.strip().RzListBox2->item(1)->text();
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Yes);
+    fixture.strip().RzBitBtn4->click();
+    ASSERT_TRUE(answerer.waitDone());
+    EXPECT_EQ(answerer.texts(),
+              QStringList{QStringLiteral("图片一旦删除则无法取消，\n\r您依然确定要删除这个图片吗?")});
+    EXPECT_EQ(fixture.rows(), 2);
+    EXPECT_EQ(fixture.rows(QStringLiteral("ID=") + secondId), 0);
+    EXPECT_EQ(fixture.listed(), (QStringList{QStringLiteral("pot.jpg"), QStringLiteral("POT.JPG")}));
+}
+
+TEST(PictureStrip, AnsweringNoKeepsThePicture) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("bowl.jpg"), PictureFixtures::jpeg(red)));
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::No);
+    fixture.strip().RzBitBtn4->click();
+    ASSERT_TRUE(answerer.waitDone());
+    EXPECT_EQ(fixture.rows(), 1);
+    EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("bowl.jpg")});
+}
+
+TEST(PictureStrip, CancelledDialogStoresNothingAndShowsThePlaceholder) {
+    PictureStripFixture fixture;
+    fixture.addPicture(QString());
+    EXPECT_EQ(fixture.rows(), 0);
+    EXPECT_TRUE(fixture.listed().isEmpty());
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), PictureStripFixture::placeholderSize());
+}
+
+TEST(PictureStrip, DeleteWithoutPicturesAsksNothing) {
+    PictureStripFixture fixture;
+    fixture.strip().refreshpiclist();
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Yes);
+    fixture.strip().RzBitBtn4->click();
+    EXPECT_FALSE(answerer.waitDone(300));
+    EXPECT_TRUE(answerer.texts().isEmpty());
+}
+
+TEST(PictureStrip, UndecodableFileIsReportedAndNothingIsStored) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("kept.jpg"), PictureFixtures::jpeg(red)));
+    for (const char* name : {"broken.jpg", "photo.png"}) {
+        SCOPED_TRACE(name);
+        std::optional<QStringList> reported;
+        fixture.addPicture(fixture.pictureFile(QLatin1String(name), QByteArray("not a picture")),
+                           [&reported](QWidget* widget) {
+                               auto* box = qobject_cast<QMessageBox*>(widget);
+                               if (box == nullptr)
+                                   return;
+                               reported = QStringList{box->text()};
+                               EXPECT_EQ(box->icon(), QMessageBox::Critical);
+                               box->accept();
+                           });
+        EXPECT_TRUE(reported.has_value());
+        EXPECT_EQ(fixture.rows(), 1);
+        EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("kept.jpg")});
+    }
+}
+
+TEST(PictureStrip, CorruptStoredDataIsReportedAndTheStripGoesOn) {
+    PictureStripFixture fixture;
+    fixture.collection.run(QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, "
+                                          "'bad.jpg', 'jpg', X'FFD8FFE000104A4649460001')"));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("good.jpg"), PictureFixtures::jpeg(red)),
+                       [](QWidget* widget) {
+                           if (auto* box = qobject_cast<QMessageBox*>(widget))
+                               box->accept();
+                       });
+    EXPECT_TRUE(fixture.strip().Image1->image().isNull());
+    ASSERT_EQ(fixture.listed(), (QStringList{QStringLiteral("bad.jpg"), QStringLiteral("good.jpg")}));
+
+    fixture.select(1);
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), red.size());
+
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    fixture.select(0);
+    ASSERT_TRUE(answerer.waitDone());
+    EXPECT_TRUE(fixture.strip().Image1->image().isNull());
+}
+
+TEST(PictureStrip, PlaceholderComesFromTheProgramDirectoryWhateverTheWorkingDirectory) {
+    PictureStripFixture fixture;
+    ASSERT_NE(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    fixture.strip().refreshpiclist();
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), PictureStripFixture::placeholderSize());
+
+    QDir(fixture.pictures.path()).mkdir(QStringLiteral("third"));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("third/cup.jpg"), PictureFixtures::jpeg(red)));
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Yes);
+    fixture.strip().RzBitBtn4->click();
+    ASSERT_TRUE(answerer.waitDone());
+    EXPECT_TRUE(fixture.listed().isEmpty());
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), PictureStripFixture::placeholderSize());
+}
+
+TEST(PictureOpenDialog, OffersTheFourFiltersAndMatchesAnyLetterCase) {
+    TempFolder folder;
+    for (const char* name : {"a.jpg", "b.JPG", "c.Jpeg", "d.BMP", "e.png", "f.txt"})
+        folder.write(QLatin1String(name), "x");
+    PictureOpenDialog dialog;
+    dialog.setDirectory(folder.path());
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    QStringList captions;
+    for (int i = 0; i < types->count(); ++i)
+        captions << types->itemText(i);
+    EXPECT_EQ(
+        captions,
+        (QStringList{QStringLiteral("All (*.jpg;*.jpeg;*.bmp;)"), QStringLiteral("JPEG Image File (*.jpg)"),
+                     QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)")}));
+    EXPECT_EQ(types->currentIndex(), 0);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral(".jpg"));
+
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    // The list is filtered again after the filter changes, once the model's deferred work runs.
+    const auto listsOnly = [&](int filter, QStringList expected) {
+        dialog.selectNameFilter(PictureOpenDialog::filterCaptions()[filter]);
+        EXPECT_EQ(dialog.selectedNameFilter(), PictureOpenDialog::filterCaptions()[filter]);
+        const QModelIndex root = files->index(folder.path());
+        const auto names = [&] {
+            QStringList shown;
+            for (int row = 0; row < files->rowCount(root); ++row)
+                shown << files->index(row, 0, root).data().toString();
+            shown.sort();
+            return shown;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return names() == expected; }))
+            << names().join(QLatin1Char(' ')).toStdString();
+    };
+    listsOnly(0, {QStringLiteral("a.jpg"), QStringLiteral("b.JPG"), QStringLiteral("c.Jpeg"),
+                  QStringLiteral("d.BMP")});
+    listsOnly(2, {QStringLiteral("c.Jpeg")});
+    listsOnly(3, {QStringLiteral("d.BMP")});
+    listsOnly(1, {QStringLiteral("a.jpg"), QStringLiteral("b.JPG")});
+}
+
+} // namespace
+} // namespace koravel::test
