@@ -2,6 +2,8 @@
 
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CategoryCommands.h"
+#include "catalogue/ItemEntries.h"
+#include "platform/DatabaseConnection.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,6 +33,8 @@ public:
         QString treePath;
         // The login gate, run before the window is first shown; true when access is granted.
         std::function<bool()> accessGate;
+        // The collection database; empty for Database.dat in the start-up folder.
+        QString databasePath = {};
     };
 
     explicit TForm1(Settings settings, QWidget* parent = nullptr);
@@ -63,6 +67,8 @@ public:
     QAction* asd1;
 
     CatalogueDocument CollDoc;
+    // Lent to the item viewer and to each item editor; the window itself runs no statement.
+    DatabaseConnection ADOConnection1;
 
     void setVisible(bool visible) override;
 
@@ -91,10 +97,16 @@ private:
     void deletefloadClick();
     void asd2Click();
 
+    void buildItemEntries();
+    void RzBitBtn2Click();
+    void collEditClick();
+    void colldeleteClick();
+
     void saveCatalogue();
 
     Settings settings_;
     std::unique_ptr<CategoryCommands> categoryCommands_;
+    std::unique_ptr<ItemEntries> itemEntries_;
     bool shown_ = false;
     bool accessRefused_ = false;
 };
