@@ -93,9 +93,12 @@ void NumericEdit::commit() {
 }
 
 void NumericEdit::showValue() {
-    const QString shown = hasFocus() || displayFormat_.isEmpty() ? plainText() : formatNumber(value_, displayFormat_);
+    const QString shown =
+        hasFocus() || displayFormat_.isEmpty() ? plainText() : formatNumber(value_, displayFormat_);
     if (text() != shown)
         setText(shown);
+    // The formatted amount may be wider than the field.
+    setToolTip(displayFormat_.isEmpty() ? QString() : formatNumber(value_, displayFormat_));
 }
 
 QString NumericEdit::plainText() const {

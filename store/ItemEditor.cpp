@@ -30,6 +30,10 @@ namespace {
 // The outer size the editor opens with; its frame, where the window system has one, is part of it.
 const QSize initialOuterSize(719, 547);
 const int textLimit = 100;
+// The right-hand column starts 13 pixels further left than the 8-point layout it comes from, and
+// ends where that did: an amount such as "￥12,800.00" needs the width in today's fonts.
+const int rightColumn = 315;
+const int rightColumnWidth = 78;
 
 const QStringList& eras() {
     static const QStringList list{
@@ -49,7 +53,7 @@ const QStringList& eras() {
 
 const QStringList& materials() {
     static const QStringList list{
-        QStringLiteral("木质"), QStringLiteral("紫砂"), QStringLiteral("瓷器"), QStringLiteral("陶器"),
+        QStringLiteral("木质"),   QStringLiteral("紫砂"), QStringLiteral("瓷器"), QStringLiteral("陶器"),
         QStringLiteral("青铜器"), QStringLiteral("玉石"), QStringLiteral("纸质"), QStringLiteral("象牙"),
     };
     return list;
@@ -71,7 +75,8 @@ void fill(QWidget* panel, const QColor& colour) {
     panel->setPalette(palette);
 }
 
-template <typename Control> Control* placed(Control* control, const char* name, int left, int top, int width) {
+template <typename Control>
+Control* placed(Control* control, const char* name, int left, int top, int width) {
     control->setObjectName(QLatin1String(name));
     control->setGeometry(left, top, width, 21);
     return control;
@@ -85,13 +90,14 @@ QLineEdit* textEdit(QWidget* panel, const char* name, int left, int top, int wid
 
 NumericEdit* numericEdit(QWidget* panel, const char* name, int left, int top, const QString& format,
                          bool integersOnly = false) {
-    auto* edit = placed(new NumericEdit(panel), name, left, top, 65);
+    auto* edit = placed(new NumericEdit(panel), name, left, top, rightColumnWidth);
     edit->setIntegersOnly(integersOnly);
     edit->setDisplayFormat(format);
     return edit;
 }
 
-QComboBox* choiceBox(QWidget* panel, const char* name, int left, int top, int width, const QStringList& choices) {
+QComboBox* choiceBox(QWidget* panel, const char* name, int left, int top, int width,
+                     const QStringList& choices) {
     auto* box = placed(new QComboBox(panel), name, left, top, width);
     box->setEditable(true);
     // The lists only offer values: a typed one is saved, never added to the list.
@@ -137,8 +143,8 @@ TfcollModify::TfcollModify(QWidget* owner) : QDialog(owner) {
 
     setTabOrder(eCollName, CPBH);
     QWidget* previous = CPBH;
-    for (QWidget* next : std::initializer_list<QWidget*>{CPSL, CPND, CPCZ, CPCC, CPZL, GMSJ, GMJG, CPPX, SZJG, GMDD,
-                                                         BZ, Modify, RzBitBtn2}) {
+    for (QWidget* next : std::initializer_list<QWidget*>{CPSL, CPND, CPCZ, CPCC, CPZL, GMSJ, GMJG, CPPX, SZJG,
+                                                         GMDD, BZ, Modify, RzBitBtn2}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -174,19 +180,22 @@ void TfcollModify::buildDetails() {
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedWidth(401);
     fill(Panel3, QColor(0xF7, 0xF7, 0xF7));
+    // Flat, thin-framed edits: the narrow number fields need every pixel for their amounts.
+    Panel3->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; background: white; padding: 0 1px; }"));
 
     CPBH = textEdit(Panel3, "CPBH", 80, 12, 161);
-    CPSL = numericEdit(Panel3, "CPSL", 328, 12, QStringLiteral(",0 件;(,0)"), true);
+    CPSL = numericEdit(Panel3, "CPSL", rightColumn, 12, QStringLiteral(",0 件;(,0)"), true);
     CPND = choiceBox(Panel3, "CPND", 80, 37, 161, eras());
-    CPCZ = choiceBox(Panel3, "CPCZ", 328, 37, 68, materials());
+    CPCZ = choiceBox(Panel3, "CPCZ", rightColumn, 37, rightColumnWidth + 3, materials());
     CPCC = textEdit(Panel3, "CPCC", 80, 62, 161);
-    CPZL = numericEdit(Panel3, "CPZL", 328, 62, QStringLiteral(",0.00 kg;(,0)"));
+    CPZL = numericEdit(Panel3, "CPZL", rightColumn, 62, QStringLiteral(",0.00 kg;(,0)"));
     GMSJ = placed(new QDateEdit(Panel3), "GMSJ", 80, 88, 161);
     GMSJ->setCalendarPopup(true);
     GMSJ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    GMJG = numericEdit(Panel3, "GMJG", 328, 88, QStringLiteral(",￥0.00;(,0.00)"));
+    GMJG = numericEdit(Panel3, "GMJG", rightColumn, 88, QStringLiteral(",￥0.00;(,0.00)"));
     CPPX = choiceBox(Panel3, "CPPX", 80, 114, 161, grades());
-    SZJG = numericEdit(Panel3, "SZJG", 328, 113, QStringLiteral(",￥0.00;(,0.00)"));
+    SZJG = numericEdit(Panel3, "SZJG", rightColumn, 113, QStringLiteral(",￥0.00;(,0.00)"));
     GMDD = textEdit(Panel3, "GMDD", 80, 140, 313);
     BZ = new QPlainTextEdit(Panel3);
     BZ->setObjectName(QStringLiteral("BZ"));
@@ -296,7 +305,9 @@ void TfcollModify::ModifyClick() {
     done(1);
 }
 
-void TfcollModify::reject() { done(2); }
+void TfcollModify::reject() {
+    done(2);
+}
 
 void TfcollModify::done(int result) {
     setResult(result);
@@ -319,7 +330,9 @@ void TfcollModify::FormCloseQuery(bool&) {
     connection().close();
 }
 
-bool TfcollModify::isAddMode() const { return windowTitle() == addCaption(); }
+bool TfcollModify::isAddMode() const {
+    return windowTitle() == addCaption();
+}
 
 DatabaseConnection& TfcollModify::connection() const {
     if (CollConnection == nullptr)

@@ -1,12 +1,18 @@
 // Saves pictures of the program's windows as a user sees them, for the README and for checking by
 // eye: screenshots OUTPUT_FOLDER. Runs on the offscreen platform unless another is set.
 #include "app/MainWindow.h"
+#include "platform/BitButton.h"
+#include "platform/DatabaseConnection.h"
+#include "platform/DatabaseQuery.h"
 #include "platform/Gbk.h"
 #include "platform/KoravelApplication.h"
 #include "platform/VirtualStringTree.h"
+#include "store/CollectionDatabase.h"
+#include "store/ItemEditor.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -29,6 +35,49 @@ void writeCatalogue(const QString& path) {
         "<CollFload Name=\"玉器\"/><CollFload Name=\"字画\"/>"
         "<Coll Name=\"紫砂壶\" ID=\"5\"/>"
         "</CollFload>")));
+}
+
+// A filled record, as the editor stores it; returns its ID.
+int insertRecord(DatabaseConnection& connection) {
+    DatabaseQuery query(connection);
+    query.addLine(
+        QStringLiteral("insert into collinfo (CPBH,CPSL,CPND,CPCZ,CPCC,CPZL,GMSJ,GMJG,CPPX,SZJG,GMDD,BZ) "
+                       "values ('QH-2021-001', 2, "
+                       "'明朝', '瓷器', '口径 16 cm，高 7 cm', 0.45, '2021-03-14 00:00:00', 12800, '上品', "
+                       "30000, '北京潘家园', "
+                       "'碗心绘缠枝莲纹，青花发色浓艳。' || char(10) || '底款“大明宣德年制”。')"));
+    query.execute();
+    query.clear();
+    query.addLine(QStringLiteral("select max(ID) as ID from collinfo"));
+    query.open();
+    return query.readInt(QStringLiteral("ID"));
+}
+
+// The item editor in add mode as it opens, and in edit mode on a filled record, each on a new
+// collection database of its own.
+void saveItemEditor(const QDir& out) {
+    for (const bool adding : {true, false}) {
+        QTemporaryDir folder;
+        const QString database = QDir(folder.path()).filePath(QStringLiteral("Database.dat"));
+        CollectionDatabase::createIfMissing(database);
+        DatabaseConnection connection(database);
+        TfcollModify editor;
+        editor.CollConnection = &connection;
+        if (adding) {
+            editor.setWindowTitle(TfcollModify::addCaption());
+            editor.Modify->setText(QStringLiteral("添    加"));
+            editor.eCollName->setText(QStringLiteral("新增藏品"));
+        } else {
+            editor.setWindowTitle(TfcollModify::editCaption());
+            editor.CollID = insertRecord(connection);
+            editor.eCollName->setText(QStringLiteral("青花缠枝莲纹碗"));
+        }
+        editor.show();
+        QApplication::processEvents();
+        save(editor, out.filePath(adding ? QStringLiteral("item-editor-add.png")
+                                         : QStringLiteral("item-editor-edit.png")));
+        editor.hide();
+    }
 }
 
 } // namespace
@@ -68,5 +117,6 @@ int main(int argc, char** argv) {
         save(window, out.filePath(QStringLiteral("main-window.png")));
         window.hide();
     }
+    saveItemEditor(out);
     return 0;
 }

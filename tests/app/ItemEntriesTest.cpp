@@ -18,14 +18,17 @@ const QString catalogue = QStringLiteral(
     "<Coll Name=\"铜镜\" ID=\"2\"/>"
     "</CollFload>");
 
-TfcollModify* editorOf(QWidget* widget) { return qobject_cast<TfcollModify*>(widget); }
+TfcollModify* editorOf(QWidget* widget) {
+    return qobject_cast<TfcollModify*>(widget);
+}
 
 // A main window whose catalogue names two items with records (and one picture) in Database.dat.
 struct Collection {
     Collection() : f(catalogue) {
-        StoredItem::run(f.databasePath(), {QStringLiteral("insert into collinfo (CPBH, BZ) values ('FC-1', '盘')"),
-                                           QStringLiteral("insert into collinfo (CPBH, BZ) values ('TJ-1', '镜')"),
-                                           QStringLiteral("insert into pic (collid, FileName) values (1, 'p.jpg')")});
+        StoredItem::run(f.databasePath(),
+                        {QStringLiteral("insert into collinfo (CPBH, BZ) values ('FC-1', '盘')"),
+                         QStringLiteral("insert into collinfo (CPBH, BZ) values ('TJ-1', '镜')"),
+                         QStringLiteral("insert into pic (collid, FileName) values (1, 'p.jpg')")});
     }
     QString path() const { return f.databasePath(); }
     QByteArray treeBytes() { return f.folder().read(QStringLiteral("tree.xml")); }
@@ -72,10 +75,12 @@ TEST(ItemEntries, AddingToAFocusedCategoryAppendsTheItemSelectsItAndSaves) {
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("成功添加藏品信息")});
     ASSERT_EQ(opened.id, 3);
     EXPECT_EQ(StoredItem::fields(c.path(), 3).value(0), QStringLiteral("NEW-1"));
-    EXPECT_EQ(c.body(), QStringLiteral("<CollFload Name=\"藏品目录\">"
-                                       "<CollFload Name=\"瓷器\"><CollFload Name=\"青花\"/><Coll Name=\"粉彩盘\" ID=\"1\"/>"
-                                       "<Coll Name=\"青花碗\" ID=\"3\"/></CollFload>"
-                                       "<Coll Name=\"铜镜\" ID=\"2\"/></CollFload>"));
+    EXPECT_EQ(
+        c.body(),
+        QStringLiteral("<CollFload Name=\"藏品目录\">"
+                       "<CollFload Name=\"瓷器\"><CollFload Name=\"青花\"/><Coll Name=\"粉彩盘\" ID=\"1\"/>"
+                       "<Coll Name=\"青花碗\" ID=\"3\"/></CollFload>"
+                       "<Coll Name=\"铜镜\" ID=\"2\"/></CollFload>"));
     EXPECT_EQ(c.f.tree().focusedNode(), porcelain);
     EXPECT_EQ(c.f.tree().selectedNode(), porcelain->lastChild());
     EXPECT_EQ(c.name(c.f.tree().selectedNode()), QStringLiteral("青花碗"));
@@ -92,10 +97,12 @@ TEST(ItemEntries, AddingWithAnItemFocusedPutsTheNewItemLastInItsCategory) {
     ASSERT_TRUE(answers.waitDone());
     VirtualNode* root = c.f.node({});
     // Names are not checked: two items may share one.
-    EXPECT_EQ(c.f.childNames(root), (QStringList{QStringLiteral("瓷器"), QStringLiteral("铜镜"), QStringLiteral("铜镜")}));
+    EXPECT_EQ(c.f.childNames(root),
+              (QStringList{QStringLiteral("瓷器"), QStringLiteral("铜镜"), QStringLiteral("铜镜")}));
     EXPECT_EQ(c.f.tree().focusedNode(), nullptr);
     EXPECT_EQ(c.f.tree().selectedNode(), root->lastChild());
-    EXPECT_TRUE(c.body().endsWith(QStringLiteral("<Coll Name=\"铜镜\" ID=\"2\"/><Coll Name=\"铜镜\" ID=\"3\"/></CollFload>")));
+    EXPECT_TRUE(c.body().endsWith(
+        QStringLiteral("<Coll Name=\"铜镜\" ID=\"2\"/><Coll Name=\"铜镜\" ID=\"3\"/></CollFload>")));
 }
 
 TEST(ItemEntries, CancellingAnAdditionLeavesTheCatalogueAndTheDatabaseAsTheyWere) {
@@ -106,7 +113,9 @@ TEST(ItemEntries, CancellingAnAdditionLeavesTheCatalogueAndTheDatabaseAsTheyWere
     int shownId = 0;
     answers.then([&](QWidget* widget) {
         shownId = editorOf(widget)->CollID;
-        StoredItem::run(c.path(), {QStringLiteral("insert into pic (collid, FileName) values (%1, 'x.jpg')").arg(shownId)});
+        StoredItem::run(
+            c.path(),
+            {QStringLiteral("insert into pic (collid, FileName) values (%1, 'x.jpg')").arg(shownId)});
         editorOf(widget)->RzBitBtn2->click();
     });
     c.f.window().RzBitBtn2->click();

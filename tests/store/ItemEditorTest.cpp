@@ -23,7 +23,9 @@ using test::CollectionFolder;
 using test::ModalAnswerer;
 using test::StoredItem;
 
-TfcollModify* editorOf(QWidget* widget) { return qobject_cast<TfcollModify*>(widget); }
+TfcollModify* editorOf(QWidget* widget) {
+    return qobject_cast<TfcollModify*>(widget);
+}
 
 // An editor set up by the caller's rules, on a new collection database.
 struct EditorBench {
@@ -35,9 +37,10 @@ struct EditorBench {
     }
     QString path() const { return collection.databasePath(); }
     int insertItem(const QString& values) const {
-        StoredItem::run(path(), {QStringLiteral("insert into collinfo (CPBH,CPSL,CPND,CPCZ,CPCC,CPZL,GMSJ,GMJG,CPPX,"
-                                                "SZJG,GMDD,BZ) values (") +
-                                     values + QLatin1Char(')')});
+        StoredItem::run(path(),
+                        {QStringLiteral("insert into collinfo (CPBH,CPSL,CPND,CPCZ,CPCC,CPZL,GMSJ,GMJG,CPPX,"
+                                        "SZJG,GMDD,BZ) values (") +
+                         values + QLatin1Char(')')});
         return collection.value(QStringLiteral("select max(ID) as v from collinfo")).toInt();
     }
 
@@ -77,10 +80,18 @@ void fillRecord(TfcollModify& e) {
 }
 
 const QStringList filledRecord = {
-    QStringLiteral("QH-001"), QStringLiteral("2"),          QStringLiteral("明朝"),
-    QStringLiteral("景德镇瓷"), QStringLiteral("口径 16 cm"), QStringLiteral("0.45"),
-    QStringLiteral("2021-03-14 00:00:00"), QStringLiteral("12800.5"), QStringLiteral("上品"),
-    QStringLiteral("30000"),  QStringLiteral("北京潘家园"), QStringLiteral("第一行\n第二行"),
+    QStringLiteral("QH-001"),
+    QStringLiteral("2"),
+    QStringLiteral("明朝"),
+    QStringLiteral("景德镇瓷"),
+    QStringLiteral("口径 16 cm"),
+    QStringLiteral("0.45"),
+    QStringLiteral("2021-03-14 00:00:00"),
+    QStringLiteral("12800.5"),
+    QStringLiteral("上品"),
+    QStringLiteral("30000"),
+    QStringLiteral("北京潘家园"),
+    QStringLiteral("第一行\n第二行"),
 };
 
 TEST(ItemEditor, AddingAndConfirmingUntouchedStoresTheDefaults) {
@@ -89,43 +100,56 @@ TEST(ItemEditor, AddingAndConfirmingUntouchedStoresTheDefaults) {
     ModalAnswerer answers;
     int shownId = 0;
     // Enter in a single-line field presses the default button.
-    answers.then([&](QWidget* widget) {
-        shownId = editorOf(widget)->CollID;
-        editorOf(widget)->CPBH->setFocus();
-        QTest::keyClick(editorOf(widget)->CPBH, Qt::Key_Return);
-    }).then(boxes.ok());
+    answers
+        .then([&](QWidget* widget) {
+            shownId = editorOf(widget)->CollID;
+            editorOf(widget)->CPBH->setFocus();
+            QTest::keyClick(editorOf(widget)->CPBH, Qt::Key_Return);
+        })
+        .then(boxes.ok());
     EXPECT_EQ(bench.editor.exec(), 1);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_GT(shownId, 0);
     EXPECT_EQ(bench.editor.CollID, shownId);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("成功添加藏品信息")});
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-    EXPECT_EQ(StoredItem::fields(bench.path(), shownId),
-              (QStringList{{}, QStringLiteral("0"), QStringLiteral("中华人民共和国"), QStringLiteral("木质"), {},
-                           QStringLiteral("0"), today, QStringLiteral("0"), QStringLiteral("极优品"),
-                           QStringLiteral("0"), {}, {}}));
+    EXPECT_EQ(StoredItem::fields(bench.path(), shownId), (QStringList{{},
+                                                                      QStringLiteral("0"),
+                                                                      QStringLiteral("中华人民共和国"),
+                                                                      QStringLiteral("木质"),
+                                                                      {},
+                                                                      QStringLiteral("0"),
+                                                                      today,
+                                                                      QStringLiteral("0"),
+                                                                      QStringLiteral("极优品"),
+                                                                      QStringLiteral("0"),
+                                                                      {},
+                                                                      {}}));
 }
 
 TEST(ItemEditor, AddingAndConfirmingStoresTheTwelveFields) {
     EditorBench bench(TfcollModify::addCaption());
     BoxLog boxes;
     ModalAnswerer answers;
-    answers.then([&](QWidget* widget) {
-        fillRecord(*editorOf(widget));
-        // Enter in the memo starts a new line instead of confirming.
-        editorOf(widget)->BZ->setFocus();
-        editorOf(widget)->BZ->moveCursor(QTextCursor::End);
-        QTest::keyClick(editorOf(widget)->BZ, Qt::Key_Return);
-        EXPECT_TRUE(editorOf(widget)->isVisible());
-        editorOf(widget)->Modify->click();
-    }).then(boxes.ok());
+    answers
+        .then([&](QWidget* widget) {
+            fillRecord(*editorOf(widget));
+            // Enter in the memo starts a new line instead of confirming.
+            editorOf(widget)->BZ->setFocus();
+            editorOf(widget)->BZ->moveCursor(QTextCursor::End);
+            QTest::keyClick(editorOf(widget)->BZ, Qt::Key_Return);
+            EXPECT_TRUE(editorOf(widget)->isVisible());
+            editorOf(widget)->Modify->click();
+        })
+        .then(boxes.ok());
     EXPECT_EQ(bench.editor.exec(), 1);
     ASSERT_TRUE(answers.waitDone());
     QStringList expected = filledRecord;
     expected.last() += QLatin1Char('\n');
     EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor.CollID), expected);
     EXPECT_EQ(bench.editor.eCollName->text(), QStringLiteral("青花缠枝莲纹碗"));
-    EXPECT_EQ(bench.collection.value(QStringLiteral("select count(*) as v from collinfo")), QStringLiteral("1"));
+    EXPECT_EQ(bench.collection.value(QStringLiteral("select count(*) as v from collinfo")),
+              QStringLiteral("1"));
 }
 
 // Cancel button, Esc and the close box all cancel: in add mode the new row goes, with every
@@ -142,12 +166,11 @@ TEST(ItemEditor, CancellingAnAdditionLeavesNoRowAndNoPictures) {
         int shownId = 0;
         answers.then([&](QWidget* widget) {
             shownId = editorOf(widget)->CollID;
-            StoredItem::run(bench.path(), {QStringLiteral("insert into pic (collid, FileName) values (%1, 'a.jpg')")
-                                               .arg(shownId),
-                                           QStringLiteral("insert into pic (collid, FileName) values (%1, 'b.jpg')")
-                                               .arg(shownId),
-                                           QStringLiteral("insert into pic (collid, FileName) values (%1, 'c.jpg')")
-                                               .arg(shownId + 1)});
+            StoredItem::run(
+                bench.path(),
+                {QStringLiteral("insert into pic (collid, FileName) values (%1, 'a.jpg')").arg(shownId),
+                 QStringLiteral("insert into pic (collid, FileName) values (%1, 'b.jpg')").arg(shownId),
+                 QStringLiteral("insert into pic (collid, FileName) values (%1, 'c.jpg')").arg(shownId + 1)});
             EXPECT_EQ(StoredItem::rows(bench.path(), shownId), 1);
             cancel(*editorOf(widget));
         });
@@ -163,30 +186,33 @@ TEST(ItemEditor, CancellingAnAdditionLeavesNoRowAndNoPictures) {
 
 TEST(ItemEditor, EditingLoadsTheRecordAndConfirmingRewritesIt) {
     EditorBench bench(TfcollModify::editCaption());
-    bench.editor.CollID = bench.insertItem(QStringLiteral(
-        "'B-7', 3, '民国初年', '紫砂', '高 9 cm', 1.25, '2019-05-01 15:30:00', 880, '中品', 1200.5, '苏州', '旧藏'"));
+    bench.editor.CollID =
+        bench.insertItem(QStringLiteral("'B-7', 3, '民国初年', '紫砂', '高 9 cm', 1.25, '2019-05-01 "
+                                        "15:30:00', 880, '中品', 1200.5, '苏州', '旧藏'"));
     const int itemId = bench.editor.CollID;
     BoxLog boxes;
     ModalAnswerer answers;
-    answers.then([&](QWidget* widget) {
-        TfcollModify& e = *editorOf(widget);
-        EXPECT_EQ(e.CPBH->text(), QStringLiteral("B-7"));
-        EXPECT_EQ(e.CPSL->value(), 3);
-        EXPECT_EQ(e.CPSL->text(), QStringLiteral("3 件"));
-        // A stored value outside the list is shown as it is.
-        EXPECT_EQ(e.CPND->currentText(), QStringLiteral("民国初年"));
-        EXPECT_EQ(e.CPCZ->currentText(), QStringLiteral("紫砂"));
-        EXPECT_EQ(e.CPZL->text(), QStringLiteral("1.25 kg"));
-        EXPECT_EQ(e.GMSJ->date(), QDate(2019, 5, 1));
-        EXPECT_EQ(e.GMJG->text(), QStringLiteral("￥880.00"));
-        EXPECT_EQ(e.SZJG->value(), 1200.5);
-        EXPECT_EQ(e.CPPX->currentText(), QStringLiteral("中品"));
-        EXPECT_EQ(e.GMDD->text(), QStringLiteral("苏州"));
-        EXPECT_EQ(e.BZ->toPlainText(), QStringLiteral("旧藏"));
-        EXPECT_EQ(e.eCollName->text(), QStringLiteral("新增藏品"));
-        fillRecord(e);
-        e.Modify->click();
-    }).then(boxes.ok());
+    answers
+        .then([&](QWidget* widget) {
+            TfcollModify& e = *editorOf(widget);
+            EXPECT_EQ(e.CPBH->text(), QStringLiteral("B-7"));
+            EXPECT_EQ(e.CPSL->value(), 3);
+            EXPECT_EQ(e.CPSL->text(), QStringLiteral("3 件"));
+            // A stored value outside the list is shown as it is.
+            EXPECT_EQ(e.CPND->currentText(), QStringLiteral("民国初年"));
+            EXPECT_EQ(e.CPCZ->currentText(), QStringLiteral("紫砂"));
+            EXPECT_EQ(e.CPZL->text(), QStringLiteral("1.25 kg"));
+            EXPECT_EQ(e.GMSJ->date(), QDate(2019, 5, 1));
+            EXPECT_EQ(e.GMJG->text(), QStringLiteral("￥880.00"));
+            EXPECT_EQ(e.SZJG->value(), 1200.5);
+            EXPECT_EQ(e.CPPX->currentText(), QStringLiteral("中品"));
+            EXPECT_EQ(e.GMDD->text(), QStringLiteral("苏州"));
+            EXPECT_EQ(e.BZ->toPlainText(), QStringLiteral("旧藏"));
+            EXPECT_EQ(e.eCollName->text(), QStringLiteral("新增藏品"));
+            fillRecord(e);
+            e.Modify->click();
+        })
+        .then(boxes.ok());
     EXPECT_EQ(bench.editor.exec(), 1);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("成功修改藏品信息")});
@@ -225,12 +251,14 @@ TEST(ItemEditor, EditingAVanishedRowStartsANewOneInEditMode) {
     EditorBench bench(TfcollModify::editCaption(), 41);
     BoxLog boxes;
     ModalAnswerer answers;
-    answers.then(boxes.ok()).then([&](QWidget* widget) {
-        EXPECT_EQ(widget->windowTitle(), TfcollModify::editCaption());
-        EXPECT_GT(editorOf(widget)->CollID, 0);
-        EXPECT_NE(editorOf(widget)->CollID, 41);
-        editorOf(widget)->Modify->click();
-    }).then(boxes.ok());
+    answers.then(boxes.ok())
+        .then([&](QWidget* widget) {
+            EXPECT_EQ(widget->windowTitle(), TfcollModify::editCaption());
+            EXPECT_GT(editorOf(widget)->CollID, 0);
+            EXPECT_NE(editorOf(widget)->CollID, 41);
+            editorOf(widget)->Modify->click();
+        })
+        .then(boxes.ok());
     EXPECT_EQ(bench.editor.exec(), 1);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"),
@@ -281,7 +309,8 @@ TEST(ItemEditor, AFailedSaveKeepsTheEditorOpen) {
     ASSERT_TRUE(answers.waitDone(15000));
     ASSERT_EQ(boxes.texts.size(), 2);
     EXPECT_TRUE(boxes.critical.at(0));
-    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("database is locked"))) << boxes.texts.at(0).toStdString();
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("database is locked")))
+        << boxes.texts.at(0).toStdString();
     EXPECT_EQ(boxes.texts.at(1), QStringLiteral("成功添加藏品信息"));
     EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor.CollID), filledRecord);
 }
@@ -302,13 +331,15 @@ TEST(ItemEditor, SavingARowThatVanishedMeanwhileIsAnError) {
     ASSERT_TRUE(answers.waitDone());
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.critical.at(0));
-    EXPECT_EQ(bench.collection.value(QStringLiteral("select count(*) as v from collinfo")), QStringLiteral("0"));
+    EXPECT_EQ(bench.collection.value(QStringLiteral("select count(*) as v from collinfo")),
+              QStringLiteral("0"));
 }
 
 // A missing Database.dat and a file that is no database: opening shows the error and the editor
 // opens anyway; confirming shows the error again; cancelling shows it and still closes.
 TEST(ItemEditor, AnUnusableDatabaseIsReportedAndTheEditorStillCloses) {
-    for (const QByteArray& content : {QByteArray(), QByteArray("this is not a database, only some text.").repeated(200)}) {
+    for (const QByteArray& content :
+         {QByteArray(), QByteArray("this is not a database, only some text.").repeated(200)}) {
         EditorBench bench(TfcollModify::addCaption());
         QFile::remove(bench.path());
         if (!content.isEmpty())
@@ -353,7 +384,8 @@ TEST(ItemEditor, ResizingWidensTheNameAndLengthensTheNotes) {
 TEST(ItemEditor, TextFieldsTakeAtMostAHundredCharactersAndTheNotesAnyLength) {
     EditorBench bench(TfcollModify::addCaption());
     const QString longText(300, QChar(0x74F7));
-    for (QLineEdit* edit : {bench.editor.eCollName, bench.editor.CPBH, bench.editor.CPCC, bench.editor.GMDD}) {
+    for (QLineEdit* edit :
+         {bench.editor.eCollName, bench.editor.CPBH, bench.editor.CPCC, bench.editor.GMDD}) {
         edit->clear();
         edit->insert(longText);
         EXPECT_EQ(edit->text().size(), 100) << edit->objectName().toStdString();

@@ -11,9 +11,10 @@ namespace koravel::test {
 class StoredItem {
 public:
     static QStringList columns() {
-        return {QStringLiteral("CPBH"), QStringLiteral("CPSL"), QStringLiteral("CPND"), QStringLiteral("CPCZ"),
-                QStringLiteral("CPCC"), QStringLiteral("CPZL"), QStringLiteral("GMSJ"), QStringLiteral("GMJG"),
-                QStringLiteral("CPPX"), QStringLiteral("SZJG"), QStringLiteral("GMDD"), QStringLiteral("BZ")};
+        return {QStringLiteral("CPBH"), QStringLiteral("CPSL"), QStringLiteral("CPND"),
+                QStringLiteral("CPCZ"), QStringLiteral("CPCC"), QStringLiteral("CPZL"),
+                QStringLiteral("GMSJ"), QStringLiteral("GMJG"), QStringLiteral("CPPX"),
+                QStringLiteral("SZJG"), QStringLiteral("GMDD"), QStringLiteral("BZ")};
     }
 
     // The twelve columns of the item's collinfo row as text, empty when there is no such row.
