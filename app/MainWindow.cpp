@@ -8,6 +8,7 @@
 #include "platform/Splitter.h"
 #include "platform/VirtualStringTree.h"
 #include "store/ItemViewer.h"
+#include "store/CollectionDatabase.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +31,10 @@ BitButton* toolbarButton(QWidget* group, const char* name, const QString& captio
     return button;
 }
 
+QString databasePathOf(const TForm1::Settings& settings) {
+    return settings.databasePath.isEmpty() ? CollectionDatabase::path() : settings.databasePath;
+}
+
 QAction* menuEntry(QMenu* menu, const char* name, const QString& caption, const QIcon& image) {
     QAction* action = menu->addAction(image, caption);
     action->setObjectName(QLatin1String(name));
@@ -45,7 +50,7 @@ void connectGuarded(Sender* sender, Signal signal, QObject* context, Handler han
 } // namespace
 
 TForm1::TForm1(Settings settings, QWidget* parent)
-    : QMainWindow(parent), ImageList1(Artwork::imageList()), ADOConnection1(settings.databasePath),
+    : QMainWindow(parent), ImageList1(Artwork::imageList()), ADOConnection1(databasePathOf(settings)),
       settings_(std::move(settings)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Koravel"));
@@ -85,6 +90,7 @@ TForm1::TForm1(Settings settings, QWidget* parent)
     setStatusBar(StatusBar1);
 
     buildMenus();
+    buildItemEntries();
 }
 
 TForm1::~TForm1() = default;
@@ -308,6 +314,24 @@ void TForm1::ShowSelectedColl() {
     Image1->hide();
     fcollectshow_->show();
 }
+
+void TForm1::buildItemEntries() {
+    itemEntries_ = std::make_unique<ItemEntries>(
+        *CollTree, ADOConnection1, this,
+        ItemEntries::Host{[this] { ShowSelectedColl(); }, [this] { saveCatalogue(); }});
+    connectGuarded(RzBitBtn2, &QAbstractButton::clicked, this, [this] { RzBitBtn2Click(); });
+    connectGuarded(collEdit, &QAbstractButton::clicked, this, [this] { collEditClick(); });
+    connectGuarded(colldelete, &QAbstractButton::clicked, this, [this] { colldeleteClick(); });
+    connectGuarded(N8, &QAction::triggered, this, [this] { RzBitBtn2Click(); });
+    connectGuarded(N7, &QAction::triggered, this, [this] { collEditClick(); });
+    connectGuarded(asd1, &QAction::triggered, this, [this] { colldeleteClick(); });
+}
+
+void TForm1::RzBitBtn2Click() { itemEntries_->addItem(); }
+
+void TForm1::collEditClick() { itemEntries_->editItem(); }
+
+void TForm1::colldeleteClick() { itemEntries_->removeItem(); }
 
 void TForm1::RzBitBtn1Click() { categoryCommands_->addCategory(); }
 

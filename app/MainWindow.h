@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CategoryCommands.h"
+#include "catalogue/ItemEntries.h"
 #include "platform/DatabaseConnection.h"
 
 #include <QAction>
@@ -102,11 +103,17 @@ private:
     void deletefloadClick();
     void asd2Click();
 
+    void buildItemEntries();
+    void RzBitBtn2Click();
+    void collEditClick();
+    void colldeleteClick();
+
     void saveCatalogue();
 
     Settings settings_;
     std::unique_ptr<CategoryCommands> categoryCommands_;
     Tfcollectshow* fcollectshow_ = nullptr;
+    std::unique_ptr<ItemEntries> itemEntries_;
     bool shown_ = false;
     bool accessRefused_ = false;
 };

@@ -4,6 +4,7 @@
 #include "access/PasswordDialog.h"
 #include "app/Artwork.h"
 #include "app/MainWindow.h"
+#include "platform/BitButton.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQuery.h"
 #include "platform/Gbk.h"
@@ -13,6 +14,7 @@
 #include "store/CollectionDatabase.h"
 #include "store/ItemViewer.h"
 #include "store/PictureStrip.h"
+#include "store/ItemEditor.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -131,6 +134,49 @@ void saveItemViewer(const QDir& out) {
     viewer.hide();
 }
 
+// A filled record, as the editor stores it; returns its ID.
+int insertRecord(DatabaseConnection& connection) {
+    DatabaseQuery query(connection);
+    query.addLine(
+        QStringLiteral("insert into collinfo (CPBH,CPSL,CPND,CPCZ,CPCC,CPZL,GMSJ,GMJG,CPPX,SZJG,GMDD,BZ) "
+                       "values ('QH-2021-001', 2, "
+                       "'明朝', '瓷器', '口径 16 cm，高 7 cm', 0.45, '2021-03-14 00:00:00', 12800, '上品', "
+                       "30000, '北京潘家园', "
+                       "'碗心绘缠枝莲纹，青花发色浓艳。' || char(10) || '底款“大明宣德年制”。')"));
+    query.execute();
+    query.clear();
+    query.addLine(QStringLiteral("select max(ID) as ID from collinfo"));
+    query.open();
+    return query.readInt(QStringLiteral("ID"));
+}
+
+// The item editor in add mode as it opens, and in edit mode on a filled record, each on a new
+// collection database of its own.
+void saveItemEditor(const QDir& out) {
+    for (const bool adding : {true, false}) {
+        QTemporaryDir folder;
+        const QString database = QDir(folder.path()).filePath(QStringLiteral("Database.dat"));
+        CollectionDatabase::createIfMissing(database);
+        DatabaseConnection connection(database);
+        TfcollModify editor;
+        editor.CollConnection = &connection;
+        if (adding) {
+            editor.setWindowTitle(TfcollModify::addCaption());
+            editor.Modify->setText(QStringLiteral("添    加"));
+            editor.eCollName->setText(QStringLiteral("新增藏品"));
+        } else {
+            editor.setWindowTitle(TfcollModify::editCaption());
+            editor.CollID = insertRecord(connection);
+            editor.eCollName->setText(QStringLiteral("青花缠枝莲纹碗"));
+        }
+        editor.show();
+        QApplication::processEvents();
+        save(editor, out.filePath(adding ? QStringLiteral("item-editor-add.png")
+                                         : QStringLiteral("item-editor-edit.png")));
+        editor.hide();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,5 +217,6 @@ int main(int argc, char** argv) {
     saveLoginDialog(out);
     savePasswordDialog(out);
     saveItemViewer(out);
+    saveItemEditor(out);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "platform/Gbk.h"
+#include "store/CollectionDatabase.h"
 
 #include <QApplication>
 #include <QTest>
@@ -14,7 +15,9 @@ QByteArray gbkCatalogue(const QString& body) {
 MainWindowFixture::MainWindowFixture(const QString& treeXml) {
     if (!treeXml.isNull())
         folder_.write(QStringLiteral("tree.xml"), gbkCatalogue(treeXml));
-    window_ = std::make_unique<TForm1>(TForm1::Settings{.treePath = folder_.file(QStringLiteral("tree.xml"))});
+    CollectionDatabase::createIfMissing(databasePath());
+    window_ = std::make_unique<TForm1>(TForm1::Settings{.treePath = folder_.file(QStringLiteral("tree.xml")),
+                                                        .databasePath = databasePath()});
     window_->show();
     settle();
 }

@@ -15,13 +15,16 @@ namespace koravel::test {
 // A main window started in a temporary collection folder.
 class MainWindowFixture {
 public:
-    // Writes tree.xml (UTF-8 text, stored in GBK) unless it is null, then starts the window.
+    // Writes tree.xml (UTF-8 text, stored in GBK) unless it is null, makes a new Database.dat,
+    // then starts the window.
     explicit MainWindowFixture(const QString& treeXml = QString());
     ~MainWindowFixture();
 
     TForm1& window() { return *window_; }
     VirtualStringTree& tree() { return *window_->CollTree; }
     TempFolder& folder() { return folder_; }
+    // Database.dat of the folder, made new with the window.
+    QString databasePath() const { return folder_.file(QStringLiteral("Database.dat")); }
 
     // The node reached from the root by the names of its ancestors and itself; the root itself
     // for an empty path. Expands what it passes. Null when there is no such node.

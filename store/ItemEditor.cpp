@@ -1,0 +1,373 @@
+#include "store/ItemEditor.h"
+
+#include "platform/BitButton.h"
+#include "platform/DatabaseConnection.h"
+#include "platform/DatabaseQuery.h"
+#include "platform/Error.h"
+#include "platform/ErrorGuard.h"
+#include "platform/MessageBox.h"
+#include "platform/NumericEdit.h"
+#include "store/Statements.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace koravel {
+namespace {
+
+// The outer size the editor opens with; its frame, where the window system has one, is part of it.
+const QSize initialOuterSize(719, 547);
+const int textLimit = 100;
+// The right-hand column starts 13 pixels further left than the 8-point layout it comes from, and
+// ends where that did: an amount such as "￥12,800.00" needs the width in today's fonts.
+const int rightColumn = 315;
+const int rightColumnWidth = 78;
+
+const QStringList& eras() {
+    static const QStringList list{
+        QStringLiteral("中华人民共和国"), QStringLiteral("中华民国"), QStringLiteral("清朝"),
+        QStringLiteral("明朝"),           QStringLiteral("元朝"),     QStringLiteral("金国"),
+        QStringLiteral("西夏"),           QStringLiteral("大理"),     QStringLiteral("辽国"),
+        QStringLiteral("南宋"),           QStringLiteral("北宋"),     QStringLiteral("五代十国"),
+        QStringLiteral("唐朝"),           QStringLiteral("隋朝"),     QStringLiteral("南北朝"),
+        QStringLiteral("东晋"),           QStringLiteral("西晋"),     QStringLiteral("三国"),
+        QStringLiteral("东汉"),           QStringLiteral("新朝"),     QStringLiteral("西汉"),
+        QStringLiteral("秦朝"),           QStringLiteral("战国"),     QStringLiteral("春秋"),
+        QStringLiteral("东周"),           QStringLiteral("西周"),     QStringLiteral("商朝"),
+        QStringLiteral("夏朝"),
+    };
+    return list;
+}
+
+const QStringList& materials() {
+    static const QStringList list{
+        QStringLiteral("木质"),   QStringLiteral("紫砂"), QStringLiteral("瓷器"), QStringLiteral("陶器"),
+        QStringLiteral("青铜器"), QStringLiteral("玉石"), QStringLiteral("纸质"), QStringLiteral("象牙"),
+    };
+    return list;
+}
+
+const QStringList& grades() {
+    static const QStringList list{
+        QStringLiteral("极优品"), QStringLiteral("最上品"), QStringLiteral("上品"), QStringLiteral("次上品"),
+        QStringLiteral("中品"),   QStringLiteral("下品"),   QStringLiteral("劣品"), QStringLiteral("伪品"),
+        QStringLiteral("赝品"),   QStringLiteral("新品"),
+    };
+    return list;
+}
+
+void fill(QWidget* panel, const QColor& colour) {
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+}
+
+template <typename Control>
+Control* placed(Control* control, const char* name, int left, int top, int width) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left, top, width, 21);
+    return control;
+}
+
+QLineEdit* textEdit(QWidget* panel, const char* name, int left, int top, int width) {
+    auto* edit = placed(new QLineEdit(panel), name, left, top, width);
+    edit->setMaxLength(textLimit);
+    return edit;
+}
+
+NumericEdit* numericEdit(QWidget* panel, const char* name, int left, int top, const QString& format,
+                         bool integersOnly = false) {
+    auto* edit = placed(new NumericEdit(panel), name, left, top, rightColumnWidth);
+    edit->setIntegersOnly(integersOnly);
+    edit->setDisplayFormat(format);
+    return edit;
+}
+
+QComboBox* choiceBox(QWidget* panel, const char* name, int left, int top, int width,
+                     const QStringList& choices) {
+    auto* box = placed(new QComboBox(panel), name, left, top, width);
+    box->setEditable(true);
+    // The lists only offer values: a typed one is saved, never added to the list.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(choices);
+    box->setCurrentIndex(0);
+    return box;
+}
+
+// A caption on the line of its control, ending just before the control.
+void caption(QWidget* panel, const QString& text, const QWidget* control) {
+    auto* label = new QLabel(text, panel);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(control->x() - 68, control->y(), 66, 21);
+}
+
+} // namespace
+
+TfcollModify::TfcollModify(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("fcollModify"));
+    setSizeGripEnabled(true);
+    resize(initialOuterSize);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildNameStrip();
+    column->addWidget(Panel1);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    buildDetails();
+    middle->addWidget(Panel3);
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    fill(Panel2, Qt::white);
+    auto* pictureArea = new QVBoxLayout(Panel2);
+    pictureArea->setContentsMargins(0, 0, 0, 0);
+    pictureArea->setSpacing(0);
+    middle->addWidget(Panel2, 1);
+    column->addLayout(middle, 1);
+    buildButtonStrip();
+    column->addWidget(fCollModify);
+
+    setTabOrder(eCollName, CPBH);
+    QWidget* previous = CPBH;
+    for (QWidget* next : std::initializer_list<QWidget*>{CPSL, CPND, CPCZ, CPCC, CPZL, GMSJ, GMJG, CPPX, SZJG,
+                                                         GMDD, BZ, Modify, RzBitBtn2}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
+    FormCreate();
+    FormResize();
+}
+
+TfcollModify::~TfcollModify() = default;
+
+void TfcollModify::buildNameStrip() {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(49);
+    fill(Panel1, Qt::white);
+    Label1 = new QLabel(QStringLiteral("藏品名称："), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(32, 20);
+    Label1->adjustSize();
+    eCollName = new QLineEdit(Panel1);
+    eCollName->setObjectName(QStringLiteral("eCollName"));
+    eCollName->setGeometry(94, 12, 593, 28);
+    eCollName->setMaxLength(textLimit);
+    QFont font = eCollName->font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    eCollName->setFont(font);
+    eCollName->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; background: white; }"));
+}
+
+void TfcollModify::buildDetails() {
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedWidth(401);
+    fill(Panel3, QColor(0xF7, 0xF7, 0xF7));
+    // Flat, thin-framed edits: the narrow number fields need every pixel for their amounts.
+    Panel3->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; background: white; padding: 0 1px; }"));
+
+    CPBH = textEdit(Panel3, "CPBH", 80, 12, 161);
+    CPSL = numericEdit(Panel3, "CPSL", rightColumn, 12, QStringLiteral(",0 件;(,0)"), true);
+    CPND = choiceBox(Panel3, "CPND", 80, 37, 161, eras());
+    CPCZ = choiceBox(Panel3, "CPCZ", rightColumn, 37, rightColumnWidth + 3, materials());
+    CPCC = textEdit(Panel3, "CPCC", 80, 62, 161);
+    CPZL = numericEdit(Panel3, "CPZL", rightColumn, 62, QStringLiteral(",0.00 kg;(,0)"));
+    GMSJ = placed(new QDateEdit(Panel3), "GMSJ", 80, 88, 161);
+    GMSJ->setCalendarPopup(true);
+    GMSJ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    GMJG = numericEdit(Panel3, "GMJG", rightColumn, 88, QStringLiteral(",￥0.00;(,0.00)"));
+    CPPX = choiceBox(Panel3, "CPPX", 80, 114, 161, grades());
+    SZJG = numericEdit(Panel3, "SZJG", rightColumn, 113, QStringLiteral(",￥0.00;(,0.00)"));
+    GMDD = textEdit(Panel3, "GMDD", 80, 140, 313);
+    BZ = new QPlainTextEdit(Panel3);
+    BZ->setObjectName(QStringLiteral("BZ"));
+    BZ->setGeometry(80, 168, 313, 193);
+    BZ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    BZ->setTabChangesFocus(true);
+
+    caption(Panel3, QStringLiteral("藏品编号："), CPBH);
+    caption(Panel3, QStringLiteral("藏品数量："), CPSL);
+    caption(Panel3, QStringLiteral("藏品年代："), CPND);
+    caption(Panel3, QStringLiteral("藏品材质："), CPCZ);
+    caption(Panel3, QStringLiteral("藏品尺寸："), CPCC);
+    caption(Panel3, QStringLiteral("藏品重量："), CPZL);
+    caption(Panel3, QStringLiteral("购买时间："), GMSJ);
+    caption(Panel3, QStringLiteral("购买价格："), GMJG);
+    caption(Panel3, QStringLiteral("藏品品相："), CPPX);
+    caption(Panel3, QStringLiteral("市值价格："), SZJG);
+    caption(Panel3, QStringLiteral("购买地点："), GMDD);
+    caption(Panel3, QStringLiteral("相关备注："), BZ);
+}
+
+void TfcollModify::buildButtonStrip() {
+    fCollModify = new QWidget(this);
+    fCollModify->setObjectName(QStringLiteral("fCollModify"));
+    fCollModify->setFixedHeight(52);
+
+    Modify = new BitButton(QStringLiteral("修    改"), fCollModify);
+    Modify->setObjectName(QStringLiteral("Modify"));
+    Modify->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    Modify->setGeometry(24, 16, 121, 25);
+    Modify->setDefault(true);
+    // The confirm button closes the editor itself, with 1, once the record is written: a write
+    // that fails must leave the editor open. So it has no modal result of its own.
+    Modify->setModalResult(0);
+    connect(Modify, &QAbstractButton::clicked, this, [this] { guard([this] { ModifyClick(); }); });
+
+    RzBitBtn2 = new BitButton(QStringLiteral("取    消"), fCollModify);
+    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
+    RzBitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    RzBitBtn2->setGeometry(152, 16, 121, 25);
+    RzBitBtn2->setModalResult(2);
+}
+
+void TfcollModify::FormCreate() {
+    CollID = 0;
+    GMSJ->setDate(QDate::currentDate());
+}
+
+void TfcollModify::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        guard([this] { FormShow(); });
+    }
+    QDialog::setVisible(visible);
+}
+
+void TfcollModify::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Once the window system tells the frame, the outer size is made what it should be.
+    if (framed_ || windowHandle() == nullptr)
+        return;
+    framed_ = true;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (!frame.isNull() && size() == initialOuterSize)
+        resize(initialOuterSize.shrunkBy(frame));
+}
+
+void TfcollModify::FormShow() {
+    DatabaseQuery query(connection());
+    Statements::itemRead(query, CollID);
+    query.open();
+    if (query.recordCount() == 0 && windowTitle() == editCaption()) {
+        MessageBox::message(QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"));
+        CollID = 0;
+    }
+    if (CollID > 0)
+        loadRecord(query);
+    if (CollID == 0)
+        CollID = Statements::itemPlaceholder(query);
+    if (fillPictureStrip)
+        fillPictureStrip(query);
+}
+
+void TfcollModify::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FormResize();
+}
+
+void TfcollModify::FormResize() {
+    const QSize outer = frameGeometry().size();
+    eCollName->resize(std::max(0, outer.width() - 120), eCollName->height());
+    BZ->resize(BZ->width(), std::max(0, outer.height() - 310));
+}
+
+void TfcollModify::ModifyClick() {
+    DatabaseQuery query(connection());
+    Statements::itemWrite(query, CollID);
+    query.open();
+    // Editing an empty result would store a new row the editor knows nothing of.
+    if (query.recordCount() == 0)
+        throw Error(QStringLiteral("藏品记录不在数据库中，无法保存"));
+    query.edit();
+    writeRecord(query);
+    query.post();
+    MessageBox::message(QStringLiteral("成功") + windowTitle());
+    done(1);
+}
+
+void TfcollModify::reject() {
+    done(2);
+}
+
+void TfcollModify::done(int result) {
+    setResult(result);
+    bool canClose = true;
+    guard([this, &canClose] { FormCloseQuery(canClose); });
+    QDialog::done(result);
+}
+
+void TfcollModify::FormCloseQuery(bool&) {
+    if (result() == 1)
+        return;
+    if (isAddMode()) {
+        DatabaseQuery query(connection());
+        Statements::itemDelete(query, CollID);
+        query.execute();
+        query.clear();
+        Statements::itemPicturesDelete(query, CollID);
+        query.execute();
+    }
+    connection().close();
+}
+
+bool TfcollModify::isAddMode() const {
+    return windowTitle() == addCaption();
+}
+
+DatabaseConnection& TfcollModify::connection() const {
+    if (CollConnection == nullptr)
+        throw Error(QStringLiteral("藏品编辑窗口没有数据库连接"));
+    return *CollConnection;
+}
+
+void TfcollModify::loadRecord(const DatabaseQuery& query) {
+    CPBH->setText(query.readText(QStringLiteral("CPBH")));
+    CPSL->setValue(query.readInt(QStringLiteral("CPSL")));
+    CPND->setCurrentText(query.readText(QStringLiteral("CPND")));
+    CPCZ->setCurrentText(query.readText(QStringLiteral("CPCZ")));
+    CPCC->setText(query.readText(QStringLiteral("CPCC")));
+    CPZL->setValue(query.readDouble(QStringLiteral("CPZL")));
+    GMSJ->setDate(query.readDateTime(QStringLiteral("GMSJ")).date());
+    GMJG->setValue(query.readDouble(QStringLiteral("GMJG")));
+    CPPX->setCurrentText(query.readText(QStringLiteral("CPPX")));
+    SZJG->setValue(query.readDouble(QStringLiteral("SZJG")));
+    GMDD->setText(query.readText(QStringLiteral("GMDD")));
+    BZ->setPlainText(query.readText(QStringLiteral("BZ")));
+}
+
+void TfcollModify::writeRecord(DatabaseQuery& query) const {
+    query.writeText(QStringLiteral("CPBH"), CPBH->text());
+    query.writeInt(QStringLiteral("CPSL"), static_cast<int>(std::lround(CPSL->value())));
+    query.writeText(QStringLiteral("CPND"), CPND->currentText());
+    query.writeText(QStringLiteral("CPCZ"), CPCZ->currentText());
+    query.writeText(QStringLiteral("CPCC"), CPCC->text());
+    query.writeDouble(QStringLiteral("CPZL"), CPZL->value());
+    query.writeDateTime(QStringLiteral("GMSJ"), GMSJ->date().startOfDay());
+    query.writeDouble(QStringLiteral("GMJG"), GMJG->value());
+    query.writeText(QStringLiteral("CPPX"), CPPX->currentText());
+    query.writeDouble(QStringLiteral("SZJG"), SZJG->value());
+    query.writeText(QStringLiteral("GMDD"), GMDD->text());
+    query.writeText(QStringLiteral("BZ"), BZ->toPlainText());
+}
+
+} // namespace koravel
