@@ -7,6 +7,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/NumericEdit.h"
+#include "store/PictureStrip.h"
 #include "store/Statements.h"
 
 #include <QComboBox>
@@ -136,6 +137,9 @@ TfcollModify::TfcollModify(QWidget* owner) : QDialog(owner) {
     auto* pictureArea = new QVBoxLayout(Panel2);
     pictureArea->setContentsMargins(0, 0, 0, 0);
     pictureArea->setSpacing(0);
+    pictures = new PictureStrip(PictureStrip::Mode::Editor, Panel2);
+    Image1 = pictures->Image1;
+    pictureArea->addWidget(pictures);
     middle->addWidget(Panel2, 1);
     column->addLayout(middle, 1);
     buildButtonStrip();
@@ -276,8 +280,9 @@ void TfcollModify::FormShow() {
         loadRecord(query);
     if (CollID == 0)
         CollID = Statements::itemPlaceholder(query);
-    if (fillPictureStrip)
-        fillPictureStrip(query);
+    pictures->setConnection(CollConnection);
+    pictures->setCollID(CollID);
+    pictures->refreshpiclist();
 }
 
 void TfcollModify::resizeEvent(QResizeEvent* event) {

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -11,6 +9,9 @@ class QLineEdit;
 class QPlainTextEdit;
 
 namespace koravel {
+
+class PictureBox;
+class PictureStrip;
 
 class BitButton;
 class DatabaseConnection;
@@ -41,11 +42,6 @@ public:
     // The main window's connection, lent: the editor never frees it.
     DatabaseConnection* CollConnection = nullptr;
 
-    // Opening step 6: fills the picture strip for CollID and shows its selected picture. It gets
-    // the opening's query, free for its picture list (set the text anew before use). Set by the
-    // picture strip built into Panel2; while unset, opening has no step 6.
-    std::function<void(DatabaseQuery& query)> fillPictureStrip;
-
     QWidget* Panel1;
     QLabel* Label1;
     QLineEdit* eCollName;
@@ -67,6 +63,10 @@ public:
     BitButton* RzBitBtn2;
     // The picture area: the picture box above, the picture strip below.
     QWidget* Panel2;
+    // The picture strip filling Panel2: the picture box Image1, the list of pictures and the add
+    // and delete buttons.
+    PictureStrip* pictures;
+    PictureBox* Image1;
 
     void setVisible(bool visible) override;
     // Every way of closing ends here: the close query runs first, and never refuses.

@@ -4,8 +4,8 @@
 #include "platform/DatabaseQuery.h"
 #include "platform/Error.h"
 #include "platform/ErrorGuard.h"
+#include "platform/NumericEdit.h"
 #include "platform/PictureBox.h"
-#include "store/ItemViewerNumberField.h"
 #include "store/PictureStrip.h"
 #include "store/Statements.h"
 
@@ -19,6 +19,10 @@ namespace koravel {
 namespace {
 
 const QColor cream(255, 251, 240);
+// The right-hand column of fields, as in the item editor: wide enough for "￥12,800.00".
+const int rightColumn = 315;
+const int rightColumnWidth = 78;
+const int rightCaption = rightColumn - 64;
 
 void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette colours = widget->palette();
@@ -49,10 +53,13 @@ QLineEdit* textField(QWidget* panel, const char* name, int left, int top, int wi
     return edit;
 }
 
-ItemViewerNumberField* numberField(QWidget* panel, const char* name, const QString& format, int left,
-                                   int top) {
-    auto* edit = field(new ItemViewerNumberField(format, panel), name, left, top, 65);
+NumericEdit* numberField(QWidget* panel, const char* name, const QString& format, int top) {
+    auto* edit = field(new NumericEdit(panel), name, rightColumn, top, rightColumnWidth);
+    edit->setDisplayFormat(format);
+    edit->setReadOnly(true);
     edit->setFrame(false);
+    // Never focused, so it always shows its display format.
+    edit->setFocusPolicy(Qt::NoFocus);
     return edit;
 }
 
@@ -129,19 +136,19 @@ void Tfcollectshow::buildDetails() {
     Panel3->setFixedWidth(401);
 
     const int left = 16;
-    const int right = 264;
+    const int right = rightCaption;
     caption(Panel3, QStringLiteral("藏品编号："), left, 12);
     CPBH = textField(Panel3, "CPBH", 80, 12, 161);
     caption(Panel3, QStringLiteral("藏品数量："), right, 12);
-    CPSL = numberField(Panel3, "CPSL", QStringLiteral(",0 件;(,0)"), 328, 12);
+    CPSL = numberField(Panel3, "CPSL", QStringLiteral(",0 件;(,0)"), 12);
     caption(Panel3, QStringLiteral("藏品年代："), left, 37);
     CPND = textField(Panel3, "CPND", 80, 37, 161);
     caption(Panel3, QStringLiteral("藏品材质："), right, 37);
-    CPCZ = textField(Panel3, "CPCZ", 328, 37, 65);
+    CPCZ = textField(Panel3, "CPCZ", rightColumn, 37, rightColumnWidth);
     caption(Panel3, QStringLiteral("藏品尺寸："), left, 62);
     CPCC = textField(Panel3, "CPCC", 80, 62, 161);
     caption(Panel3, QStringLiteral("藏品重量："), right, 62);
-    CPZL = numberField(Panel3, "CPZL", QStringLiteral(",0.00 kg;(,0)"), 328, 62);
+    CPZL = numberField(Panel3, "CPZL", QStringLiteral(",0.00 kg;(,0)"), 62);
     caption(Panel3, QStringLiteral("购买时间："), left, 88);
     GMSJ = field(new QDateEdit(Panel3), "GMSJ", 80, 88, 161);
     GMSJ->setReadOnly(true);
@@ -150,7 +157,7 @@ void Tfcollectshow::buildDetails() {
     GMSJ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     GMSJ->setMinimumDate(QDate(100, 1, 1));
     caption(Panel3, QStringLiteral("购买价格："), right, 88);
-    GMJG = numberField(Panel3, "GMJG", QStringLiteral(",￥0.00;(,0.00)"), 328, 88);
+    GMJG = numberField(Panel3, "GMJG", QStringLiteral(",￥0.00;(,0.00)"), 88);
     caption(Panel3, QStringLiteral("藏品品相："), left, 114);
     // Disabled so that its list cannot change the shown value; its colours stay those of a field.
     CPPX = field(new QComboBox(Panel3), "CPPX", 80, 114, 161);
@@ -159,7 +166,7 @@ void Tfcollectshow::buildDetails() {
     CPPX->setFrame(false);
     CPPX->setEnabled(false);
     caption(Panel3, QStringLiteral("市值价格："), right, 113);
-    SZJG = numberField(Panel3, "SZJG", QStringLiteral(",￥0.00;(,0.00)"), 328, 113);
+    SZJG = numberField(Panel3, "SZJG", QStringLiteral(",￥0.00;(,0.00)"), 113);
     caption(Panel3, QStringLiteral("购买地点："), left, 140);
     GMDD = textField(Panel3, "GMDD", 80, 140, 313);
     caption(Panel3, QStringLiteral("相关备注："), left, 168);

@@ -10,7 +10,7 @@
 namespace koravel {
 
 class DatabaseConnection;
-class ItemViewerNumberField;
+class NumericEdit;
 class PictureBox;
 class PictureStrip;
 
@@ -34,15 +34,15 @@ public:
     QLineEdit* eCollName;
     QWidget* Panel3;
     QLineEdit* CPBH;
-    ItemViewerNumberField* CPSL;
+    NumericEdit* CPSL;
     QLineEdit* CPND;
     QLineEdit* CPCZ;
     QLineEdit* CPCC;
-    ItemViewerNumberField* CPZL;
+    NumericEdit* CPZL;
     QDateEdit* GMSJ;
-    ItemViewerNumberField* GMJG;
+    NumericEdit* GMJG;
     QComboBox* CPPX;
-    ItemViewerNumberField* SZJG;
+    NumericEdit* SZJG;
     QLineEdit* GMDD;
     QPlainTextEdit* BZ;
     QWidget* Panel2;

@@ -1,7 +1,7 @@
 #include "store/ItemViewer.h"
 #include "CollectionFolder.h"
 #include "platform/PictureBox.h"
-#include "store/ItemViewerNumberField.h"
+#include "platform/NumericEdit.h"
 #include "store/PictureStrip.h"
 #include "support/ModalAnswerer.h"
 
@@ -97,26 +97,6 @@ TEST_F(ItemViewerTest, NameAndNotesFollowTheViewersSize) {
     EXPECT_EQ(viewer.eCollName->width(), name + 100);
     EXPECT_EQ(viewer.BZ->height(), notes + 100);
     EXPECT_EQ(viewer.BZ->height(), 608 - 230);
-}
-
-TEST(ItemViewerNumberField, FormatsLikeTheDisplayFormats) {
-    const struct {
-        double value;
-        const char* format;
-        const char* shown;
-    } cases[] = {
-        {0, ",0 件;(,0)", "0 件"},
-        {1234567, ",0 件;(,0)", "1,234,567 件"},
-        {-12, ",0 件;(,0)", "(12)"},
-        {1.005e3, ",0.00 kg;(,0)", "1,005.00 kg"},
-        {-1234.4, ",0.00 kg;(,0)", "(1,234)"},
-        {999.999, ",￥0.00;(,0.00)", "￥1,000.00"},
-        {-0.5, ",￥0.00;(,0.00)", "(0.50)"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ItemViewerNumberField::format(c.value, QString::fromUtf8(c.format)),
-                  QString::fromUtf8(c.shown))
-            << c.format << " " << c.value;
 }
 
 } // namespace
