@@ -18,6 +18,8 @@ MainWindowFixture::MainWindowFixture(const QString& treeXml) {
     CollectionDatabase::createIfMissing(databasePath());
     window_ = std::make_unique<TForm1>(TForm1::Settings{.treePath = folder_.file(QStringLiteral("tree.xml")),
                                                         .databasePath = databasePath()});
+    viewer_ = std::make_unique<Tfcollectshow>();
+    window_->setItemViewer(viewer_.get());
     window_->show();
     settle();
 }
@@ -25,6 +27,8 @@ MainWindowFixture::MainWindowFixture(const QString& treeXml) {
 MainWindowFixture::~MainWindowFixture() {
     // Skip the exit question: the test is over.
     window_->hide();
+    // The viewer sits in the window's pane: it goes first.
+    viewer_.reset();
     window_.reset();
     settle();
 }

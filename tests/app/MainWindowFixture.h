@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "catalogue/CollNodeData.h"
 #include "platform/VirtualStringTree.h"
+#include "store/ItemViewer.h"
 #include "support/TempFolder.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ public:
     ~MainWindowFixture();
 
     TForm1& window() { return *window_; }
+    Tfcollectshow& viewer() { return *viewer_; }
     VirtualStringTree& tree() { return *window_->CollTree; }
     TempFolder& folder() { return folder_; }
     // Database.dat of the folder, made new with the window.
@@ -41,6 +43,7 @@ public:
 private:
     TempFolder folder_;
     std::unique_ptr<TForm1> window_;
+    std::unique_ptr<Tfcollectshow> viewer_;
 };
 
 // The bytes of a catalogue as this program writes it.

@@ -1,7 +1,10 @@
 #include "MainWindowFixture.h"
 
 #include "platform/BitButton.h"
+#include "platform/DatabaseConnection.h"
+#include "platform/DatabaseQuery.h"
 #include "platform/Splitter.h"
+#include "store/Statements.h"
 #include "support/ModalAnswerer.h"
 #include "support/Unprivileged.h"
 
@@ -351,6 +354,53 @@ TEST(MainWindow, TheSplitterHotSpotCollapsesAndRestoresTheLeftPane) {
     EXPECT_TRUE(splitter.isLeftCollapsed());
     QTest::mouseClick(bar, Qt::LeftButton, {}, hotSpot);
     EXPECT_EQ(splitter.sizes().value(0), width);
+}
+
+} // namespace
+} // namespace koravel::test
+
+namespace koravel::test {
+namespace {
+
+TEST(MainWindow, TheViewerFillsTheRightPaneForTheFocusedItemOnly) {
+    MainWindowFixture f(threeLevels);
+    {
+        // Item 5, 铜镜, is the fifth record.
+        DatabaseConnection connection(f.databasePath());
+        DatabaseQuery query(connection);
+        for (int i = 0; i < 5; ++i) {
+            Statements::itemRead(query, 0);
+            query.open();
+            Statements::itemPlaceholder(query);
+        }
+        Statements::itemWrite(query, 5);
+        query.open();
+        query.edit();
+        query.writeText(QStringLiteral("CPBH"), QStringLiteral("TJ-5"));
+        query.post();
+    }
+    Tfcollectshow& viewer = f.viewer();
+    EXPECT_FALSE(viewer.isVisible());
+
+    f.click(f.node({QStringLiteral("铜镜")}));
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_EQ(viewer.parentWidget(), f.window().RzPanel1);
+    EXPECT_EQ(viewer.geometry(), f.window().RzPanel1->rect());
+    EXPECT_FALSE(f.window().Image1->isVisible());
+    EXPECT_EQ(viewer.CollID, 5);
+    EXPECT_EQ(viewer.eCollName->text(), QStringLiteral("铜镜"));
+    EXPECT_EQ(viewer.CPBH->text(), QStringLiteral("TJ-5"));
+
+    // Another item: shown afresh; its record is missing, so its fields are empty.
+    f.click(f.node({QStringLiteral("瓷器"), QStringLiteral("粉彩盘")}));
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_EQ(viewer.CollID, 3);
+    EXPECT_EQ(viewer.eCollName->text(), QStringLiteral("粉彩盘"));
+    EXPECT_EQ(viewer.CPBH->text(), QString());
+
+    f.click(f.node({QStringLiteral("空分类")}));
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_TRUE(f.window().Image1->isVisible());
 }
 
 } // namespace
