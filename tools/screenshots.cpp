@@ -14,6 +14,7 @@
 #include "store/CollectionDatabase.h"
 #include "store/ItemViewer.h"
 #include "store/PictureStrip.h"
+#include "store/Statements.h"
 #include "store/ItemEditor.h"
 
 #include <QBuffer>
@@ -87,53 +88,6 @@ QByteArray photo(QSize size) {
     return bytes;
 }
 
-// The item viewer on one item with a landscape and a portrait photograph.
-void saveItemViewer(const QDir& out) {
-    QTemporaryDir folder;
-    const QString database = QDir(folder.path()).filePath(QStringLiteral("Database.dat"));
-    CollectionDatabase::createIfMissing(database);
-    DatabaseConnection connection(database);
-    {
-        DatabaseQuery query(connection);
-        query.addLine(QStringLiteral("insert into collinfo (CPBH, CPSL, CPND, CPCZ, CPCC, CPZL, GMSJ, GMJG, "
-                                     "CPPX, SZJG, GMDD, BZ) values "
-                                     "('QH-0012', 1, '明朝', '瓷器', '高 8 cm 口径 16 cm', 0.45, '2003-04-05 "
-                                     "00:00:00', 12800, '上品', "
-                                     "36000, '北京潘家园', '青花发色浓艳，口沿有一处细小冲线。')"));
-        query.execute();
-    }
-    const struct {
-        const char* name;
-        QSize size;
-    } photos[] = {{"landscape.jpg", QSize(1200, 800)}, {"portrait.jpg", QSize(600, 900)}};
-    for (const auto& p : photos) {
-        DatabaseQuery query(connection);
-        query.addLine(QStringLiteral("select * from pic where id=0"));
-        query.open();
-        query.append();
-        query.writeBytes(QStringLiteral("pic"), photo(p.size));
-        query.writeText(QStringLiteral("exc"), QStringLiteral("jpg"));
-        query.writeInt(QStringLiteral("collid"), 1);
-        query.writeText(QStringLiteral("FileName"), QLatin1String(p.name));
-        query.post();
-    }
-    Tfcollectshow viewer;
-    viewer.resize(689, 508);
-    viewer.CollName = QStringLiteral("青花缠枝莲纹碗");
-    viewer.CollConnection = &connection;
-    viewer.CollID = 1;
-    viewer.show();
-    QApplication::processEvents();
-    save(viewer, out.filePath(QStringLiteral("item-viewer-landscape.png")));
-    viewer.pictures->RzListBox1->setCurrentRow(1);
-    QApplication::processEvents();
-    save(viewer, out.filePath(QStringLiteral("item-viewer-portrait.png")));
-    emit viewer.Image1->clicked();
-    QApplication::processEvents();
-    save(viewer, out.filePath(QStringLiteral("item-viewer-picture-only.png")));
-    viewer.hide();
-}
-
 // A filled record, as the editor stores it; returns its ID.
 int insertRecord(DatabaseConnection& connection) {
     DatabaseQuery query(connection);
@@ -150,23 +104,73 @@ int insertRecord(DatabaseConnection& connection) {
     return query.readInt(QStringLiteral("ID"));
 }
 
-// The item editor in add mode as it opens, and in edit mode on a filled record, each on a new
-// collection database of its own.
+// Stores a stand-in photograph of the given size as a picture of the item.
+void addPhoto(DatabaseConnection& connection, int itemId, const QString& fileName, QSize size) {
+    DatabaseQuery query(connection);
+    Statements::pictureAdd(query);
+    query.open();
+    query.append();
+    query.writeBytes(QStringLiteral("pic"), photo(size));
+    query.writeText(QStringLiteral("exc"), QStringLiteral("jpg"));
+    query.writeInt(QStringLiteral("collid"), itemId);
+    query.writeText(QStringLiteral("FileName"), fileName);
+    query.post();
+}
+
+// A new collection database in a folder of its own, holding one filled record with pictures.
+struct SampleCollection {
+    explicit SampleCollection(const QList<std::pair<QString, QSize>>& photos)
+        : database(QDir(folder.path()).filePath(QStringLiteral("Database.dat"))),
+          created(CollectionDatabase::createIfMissing(database)), connection(database),
+          itemId(insertRecord(connection)) {
+        for (const auto& [name, size] : photos)
+            addPhoto(connection, itemId, name, size);
+    }
+
+    QTemporaryDir folder;
+    QString database;
+    bool created;
+    DatabaseConnection connection;
+    int itemId;
+};
+
+// The item viewer on one item with a landscape and a portrait photograph.
+void saveItemViewer(const QDir& out) {
+    SampleCollection sample({{QStringLiteral("landscape.jpg"), QSize(1200, 800)},
+                             {QStringLiteral("portrait.jpg"), QSize(600, 900)}});
+    Tfcollectshow viewer;
+    viewer.resize(689, 508);
+    viewer.CollName = QStringLiteral("青花缠枝莲纹碗");
+    viewer.CollConnection = &sample.connection;
+    viewer.CollID = sample.itemId;
+    viewer.show();
+    QApplication::processEvents();
+    save(viewer, out.filePath(QStringLiteral("item-viewer-landscape.png")));
+    viewer.pictures->RzListBox1->setCurrentRow(1);
+    QApplication::processEvents();
+    save(viewer, out.filePath(QStringLiteral("item-viewer-portrait.png")));
+    emit viewer.Image1->clicked();
+    QApplication::processEvents();
+    save(viewer, out.filePath(QStringLiteral("item-viewer-picture-only.png")));
+    viewer.hide();
+}
+
+// The item editor in add mode as it opens, and in edit mode on a filled record with three
+// pictures.
 void saveItemEditor(const QDir& out) {
     for (const bool adding : {true, false}) {
-        QTemporaryDir folder;
-        const QString database = QDir(folder.path()).filePath(QStringLiteral("Database.dat"));
-        CollectionDatabase::createIfMissing(database);
-        DatabaseConnection connection(database);
+        SampleCollection sample({{QStringLiteral("碗心.jpg"), QSize(1000, 800)},
+                                 {QStringLiteral("侧面.jpg"), QSize(1200, 700)},
+                                 {QStringLiteral("底款.jpg"), QSize(700, 900)}});
         TfcollModify editor;
-        editor.CollConnection = &connection;
+        editor.CollConnection = &sample.connection;
         if (adding) {
             editor.setWindowTitle(TfcollModify::addCaption());
             editor.Modify->setText(QStringLiteral("添    加"));
             editor.eCollName->setText(QStringLiteral("新增藏品"));
         } else {
             editor.setWindowTitle(TfcollModify::editCaption());
-            editor.CollID = insertRecord(connection);
+            editor.CollID = sample.itemId;
             editor.eCollName->setText(QStringLiteral("青花缠枝莲纹碗"));
         }
         editor.show();
