@@ -7,6 +7,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/NumericEdit.h"
+#include "store/ItemRecord.h"
 #include "store/PictureStrip.h"
 #include "store/Statements.h"
 
@@ -277,7 +278,7 @@ void TfcollModify::FormShow() {
         CollID = 0;
     }
     if (CollID > 0)
-        loadRecord(query);
+        showRecord(ItemRecord::read(query));
     if (CollID == 0)
         CollID = Statements::itemPlaceholder(query);
     pictures->setConnection(CollConnection);
@@ -304,7 +305,7 @@ void TfcollModify::ModifyClick() {
     if (query.recordCount() == 0)
         throw Error(QStringLiteral("藏品记录不在数据库中，无法保存"));
     query.edit();
-    writeRecord(query);
+    enteredRecord().write(query);
     query.post();
     MessageBox::message(QStringLiteral("成功") + windowTitle());
     done(1);
@@ -345,34 +346,34 @@ DatabaseConnection& TfcollModify::connection() const {
     return *CollConnection;
 }
 
-void TfcollModify::loadRecord(const DatabaseQuery& query) {
-    CPBH->setText(query.readText(QStringLiteral("CPBH")));
-    CPSL->setValue(query.readInt(QStringLiteral("CPSL")));
-    CPND->setCurrentText(query.readText(QStringLiteral("CPND")));
-    CPCZ->setCurrentText(query.readText(QStringLiteral("CPCZ")));
-    CPCC->setText(query.readText(QStringLiteral("CPCC")));
-    CPZL->setValue(query.readDouble(QStringLiteral("CPZL")));
-    GMSJ->setDate(query.readDateTime(QStringLiteral("GMSJ")).date());
-    GMJG->setValue(query.readDouble(QStringLiteral("GMJG")));
-    CPPX->setCurrentText(query.readText(QStringLiteral("CPPX")));
-    SZJG->setValue(query.readDouble(QStringLiteral("SZJG")));
-    GMDD->setText(query.readText(QStringLiteral("GMDD")));
-    BZ->setPlainText(query.readText(QStringLiteral("BZ")));
+void TfcollModify::showRecord(const ItemRecord& record) {
+    CPBH->setText(record.CPBH);
+    CPSL->setValue(record.CPSL);
+    CPND->setCurrentText(record.CPND);
+    CPCZ->setCurrentText(record.CPCZ);
+    CPCC->setText(record.CPCC);
+    CPZL->setValue(record.CPZL);
+    GMSJ->setDate(record.GMSJ);
+    GMJG->setValue(record.GMJG);
+    CPPX->setCurrentText(record.CPPX);
+    SZJG->setValue(record.SZJG);
+    GMDD->setText(record.GMDD);
+    BZ->setPlainText(record.BZ);
 }
 
-void TfcollModify::writeRecord(DatabaseQuery& query) const {
-    query.writeText(QStringLiteral("CPBH"), CPBH->text());
-    query.writeInt(QStringLiteral("CPSL"), static_cast<int>(std::lround(CPSL->value())));
-    query.writeText(QStringLiteral("CPND"), CPND->currentText());
-    query.writeText(QStringLiteral("CPCZ"), CPCZ->currentText());
-    query.writeText(QStringLiteral("CPCC"), CPCC->text());
-    query.writeDouble(QStringLiteral("CPZL"), CPZL->value());
-    query.writeDateTime(QStringLiteral("GMSJ"), GMSJ->date().startOfDay());
-    query.writeDouble(QStringLiteral("GMJG"), GMJG->value());
-    query.writeText(QStringLiteral("CPPX"), CPPX->currentText());
-    query.writeDouble(QStringLiteral("SZJG"), SZJG->value());
-    query.writeText(QStringLiteral("GMDD"), GMDD->text());
-    query.writeText(QStringLiteral("BZ"), BZ->toPlainText());
+ItemRecord TfcollModify::enteredRecord() const {
+    return {CPBH->text(),
+            static_cast<int>(std::lround(CPSL->value())),
+            CPND->currentText(),
+            CPCZ->currentText(),
+            CPCC->text(),
+            CPZL->value(),
+            GMSJ->date(),
+            GMJG->value(),
+            CPPX->currentText(),
+            SZJG->value(),
+            GMDD->text(),
+            BZ->toPlainText()};
 }
 
 } // namespace koravel

@@ -16,6 +16,7 @@ class PictureStrip;
 class BitButton;
 class DatabaseConnection;
 class DatabaseQuery;
+struct ItemRecord;
 class NumericEdit;
 
 // The item editor: the record of one item (its twelve fields in collinfo) and, through the
@@ -91,8 +92,8 @@ private:
 
     bool isAddMode() const;
     DatabaseConnection& connection() const;
-    void loadRecord(const DatabaseQuery& query);
-    void writeRecord(DatabaseQuery& query) const;
+    void showRecord(const ItemRecord& record);
+    ItemRecord enteredRecord() const;
 
     bool framed_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/NumericEdit.h"
 #include "platform/PictureBox.h"
+#include "store/ItemRecord.h"
 #include "store/PictureStrip.h"
 #include "store/Statements.h"
 
@@ -177,6 +178,21 @@ void Tfcollectshow::buildDetails() {
     BZ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
+void Tfcollectshow::showRecord(const ItemRecord& record) {
+    CPBH->setText(record.CPBH);
+    CPSL->setValue(record.CPSL);
+    CPND->setText(record.CPND);
+    CPCZ->setText(record.CPCZ);
+    CPCC->setText(record.CPCC);
+    CPZL->setValue(record.CPZL);
+    GMSJ->setDate(record.GMSJ);
+    GMJG->setValue(record.GMJG);
+    CPPX->setEditText(record.CPPX);
+    SZJG->setValue(record.SZJG);
+    GMDD->setText(record.GMDD);
+    BZ->setPlainText(record.BZ);
+}
+
 void Tfcollectshow::setVisible(bool visible) {
     const bool showing = visible && isHidden();
     QWidget::setVisible(visible);
@@ -195,18 +211,7 @@ void Tfcollectshow::FormShow() {
             query.open();
             eCollName->setText(CollName);
             // A missing row is no error: every read then gives the empty value.
-            CPBH->setText(query.readText(QStringLiteral("CPBH")));
-            CPSL->setValue(query.readInt(QStringLiteral("CPSL")));
-            CPND->setText(query.readText(QStringLiteral("CPND")));
-            CPCZ->setText(query.readText(QStringLiteral("CPCZ")));
-            CPCC->setText(query.readText(QStringLiteral("CPCC")));
-            CPZL->setValue(query.readDouble(QStringLiteral("CPZL")));
-            GMSJ->setDate(query.readDateTime(QStringLiteral("GMSJ")).date());
-            GMJG->setValue(query.readDouble(QStringLiteral("GMJG")));
-            CPPX->setEditText(query.readText(QStringLiteral("CPPX")));
-            SZJG->setValue(query.readDouble(QStringLiteral("SZJG")));
-            GMDD->setText(query.readText(QStringLiteral("GMDD")));
-            BZ->setPlainText(query.readText(QStringLiteral("BZ")));
+            showRecord(ItemRecord::read(query));
         }
         pictures->setConnection(CollConnection);
         pictures->setCollID(CollID);

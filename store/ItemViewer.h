@@ -11,6 +11,7 @@ namespace koravel {
 
 class DatabaseConnection;
 class NumericEdit;
+struct ItemRecord;
 class PictureBox;
 class PictureStrip;
 
@@ -58,6 +59,7 @@ private:
     void FormShow();
     void FormResize();
     void Image1Click();
+    void showRecord(const ItemRecord& record);
 };
 
 } // namespace koravel
