@@ -350,6 +350,13 @@ void XmlDocument::load(const QString& path) {
             source.isEmpty() ? QStringLiteral("XML 格式错误：文件是空的，没有根元素") : reasonOf(result);
         throw loadError(reason, text, offset, XmlEncoding::Charset::Utf8);
     }
+    // The parser also takes a declaration that is not at the very start (after text it drops);
+    // the file was then read as UTF-8 while the declaration, which the save goes by, may name
+    // something else, even an encoding that cannot be written.
+    if (XmlEncoding::charsetNamed(utf8(encoding())) != charset) {
+        impl_->clear();
+        throw loadError(QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), source, 0, *charset);
+    }
 }
 
 void XmlDocument::save(const QString& path) const {
