@@ -371,6 +371,12 @@ void XmlDocument::save(const QString& path) const {
     impl_->document.save(writer, "", formatOptions, pugi::encoding_utf8);
     const QByteArray bytes = XmlEncoding::fromUtf8(writer.bytes, *charset);
 
+    // QSaveFile would put its new file in the place of anything there, a device node a symbolic
+    // link points at included; only a regular file is ever replaced.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        throw saveError(path, QStringLiteral("这不是普通文件"));
+
     // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
     // the target only on commit; it also refuses a target that exists and is not writable.
     QSaveFile file(path);
