@@ -106,6 +106,10 @@ bool opens(CatalogueDocument& document, const QString& path) {
 
 } // namespace
 
+qsizetype treeNodeCount(const CatalogueDocument& document) {
+    return static_cast<qsizetype>(walkTree(document).size());
+}
+
 void checkTreeLoad(const QByteArray& input) {
     CatalogueDocument document;
     if (opens(document, writeScratch(QStringLiteral("tree.xml"), input)))

@@ -2,11 +2,19 @@
 
 #include <QByteArray>
 
+namespace koravel {
+class CatalogueDocument;
+}
+
 namespace koravel::fuzz {
 
 // What each fuzz target does with one input. Failing to read the input is fine (it is an Error
 // for the user); a crash, a sanitizer report or a broken promise is not: a broken promise is
 // printed and aborts, so that the fuzzer keeps the input and a test over it fails.
+
+// The number of nodes the tree shows, each initialised the way the main window's tree does it
+// (kind, name, ID and children of every node, in order), without recursion.
+qsizetype treeNodeCount(const CatalogueDocument& document);
 
 // tree.xml from the bytes, opened as the catalogue, and every node of the tree initialised the
 // way the main window's tree does it (kind, name, ID and children of every node, in order).

@@ -4,7 +4,7 @@
 
 namespace koravel::test {
 
-// Two different catalogues of a few thousand items, the same each time they are built, for
+// Two different catalogues of about two thousand items, the same each time they are built, for
 // tests that need to tell which of two saves a file holds.
 enum class Sample { A, B };
 
