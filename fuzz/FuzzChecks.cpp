@@ -145,8 +145,8 @@ void checkCrypt(const QByteArray& input) {
     } catch (const Error&) {
     }
 
-    const PasswordKey key({0x3a, 0x91, 0x07, 0xc4, 0x5e, 0xf2, 0x18, 0x6b, 0xd0, 0x24, 0x8f, 0x73, 0xa9,
-                           0x1c, 0x66, 0xe5});
+    const PasswordKey key(
+        {0x3a, 0x91, 0x07, 0xc4, 0x5e, 0xf2, 0x18, 0x6b, 0xd0, 0x24, 0x8f, 0x73, 0xa9, 0x1c, 0x66, 0xe5});
     QString decoded;
     try {
         decoded = CryptString(QString::fromLatin1(input), key, CryptDirection::Decode);
@@ -167,8 +167,13 @@ void checkPicture(const QByteArray& input) {
     QByteArray data = input.mid(1);
     if ((selector & 2) != 0) {
         const auto length = static_cast<quint32>(data.size());
-        const char header[8] = {1, 0, 0, 1, static_cast<char>(length & 0xff),
-                                static_cast<char>((length >> 8) & 0xff), static_cast<char>((length >> 16) & 0xff),
+        const char header[8] = {1,
+                                0,
+                                0,
+                                1,
+                                static_cast<char>(length & 0xff),
+                                static_cast<char>((length >> 8) & 0xff),
+                                static_cast<char>((length >> 16) & 0xff),
                                 static_cast<char>(length >> 24)};
         data.prepend(header, 8);
     }

@@ -15,7 +15,8 @@ void buildSample(CatalogueDocument& document, Sample sample) {
         category.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("%1类 %2").arg(mark).arg(c));
         for (int i = 0; i < 100; ++i) {
             XmlNode item = category.appendElement(CatalogueElement::itemTag());
-            item.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("%1藏品 %2-%3").arg(mark).arg(c).arg(i));
+            item.setAttribute(CatalogueElement::nameAttribute(),
+                              QStringLiteral("%1藏品 %2-%3").arg(mark).arg(c).arg(i));
             item.setAttribute(CatalogueElement::idAttribute(), c * 1000 + i);
         }
     }

@@ -38,7 +38,8 @@ TEST_F(HostileCatalogue, AnExternalEntityIsNeitherReadNorExpanded) {
     const QByteArray url = "file://" + QFile::encodeName(elsewhere.file(QStringLiteral("secret.txt")));
     folder.write(QStringLiteral("tree.xml"),
                  "<?xml version=\"1.0\"?><!DOCTYPE CollFload [<!ENTITY secret SYSTEM \"" + url +
-                     "\"><!ENTITY % remote SYSTEM \"" + url + "\">%remote;]>"
+                     "\"><!ENTITY % remote SYSTEM \"" + url +
+                     "\">%remote;]>"
                      "<CollFload Name=\"&secret;\"><Coll Name=\"x&secret;\" ID=\"1\"/></CollFload>");
     try {
         document.open(tree());
@@ -46,7 +47,8 @@ TEST_F(HostileCatalogue, AnExternalEntityIsNeitherReadNorExpanded) {
         return;
     }
     EXPECT_FALSE(CatalogueElement::name(document.topLevelElement()).contains(QStringLiteral("SECRET")));
-    EXPECT_FALSE(CatalogueElement::name(document.topLevelElement().child(0)).contains(QStringLiteral("SECRET")));
+    EXPECT_FALSE(
+        CatalogueElement::name(document.topLevelElement().child(0)).contains(QStringLiteral("SECRET")));
     document.save(tree());
     EXPECT_FALSE(folder.read(QStringLiteral("tree.xml")).contains("SECRET"));
 }

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <random>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace koravel {
@@ -61,7 +61,8 @@ TEST(KilledSave, TreeXmlIsAlwaysTheOldOrTheNewCatalogue) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             dup2(ready[1], 3);
-            execl(KORAVEL_SAVE_LOOP, KORAVEL_SAVE_LOOP, folderArgument.constData(), static_cast<char*>(nullptr));
+            execl(KORAVEL_SAVE_LOOP, KORAVEL_SAVE_LOOP, folderArgument.constData(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);

@@ -28,7 +28,8 @@ protected:
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
         folder.write(QStringLiteral("tree.xml"), oldBytes);
-        QFile::setPermissions(tree(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+        QFile::setPermissions(tree(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
         document.open(tree());
         XmlNode root = document.topLevelElement();
         for (int i = 0; i < 3000; ++i) {
@@ -40,8 +41,17 @@ protected:
 
     QString tree() const { return folder.file(QStringLiteral("tree.xml")); }
 
-    void expectFailedSaveKeepsEverything(const std::function<void()>& save) {
-        EXPECT_THROW(save(), Error);
+    bool saveFails() {
+        try {
+            document.save(tree());
+        } catch (const Error&) {
+            return true;
+        }
+        return false;
+    }
+
+    void expectFailedSaveKeepsEverything(bool saveFailed) {
+        EXPECT_TRUE(saveFailed) << "the save did not report an error";
         EXPECT_EQ(folder.read(QStringLiteral("tree.xml")), oldBytes);
         EXPECT_EQ(document.topLevelElement().childCount(), 3000);
     }
@@ -70,7 +80,7 @@ TEST_F(SaveFault, AFullDisk) {
     struct rlimit small = previous;
     small.rlim_cur = 8192;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    expectFailedSaveKeepsEverything([&] { document.save(tree()); });
+    expectFailedSaveKeepsEverything(saveFails());
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     expectNextSaveWritesTheChange();
@@ -79,26 +89,15 @@ TEST_F(SaveFault, AFullDisk) {
 // The save refuses a read-only file by asking whether the process's real user may write it,
 // which a changed file-system user does not affect; so an ordinary user tries it, in a child
 // process that drops root for good.
-bool failsAsAnOrdinaryUser(const std::function<void()>& action) {
-    if (geteuid() != 0) {
-        try {
-            action();
-        } catch (const Error&) {
-            return true;
-        }
-        return false;
-    }
+bool failsAsAnOrdinaryUser(const std::function<bool()>& fails) {
+    if (geteuid() != 0)
+        return fails();
     const pid_t child = fork();
     if (child == 0) {
         constexpr uid_t nobody = 65534;
         if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
             _exit(2);
-        try {
-            action();
-        } catch (const Error&) {
-            _exit(0);
-        }
-        _exit(1);
+        _exit(fails() ? 0 : 1);
     }
     int status = -1;
     waitpid(child, &status, 0);
@@ -107,10 +106,7 @@ bool failsAsAnOrdinaryUser(const std::function<void()>& action) {
 
 TEST_F(SaveFault, AReadOnlyFile) {
     ASSERT_TRUE(QFile::setPermissions(tree(), QFile::ReadOwner | QFile::ReadOther));
-    expectFailedSaveKeepsEverything([&] {
-        if (failsAsAnOrdinaryUser([&] { document.save(tree()); }))
-            throw Error(QStringLiteral("refused"));
-    });
+    expectFailedSaveKeepsEverything(failsAsAnOrdinaryUser([&] { return saveFails(); }));
     ASSERT_TRUE(QFile::setPermissions(tree(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     expectNextSaveWritesTheChange();
 }
@@ -120,7 +116,7 @@ TEST_F(SaveFault, AReadOnlyFolder) {
                                                          QFile::ExeOther));
     {
         test::Unprivileged unprivileged;
-        expectFailedSaveKeepsEverything([&] { document.save(tree()); });
+        expectFailedSaveKeepsEverything(saveFails());
     }
     ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     expectNextSaveWritesTheChange();
