@@ -350,6 +350,13 @@ void XmlDocument::load(const QString& path) {
             source.isEmpty() ? QStringLiteral("XML 格式错误：文件是空的，没有根元素") : reasonOf(result);
         throw loadError(reason, text, offset, XmlEncoding::Charset::Utf8);
     }
+    // The parser also takes a declaration that is not at the very start (after text it drops);
+    // the file was then read as UTF-8 while the declaration, which the save goes by, may name
+    // something else, even an encoding that cannot be written.
+    if (XmlEncoding::charsetNamed(utf8(encoding())) != charset) {
+        impl_->clear();
+        throw loadError(QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), source, 0, *charset);
+    }
 }
 
 void XmlDocument::save(const QString& path) const {
@@ -363,6 +370,12 @@ void XmlDocument::save(const QString& path) const {
     ByteArrayWriter writer;
     impl_->document.save(writer, "", formatOptions, pugi::encoding_utf8);
     const QByteArray bytes = XmlEncoding::fromUtf8(writer.bytes, *charset);
+
+    // QSaveFile would put its new file in the place of anything there, a device node a symbolic
+    // link points at included; only a regular file is ever replaced.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        throw saveError(path, QStringLiteral("这不是普通文件"));
 
     // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
     // the target only on commit; it also refuses a target that exists and is not writable.

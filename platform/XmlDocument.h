@@ -82,7 +82,8 @@ public:
     void load(const QString& path);
 
     // Writes the whole document to the file (see above). Throws Error with the system's reason,
-    // and when the document has no content (an empty file would lose the catalogue) or its
+    // when something other than a regular file is in the way (a folder, a device), and when the
+    // document has no content (an empty file would lose the catalogue) or its
     // declaration names an encoding that cannot be written.
     void save(const QString& path) const;
 
