@@ -164,13 +164,14 @@ QByteArray photoLikeJpeg(int width, int height, int quality) {
         for (int x = 0; x < width; ++x) {
             const Colour colour = scene(x, y, width, height);
             // Texture: a mottle of a few pixels' scale, weaker at the fine end.
-            const double texture = 5 * valueNoise(x, y, 24, 1) + 2.5 * valueNoise(x, y, 6, 2);
+            const double texture =
+                5 * valueNoise(x, y, 24, 1) + 4 * valueNoise(x, y, 6, 2) + 5 * valueNoise(x, y, 2.5, 3);
             // Sensor grain: mostly in brightness, a little in colour.
-            const double luma = noise.grain(2.2);
+            const double luma = noise.grain(5.5);
             unsigned char* pixel = row + static_cast<std::size_t>(x) * 3;
-            pixel[0] = clamp(colour.r + texture + luma + noise.grain(0.8));
+            pixel[0] = clamp(colour.r + texture + luma + noise.grain(1.2));
             pixel[1] = clamp(colour.g + texture + luma);
-            pixel[2] = clamp(colour.b + texture + luma + noise.grain(0.8));
+            pixel[2] = clamp(colour.b + texture + luma + noise.grain(1.2));
         }
     });
 }
