@@ -63,24 +63,25 @@ void addItem(DatabaseConnection& connection, EditorUser& user) {
         throw std::runtime_error("the editor's round trip did not end in a successful add");
 }
 
-double medianRoundTrip(const QString& databasePath) {
-    DatabaseConnection connection(databasePath);
-    EditorUser user;
-    addItem(connection, user);
-    return medianSeconds([&] {
-               for (int i = 0; i < roundTripsPerRun; ++i)
-                   addItem(connection, user);
-           }) /
-           roundTripsPerRun;
+void roundTrips(DatabaseConnection& connection, EditorUser& user) {
+    for (int i = 0; i < roundTripsPerRun; ++i)
+        addItem(connection, user);
 }
 
 } // namespace
 
 CaseResult editorCase(const QString& bigDatabasePath, int bigItems, const QString& smallDatabasePath,
                       int smallItems) {
+    DatabaseConnection big(bigDatabasePath);
+    DatabaseConnection small(smallDatabasePath);
+    EditorUser user;
+    addItem(big, user);
+    addItem(small, user);
+    const MedianPair times =
+        medianPairSeconds([&] { roundTrips(big, user); }, [&] { roundTrips(small, user); });
     return {"editor round trip, add an item, " + std::to_string(bigItems) + " items (vs " +
                 std::to_string(smallItems) + ")",
-            "s", medianRoundTrip(bigDatabasePath), medianRoundTrip(smallDatabasePath), 1.2};
+            "s", times.work / roundTripsPerRun, times.baseline / roundTripsPerRun, 1.2};
 }
 
 } // namespace koravel::bench

@@ -30,6 +30,15 @@ double medianSeconds(const std::function<void()>& work, const std::function<void
     return median(times);
 }
 
+MedianPair medianPairSeconds(const std::function<void()>& work, const std::function<void()>& baseline) {
+    std::vector<double> workTimes, baselineTimes;
+    for (int run = 0; run < runsPerCase; ++run) {
+        workTimes.push_back(secondsOf(work));
+        baselineTimes.push_back(secondsOf(baseline));
+    }
+    return {median(workTimes), median(baselineTimes)};
+}
+
 namespace {
 
 std::string figure(double value, const std::string& unit) {

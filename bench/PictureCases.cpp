@@ -78,22 +78,21 @@ std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem
     ViewerPane pane(connection);
 
     pane.warmUp(singleItem);
-    const double showOne = medianSeconds([&] { pane.show(singleItem); });
-    const double fullDecode = medianSeconds([&] { decodeFullSize(jpeg); });
+    const MedianPair one = medianPairSeconds([&] { pane.show(singleItem); }, [&] { decodeFullSize(jpeg); });
 
     pane.warmUp(manyItem);
     const int pictureCount = pane.viewer->pictures->RzListBox1->count();
-    const double showMany = medianSeconds([&] { pane.show(manyItem); });
-    const double showReadingAll = medianSeconds([&] {
-        readAllPictures(connection, manyItem);
-        pane.show(manyItem);
-    });
+    const MedianPair many = medianPairSeconds([&] { pane.show(manyItem); },
+                                              [&] {
+                                                  readAllPictures(connection, manyItem);
+                                                  pane.show(manyItem);
+                                              });
 
     return {
-        {"show an item, 6000x4000 " + kind + " JPEG in 400x300 (vs full decode)", "s", showOne, fullDecode,
+        {"show an item, 6000x4000 " + kind + " JPEG in 400x300 (vs full decode)", "s", one.work, one.baseline,
          0.35},
         {"show an item of " + std::to_string(pictureCount) + " " + kind + " JPEGs (vs strip reading all)", "s",
-         showMany, showReadingAll, 0.5},
+         many.work, many.baseline, 0.5},
         {"  size of that " + kind + " JPEG", "MB", jpeg.size() / 1048576.0, 0, 0},
     };
 }
