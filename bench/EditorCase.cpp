@@ -1,75 +1,87 @@
 #include "bench/EditorCase.h"
 
+#include "platform/BitButton.h"
 #include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "store/Statements.h"
+#include "store/ItemEditor.h"
 
-#include <QDateTime>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
 
 namespace koravel::bench {
 namespace {
 
-// Each post is a commit of its own; a run of several round trips evens out the disk's moods.
-constexpr int roundTripsPerRun = 20;
+// Each confirm is a commit of its own; a run of several round trips evens out the disk's moods.
+constexpr int roundTripsPerRun = 10;
 
-void readItem(DatabaseQuery& query, int itemId) {
-    Statements::itemRead(query, itemId);
-    query.open();
-    for (const char* column : {"CPBH", "CPND", "CPCZ", "CPCC", "CPPX", "GMDD", "BZ"})
-        query.readText(QLatin1String(column));
-    query.readInt(QStringLiteral("CPSL"));
-    query.readDouble(QStringLiteral("CPZL"));
-    query.readDouble(QStringLiteral("GMJG"));
-    query.readDouble(QStringLiteral("SZJG"));
-    query.readDateTime(QStringLiteral("GMSJ"));
+// Plays the user of the editor: whenever a window appears it looks, as soon as the event loop
+// runs, at the active modal window. The editor gets its confirm button clicked, a message box
+// its OK button. The texts of the boxes are kept, so that the case can tell a success from an
+// error box.
+class EditorUser : public QObject {
+public:
+    EditorUser() { qApp->installEventFilter(this); }
+    ~EditorUser() override { qApp->removeEventFilter(this); }
+
+    QStringList boxTexts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            QTimer::singleShot(0, this, [this] { answer(); });
+        return false;
+    }
+
+private:
+    void answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxTexts.append(box->text());
+            box->button(QMessageBox::Ok)->click();
+        } else if (auto* editor = qobject_cast<TfcollModify*>(modal)) {
+            editor->Modify->click();
+        }
+    }
+};
+
+void addItem(DatabaseConnection& connection, EditorUser& user) {
+    auto editor = std::make_unique<TfcollModify>();
+    editor->CollConnection = &connection;
+    editor->Modify->setText(QStringLiteral("添    加"));
+    editor->setWindowTitle(TfcollModify::addCaption());
+    editor->eCollName->setText(QStringLiteral("新增藏品"));
+    editor->CPBH->setText(QStringLiteral("QH-NEW"));
+    user.boxTexts.clear();
+    const int result = editor->exec();
+    if (result != 1 || user.boxTexts != QStringList{QStringLiteral("成功添加藏品信息")})
+        throw std::runtime_error("the editor's round trip did not end in a successful add");
 }
 
-int addPlaceholder(DatabaseQuery& query) {
-    Statements::itemRead(query, 0);
-    query.open();
-    return Statements::itemPlaceholder(query);
-}
-
-void writeItem(DatabaseQuery& query, int itemId) {
-    Statements::itemWrite(query, itemId);
-    query.open();
-    query.edit();
-    query.writeText(QStringLiteral("CPBH"), QStringLiteral("QH-NEW"));
-    query.writeInt(QStringLiteral("CPSL"), 1);
-    query.writeText(QStringLiteral("CPND"), QStringLiteral("明代"));
-    query.writeText(QStringLiteral("CPCZ"), QStringLiteral("瓷"));
-    query.writeText(QStringLiteral("CPCC"), QStringLiteral("口径 12 厘米"));
-    query.writeDouble(QStringLiteral("CPZL"), 0.8);
-    query.writeDateTime(QStringLiteral("GMSJ"), QDateTime(QDate(2021, 5, 1), QTime(10, 0)));
-    query.writeDouble(QStringLiteral("GMJG"), 5000);
-    query.writeText(QStringLiteral("CPPX"), QStringLiteral("上品"));
-    query.writeDouble(QStringLiteral("SZJG"), 8000);
-    query.writeText(QStringLiteral("GMDD"), QStringLiteral("上海"));
-    query.writeText(QStringLiteral("BZ"), QStringLiteral("新入藏。"));
-    query.post();
-}
-
-double medianRoundTrip(const QString& databasePath, int itemCount) {
-    DatabaseConnection connection(databasePath);
-    DatabaseQuery query(connection);
-    int step = 0;
-    return medianSeconds([&] {
-               for (int i = 0; i < roundTripsPerRun; ++i) {
-                   readItem(query, 1 + (step++ * 7919) % itemCount);
-                   writeItem(query, addPlaceholder(query));
-               }
-           }) /
-           roundTripsPerRun;
+void roundTrips(DatabaseConnection& connection, EditorUser& user) {
+    for (int i = 0; i < roundTripsPerRun; ++i)
+        addItem(connection, user);
 }
 
 } // namespace
 
 CaseResult editorCase(const QString& bigDatabasePath, int bigItems, const QString& smallDatabasePath,
                       int smallItems) {
-    return {"editor round trip, database side, " + std::to_string(bigItems) + " items (vs " +
+    DatabaseConnection big(bigDatabasePath);
+    DatabaseConnection small(smallDatabasePath);
+    EditorUser user;
+    addItem(big, user);
+    addItem(small, user);
+    const MedianPair times =
+        medianPairSeconds([&] { roundTrips(big, user); }, [&] { roundTrips(small, user); });
+    return {"editor round trip, add an item, " + std::to_string(bigItems) + " items (vs " +
                 std::to_string(smallItems) + ")",
-            "s", medianRoundTrip(bigDatabasePath, bigItems), medianRoundTrip(smallDatabasePath, smallItems),
-            1.2};
+            "s", times.work / roundTripsPerRun, times.baseline / roundTripsPerRun, 1.2};
 }
 
 } // namespace koravel::bench

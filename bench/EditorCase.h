@@ -6,8 +6,10 @@
 
 namespace koravel::bench {
 
-// The database side of the editor's round trip (read an item, add a new item's placeholder row,
-// write its twelve columns) on a big collection against the same on a small one.
+// The item editor's round trip for a new item, as the main window runs it: create the editor,
+// set it up for adding, run it (its showing appends the placeholder row and fills the picture
+// strip), confirm (the write and the "成功…" message, answered at once) and free it. On a big
+// collection against the same on a small one.
 CaseResult editorCase(const QString& bigDatabasePath, int bigItems, const QString& smallDatabasePath,
                       int smallItems);
 

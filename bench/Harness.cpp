@@ -30,6 +30,15 @@ double medianSeconds(const std::function<void()>& work, const std::function<void
     return median(times);
 }
 
+MedianPair medianPairSeconds(const std::function<void()>& work, const std::function<void()>& baseline) {
+    std::vector<double> workTimes, baselineTimes;
+    for (int run = 0; run < runsPerCase; ++run) {
+        workTimes.push_back(secondsOf(work));
+        baselineTimes.push_back(secondsOf(baseline));
+    }
+    return {median(workTimes), median(baselineTimes)};
+}
+
 namespace {
 
 std::string figure(double value, const std::string& unit) {
@@ -44,25 +53,29 @@ std::string figure(double value, const std::string& unit) {
 } // namespace
 
 void printTable(const std::vector<CaseResult>& results) {
-    std::printf("| %-58s | %12s | %12s | %6s | %7s | %-7s |\n", "case", "median", "baseline", "ratio",
-                "target", "result");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(14, '-').c_str(),
-                std::string(14, '-').c_str(), std::string(8, '-').c_str(), std::string(9, '-').c_str(),
-                std::string(9, '-').c_str());
+    int nameWidth = 4;
+    for (const CaseResult& result : results)
+        nameWidth = std::max(nameWidth, static_cast<int>(result.name.size()));
+    const auto row = [nameWidth](const std::string& name, const std::string& median, const std::string& baseline,
+                                 const char* ratio, const char* target, const char* verdict) {
+        std::printf("| %-*s | %12s | %12s | %6s | %7s | %-7s |\n", nameWidth, name.c_str(), median.c_str(),
+                    baseline.c_str(), ratio, target, verdict);
+    };
+    row("case", "median", "baseline", "ratio", "target", "result");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(nameWidth + 2, '-').c_str(),
+                std::string(14, '-').c_str(), std::string(14, '-').c_str(), std::string(8, '-').c_str(),
+                std::string(9, '-').c_str(), std::string(9, '-').c_str());
     for (const CaseResult& result : results) {
         if (result.target <= 0) {
-            std::printf("| %-58s | %12s | %12s | %6s | %7s | %-7s |\n", result.name.c_str(),
-                        figure(result.median, result.unit).c_str(), "-", "-", "-", "context");
+            row(result.name, figure(result.median, result.unit), "-", "-", "-", "context");
             continue;
         }
         const double ratio = result.baselineMedian > 0 ? result.median / result.baselineMedian : 0;
         char ratioText[16], targetText[16];
         std::snprintf(ratioText, sizeof ratioText, "%.3f", ratio);
         std::snprintf(targetText, sizeof targetText, "<= %.2f", result.target);
-        std::printf("| %-58s | %12s | %12s | %6s | %7s | %-7s |\n", result.name.c_str(),
-                    figure(result.median, result.unit).c_str(),
-                    figure(result.baselineMedian, result.unit).c_str(), ratioText, targetText,
-                    ratio <= result.target ? "pass" : "miss");
+        row(result.name, figure(result.median, result.unit), figure(result.baselineMedian, result.unit), ratioText,
+            targetText, ratio <= result.target ? "pass" : "miss");
     }
     std::fflush(stdout);
 }

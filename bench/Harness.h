@@ -28,6 +28,14 @@ double secondsOf(const std::function<void()>& work);
 // median in seconds.
 double medianSeconds(const std::function<void()>& work, const std::function<void()>& prepare = {});
 
+// Medians of a case and its baseline, run alternately (case, baseline, case, ...) runsPerCase
+// times each, so that a change in the machine's load between runs touches both sides alike.
+struct MedianPair {
+    double work = 0;
+    double baseline = 0;
+};
+MedianPair medianPairSeconds(const std::function<void()>& work, const std::function<void()>& baseline);
+
 void printTable(const std::vector<CaseResult>& results);
 
 } // namespace koravel::bench

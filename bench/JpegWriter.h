@@ -4,8 +4,15 @@
 
 namespace koravel::bench {
 
-// Encodes a photo-like JPEG with libjpeg-turbo: smooth colour fields under sensor-like noise, so
-// that the file is about as large as a camera's at that size (several megabytes at 6000 x 4000).
+// Encodes the benchmark's 6000 x 4000 pictures with libjpeg-turbo (4:2:0, as cameras write).
+//
+// photoLikeJpeg is built like a camera photo: most of its energy in smooth gradients and large
+// shaded shapes with sharp edges, some texture on them and a fine sensor-like grain on top.
+//
+// noisyJpeg puts strong independent noise on every pixel and channel. Its entropy-coded data is
+// far denser than a photo's, which makes it the worst case for a decode at any scale: libjpeg
+// must Huffman-decode every coefficient however small the output.
 QByteArray photoLikeJpeg(int width, int height, int quality = 90);
+QByteArray noisyJpeg(int width, int height, int quality = 90);
 
 } // namespace koravel::bench

@@ -3,86 +3,97 @@
 #include "bench/JpegFullDecode.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQuery.h"
-#include "platform/Picture.h"
 #include "platform/PictureBox.h"
+#include "store/ItemViewer.h"
+#include "store/PictureStrip.h"
 #include "store/Statements.h"
 
-#include <QStringList>
+#include <QCoreApplication>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace koravel::bench {
 namespace {
 
-// Shows stored picture data in the box and paints it.
-void show(PictureBox& box, const QByteArray& data, const QString& typeTag) {
-    const std::optional<PictureKind> kind = Picture::kindForTypeTag(typeTag);
-    if (!kind)
-        throw std::runtime_error("a stored picture without a known kind");
-    box.setPicture(Picture::fromStoredData(data, *kind));
-    box.grab();
-}
+const QSize boxSize(400, 300);
 
-void showStoredPicture(DatabaseQuery& query, PictureBox& box, const QString& pictureId) {
-    Statements::pictureRead(query, pictureId);
-    query.open();
-    show(box, query.readBytes(QStringLiteral("pic")), query.readText(QStringLiteral("exc")));
-}
-
-// The names for the strip and the IDs to read the pictures by; no picture data.
-QStringList pictureIds(DatabaseQuery& query, int itemId, QStringList& names) {
-    Statements::pictureNameList(query, itemId);
-    query.open();
-    QStringList ids;
-    for (; !query.isEndOfResult(); query.next()) {
-        names.append(query.readText(QStringLiteral("FileName")));
-        ids.append(query.readText(QStringLiteral("id")));
+// The viewer as the main window holds it: a child of a pane, hidden and shown again for every
+// item, the pane sized so that the picture box beside the details is 400 x 300.
+struct ViewerPane {
+    explicit ViewerPane(DatabaseConnection& connection) : viewer(new Tfcollectshow(&pane)) {
+        auto* layout = new QVBoxLayout(&pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(viewer);
+        viewer->CollConnection = &connection;
+        viewer->CollName = QStringLiteral("青花缠枝莲纹瓶");
+        pane.resize(801, 419);
+        pane.show();
+        QCoreApplication::processEvents();
+        // The box is what the pane leaves after the name strip, the details and the name list.
+        pane.resize(pane.size() + boxSize - viewer->Image1->size());
+        QCoreApplication::processEvents();
+        if (viewer->Image1->size() != boxSize)
+            throw std::runtime_error("the viewer's picture box is not 400 x 300");
     }
-    return ids;
+
+    // One showing: the viewer reads the item and its pictures and is painted.
+    void show(int itemId) {
+        viewer->CollID = itemId;
+        viewer->hide();
+        viewer->show();
+        QCoreApplication::processEvents();
+        viewer->grab();
+    }
+
+    // Shows the item once untimed and checks that its first picture is in the box.
+    void warmUp(int itemId) {
+        show(itemId);
+        if (viewer->Image1->image().isNull() || viewer->pictures->RzListBox1->count() == 0)
+            throw std::runtime_error("the viewer shows no picture for the benchmark item");
+    }
+
+    QWidget pane;
+    Tfcollectshow* viewer;
+};
+
+// The strip filled the way that reads every picture's data: the whole picture list, blobs and all.
+qsizetype readAllPictures(DatabaseConnection& connection, int itemId) {
+    DatabaseQuery query(connection);
+    Statements::pictureList(query, itemId);
+    query.open();
+    qsizetype bytes = 0;
+    for (; !query.isEndOfResult(); query.next())
+        bytes += query.readBytes(QStringLiteral("pic")).size();
+    if (bytes == 0)
+        throw std::runtime_error("the benchmark item has no picture data");
+    return bytes;
 }
 
 } // namespace
 
-std::vector<CaseResult> pictureCases(const QString& databasePath, int itemId, const QByteArray& jpeg) {
+std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem, int manyItem,
+                                     const QByteArray& jpeg, const std::string& kind) {
     DatabaseConnection connection(databasePath);
-    DatabaseQuery list(connection);
-    DatabaseQuery picture(connection);
-    PictureBox box;
-    box.resize(400, 300);
-    box.show();
+    ViewerPane pane(connection);
 
-    QStringList names;
-    const QStringList ids = pictureIds(list, itemId, names);
-    if (ids.isEmpty())
-        throw std::runtime_error("the picture item has no pictures");
+    pane.warmUp(singleItem);
+    const MedianPair one = medianPairSeconds([&] { pane.show(singleItem); }, [&] { decodeFullSize(jpeg); });
 
-    const double showOne = medianSeconds([&] { showStoredPicture(picture, box, ids.first()); });
-    const double fullDecode = medianSeconds([&] { decodeFullSize(jpeg); });
+    pane.warmUp(manyItem);
+    const int pictureCount = pane.viewer->pictures->RzListBox1->count();
+    const MedianPair many = medianPairSeconds([&] { pane.show(manyItem); },
+                                              [&] {
+                                                  readAllPictures(connection, manyItem);
+                                                  pane.show(manyItem);
+                                              });
 
-    const double switchByNames = medianSeconds([&] {
-        QStringList shownNames;
-        const QStringList shownIds = pictureIds(list, itemId, shownNames);
-        showStoredPicture(picture, box, shownIds.first());
-    });
-    const double switchReadingAll = medianSeconds([&] {
-        Statements::pictureList(list, itemId);
-        list.open();
-        QStringList shownNames;
-        QList<QByteArray> data;
-        QStringList tags;
-        for (; !list.isEndOfResult(); list.next()) {
-            shownNames.append(list.readText(QStringLiteral("FileName")));
-            data.append(list.readBytes(QStringLiteral("pic")));
-            tags.append(list.readText(QStringLiteral("exc")));
-        }
-        show(box, data.first(), tags.first());
-    });
-
-    const std::string count = std::to_string(ids.size());
     return {
-        {"show a 6000x4000 JPEG in a 400x300 box (vs full decode)", "s", showOne, fullDecode, 0.35},
-        {"switch to an item of " + count + " large pictures (vs reading all)", "s", switchByNames,
-         switchReadingAll, 0.5},
+        {"show an item, 6000x4000 " + kind + " JPEG in 400x300 (vs full decode)", "s", one.work, one.baseline,
+         0.35},
+        {"show an item of " + std::to_string(pictureCount) + " " + kind + " JPEGs (vs strip reading all)", "s",
+         many.work, many.baseline, 0.5},
+        {"  size of that " + kind + " JPEG", "MB", jpeg.size() / 1048576.0, 0, 0},
     };
 }
 

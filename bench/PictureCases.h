@@ -5,13 +5,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace koravel::bench {
 
-// The picture cases on a Database.dat whose item `itemId` has several copies of `jpeg`:
-// showing one picture in a 400 x 300 box against a full-size decode, and switching to an item
-// (its picture names, then its first picture) against reading every picture's data on the way.
-std::vector<CaseResult> pictureCases(const QString& databasePath, int itemId, const QByteArray& jpeg);
+// The item viewer's showing on a Database.dat where item `singleItem` has one copy of `jpeg` and
+// item `manyItem` several: an item with one large picture in a 400 x 300 picture box against a
+// full-size decode of that picture, and an item with several against the same showing with a
+// strip that reads every picture's data. `kind` names the picture in the table.
+std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem, int manyItem,
+                                     const QByteArray& jpeg, const std::string& kind);
 
 } // namespace koravel::bench

@@ -26,7 +26,20 @@ void progress(const char* what) {
     std::fprintf(stderr, "koravel-bench: %s\n", what);
 }
 
-std::vector<CaseResult> runAll(const QDir& folder) {
+// The viewer cases on a collection of its own in `subfolder`: item 1 with one copy of `jpeg`,
+// item 2 with five.
+std::vector<CaseResult> runPictureCases(const QDir& folder, const QString& subfolder, const QByteArray& jpeg,
+                                        const std::string& kind) {
+    folder.mkdir(subfolder);
+    const QString database = folder.filePath(subfolder + QStringLiteral("/Database.dat"));
+    CollectionWriter::createWithItems(database, 2);
+    CollectionWriter::addPictures(database, 1, jpeg, 1);
+    CollectionWriter::addPictures(database, 2, jpeg, 5);
+    progress(("showing " + kind + " pictures").c_str());
+    return pictureCases(database, 1, 2, jpeg, kind);
+}
+
+std::vector<CaseResult> catalogueCases(const QDir& folder) {
     std::vector<CaseResult> results;
     const QString million = folder.filePath(QStringLiteral("tree-1000000.xml"));
     const QString hundredThousand = folder.filePath(QStringLiteral("tree-100000.xml"));
@@ -46,18 +59,21 @@ std::vector<CaseResult> runAll(const QDir& folder) {
     results.push_back(startCase(hundredThousand, "100 000"));
     progress("scrolling");
     results.push_back(scrollCase(flat, 100000, 100));
+    return results;
+}
 
+std::vector<CaseResult> viewerCases(const QDir& folder) {
+    std::vector<CaseResult> results;
     progress("writing pictures");
-    const QByteArray jpeg = photoLikeJpeg(6000, 4000);
-    const QString pictures = folder.filePath(QStringLiteral("pictures/Database.dat"));
-    folder.mkdir(QStringLiteral("pictures"));
-    CollectionWriter::createWithItems(pictures, 1);
-    CollectionWriter::addPictures(pictures, 1, jpeg, 5);
-    progress("showing pictures");
-    for (const CaseResult& result : pictureCases(pictures, 1, jpeg))
+    for (const CaseResult& result :
+         runPictureCases(folder, QStringLiteral("photo"), photoLikeJpeg(6000, 4000), "photo-like"))
         results.push_back(result);
-    std::fprintf(stderr, "koravel-bench: the picture is %.1f MB\n", jpeg.size() / 1048576.0);
+    for (const CaseResult& result : runPictureCases(folder, QStringLiteral("noisy"), noisyJpeg(6000, 4000), "noisy"))
+        results.push_back(result);
+    return results;
+}
 
+CaseResult editorCases(const QDir& folder) {
     progress("writing collections");
     const QString big = folder.filePath(QStringLiteral("big/Database.dat"));
     const QString small = folder.filePath(QStringLiteral("small/Database.dat"));
@@ -66,7 +82,23 @@ std::vector<CaseResult> runAll(const QDir& folder) {
     CollectionWriter::createWithItems(big, 100000);
     CollectionWriter::createWithItems(small, 10);
     progress("editor round trips");
-    results.push_back(editorCase(big, 100000, small, 10));
+    return editorCase(big, 100000, small, 10);
+}
+
+// Every group, or only those named on the command line (catalogues, viewer, editor).
+std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen) {
+    const auto wanted = [&chosen](const char* group) {
+        return chosen.isEmpty() || chosen.contains(QLatin1String(group));
+    };
+    std::vector<CaseResult> results;
+    if (wanted("catalogues"))
+        for (const CaseResult& result : catalogueCases(folder))
+            results.push_back(result);
+    if (wanted("viewer"))
+        for (const CaseResult& result : viewerCases(folder))
+            results.push_back(result);
+    if (wanted("editor"))
+        results.push_back(editorCases(folder));
     return results;
 }
 
@@ -81,7 +113,7 @@ int main(int argc, char** argv) {
         QTemporaryDir folder;
         if (!folder.isValid())
             throw std::runtime_error("no temporary folder");
-        printTable(runAll(QDir(folder.path())));
+        printTable(runGroups(QDir(folder.path()), app.arguments().mid(1)));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "koravel-bench: %s\n", error.what());
