@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "store/CollectionFolder.h"
 #include "support/TempFolder.h"
+#include "support/ErrorOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,14 +19,7 @@ namespace {
 using test::CollectionFolder;
 using test::TempFolder;
 
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return {};
-}
+using test::errorOf;
 
 void readPassword(DatabaseConnection& connection) {
     DatabaseQuery query(connection);

@@ -3,6 +3,7 @@
 #include "platform/DatabaseValue.h"
 #include "platform/Error.h"
 #include "store/CollectionFolder.h"
+#include "support/ErrorOf.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,14 +23,7 @@ void openSelect(DatabaseQuery& query, const QString& sql) {
     query.open();
 }
 
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return {};
-}
+using test::errorOf;
 
 const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
 

@@ -1,6 +1,7 @@
 #include "platform/DatabaseQuery.h"
 #include "platform/Error.h"
 #include "store/CollectionFolder.h"
+#include "support/ErrorOf.h"
 
 #include <QFile>
 
@@ -11,14 +12,7 @@
 namespace koravel {
 namespace {
 
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return {};
-}
+using test::errorOf;
 
 // Database.dat missing or damaged: every statement fails with a message naming the file, the
 // file is neither made nor written, and once the whole file is back the same connection reads
