@@ -181,6 +181,42 @@ void saveItemEditor(const QDir& out) {
     }
 }
 
+// The main window of a new catalogue, and of a small catalogue three levels deep with its first
+// item focused and shown in the viewer.
+void saveMainWindows(const QDir& out) {
+    {
+        QTemporaryDir folder;
+        TForm1 window({.treePath = QDir(folder.path()).filePath(QStringLiteral("tree.xml"))});
+        window.show();
+        QApplication::processEvents();
+        save(window, out.filePath(QStringLiteral("main-window-new.png")));
+        window.hide();
+    }
+    SampleCollection sample({{QStringLiteral("碗心.jpg"), QSize(1000, 800)}});
+    const QString tree = QDir(sample.folder.path()).filePath(QStringLiteral("tree.xml"));
+    writeCatalogue(tree);
+    TForm1 window({.treePath = tree, .databasePath = sample.database});
+    Tfcollectshow viewer;
+    window.setItemViewer(&viewer);
+    window.show();
+    QApplication::processEvents();
+    VirtualStringTree& t = *window.CollTree;
+    VirtualNode* porcelain = t.rootNode(0)->child(0);
+    t.setExpanded(porcelain, true);
+    t.setExpanded(porcelain->child(0), true);
+    t.setExpanded(t.rootNode(0)->child(1), true);
+    t.selectionModel()->setCurrentIndex(t.indexOfNode(porcelain->child(0)->child(1)),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+    save(window, out.filePath(QStringLiteral("main-window.png")));
+    t.selectionModel()->setCurrentIndex(t.indexOfNode(porcelain->child(0)->child(0)),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+    save(window, out.filePath(QStringLiteral("main-window-item.png")));
+    window.hide();
+    viewer.setParent(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,32 +228,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 
-    {
-        QTemporaryDir folder;
-        TForm1 window({.treePath = QDir(folder.path()).filePath(QStringLiteral("tree.xml"))});
-        window.show();
-        QApplication::processEvents();
-        save(window, out.filePath(QStringLiteral("main-window-new.png")));
-        window.hide();
-    }
-    {
-        QTemporaryDir folder;
-        const QString tree = QDir(folder.path()).filePath(QStringLiteral("tree.xml"));
-        writeCatalogue(tree);
-        TForm1 window({.treePath = tree});
-        window.show();
-        QApplication::processEvents();
-        VirtualStringTree& t = *window.CollTree;
-        VirtualNode* porcelain = t.rootNode(0)->child(0);
-        t.setExpanded(porcelain, true);
-        t.setExpanded(porcelain->child(0), true);
-        t.setExpanded(t.rootNode(0)->child(1), true);
-        t.selectionModel()->setCurrentIndex(t.indexOfNode(porcelain->child(0)->child(1)),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        QApplication::processEvents();
-        save(window, out.filePath(QStringLiteral("main-window.png")));
-        window.hide();
-    }
+    saveMainWindows(out);
     saveLoginDialog(out);
     savePasswordDialog(out);
     saveItemViewer(out);
