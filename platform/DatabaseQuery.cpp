@@ -93,7 +93,8 @@ void bindValue(sqlite3_stmt* statement, int index, const DatabaseValue& value) {
     }
 }
 
-void bindParameters(sqlite3_stmt* statement, const std::map<int, DatabaseValue>& bindings, const QString& doing) {
+void bindParameters(sqlite3_stmt* statement, const std::map<int, DatabaseValue>& bindings,
+                    const QString& doing) {
     const int count = sqlite3_bind_parameter_count(statement);
     for (int index = 1; index <= count; ++index) {
         if (!bindings.contains(index))
@@ -164,8 +165,8 @@ struct DatabaseQuery::Result {
     void rereadUnwritten(sqlite3* db, Row& row) const;
 };
 
-std::unique_ptr<DatabaseQuery::Result> DatabaseQuery::Result::load(sqlite3* db, const QString& sql,
-                                                                   const std::map<int, DatabaseValue>& bindings) {
+std::unique_ptr<DatabaseQuery::Result>
+DatabaseQuery::Result::load(sqlite3* db, const QString& sql, const std::map<int, DatabaseValue>& bindings) {
     const QString doing = QStringLiteral("无法读取数据库");
     SqliteStatement statement;
     const QString augmented = withRowIdColumn(sql);

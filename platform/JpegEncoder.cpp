@@ -115,9 +115,11 @@ QByteArray JpegEncoder::encode(const QImage& image, int quality) {
     if (!jpeg::runStep(&handle.info, handle.errors, compress, &job)) {
         if (handle.errors.code == JERR_OUT_OF_MEMORY)
             throw Error(QStringLiteral("内存不足，无法编码 JPEG 图片"));
-        throw Error(QStringLiteral("无法编码 JPEG 图片（%1）").arg(QString::fromLatin1(handle.errors.message)));
+        throw Error(
+            QStringLiteral("无法编码 JPEG 图片（%1）").arg(QString::fromLatin1(handle.errors.message)));
     }
-    return QByteArray(reinterpret_cast<const char*>(destination.data), static_cast<qsizetype>(destination.size));
+    return QByteArray(reinterpret_cast<const char*>(destination.data),
+                      static_cast<qsizetype>(destination.size));
 }
 
 } // namespace koravel

@@ -17,9 +17,10 @@ QString CollectionDatabase::schema() {
         "CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, FileName TEXT, exc TEXT,\n"
         "  pic BLOB);\n"
         "CREATE INDEX pic_collid ON pic(collid);\n"
-        "CREATE TABLE ") + previewTable() + QStringLiteral(";\n"
+        "CREATE TABLE %1;\n"
         "CREATE TABLE pws (user TEXT, pass TEXT);\n"
-        "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n");
+        "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n")
+        .arg(previewTable());
 }
 
 QString CollectionDatabase::previewTable() {

@@ -66,8 +66,9 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
     connect(RzListBox1, &QListWidget::itemSelectionChanged, this,
             [this] { guard([this] { RzListBox1Click(); }); });
     // Queued: the picture is read, and a failure reported, after the resize is done.
-    connect(Image1, &PictureBox::previewOutgrown, this, [this] { guard([this] { replaceOutgrownPreview(); }); },
-            Qt::QueuedConnection);
+    connect(
+        Image1, &PictureBox::previewOutgrown, this, [this] { guard([this] { replaceOutgrownPreview(); }); },
+        Qt::QueuedConnection);
 }
 
 QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {

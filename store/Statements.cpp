@@ -60,7 +60,8 @@ void Statements::itemPicturesDelete(DatabaseQuery& query, int itemId) {
 }
 
 void Statements::itemPreviewsDelete(DatabaseQuery& query, int itemId) {
-    setStatement(query, QStringLiteral("delete from picpreview where picid in (select id from pic where collid=?)"),
+    setStatement(query,
+                 QStringLiteral("delete from picpreview where picid in (select id from pic where collid=?)"),
                  itemId);
 }
 
@@ -94,7 +95,8 @@ void Statements::previewTableCreate(DatabaseQuery& query) {
 }
 
 void Statements::previewRead(DatabaseQuery& query, const QString& pictureId) {
-    setStatement(query, QStringLiteral("select preview from picpreview where picid=?"), pictureNumber(pictureId));
+    setStatement(query, QStringLiteral("select preview from picpreview where picid=?"),
+                 pictureNumber(pictureId));
 }
 
 void Statements::previewWrite(DatabaseQuery& query, qint64 pictureId, const QByteArray& preview) {
