@@ -140,6 +140,19 @@ TEST(PictureStrip, BoxLargerThanThePreviewShowsThePictureItself) {
     EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
 }
 
+TEST(PictureStrip, DamagedPreviewLeavesThePictureToBeShown) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("camera.jpg"), cameraJpeg));
+    const qsizetype scan = cameraJpeg.indexOf("\xFF\xDA");
+    for (const QByteArray& damage : {corruptJpeg, cameraJpeg.left(scan + 100)}) {
+        fixture.collection.run(QStringLiteral("update picpreview set preview=X'") +
+                               QLatin1String(damage.toHex()) + QStringLiteral("'"));
+        fixture.strip().refreshpiclist();
+        EXPECT_FALSE(fixture.strip().Image1->showsPreview());
+        EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
+    }
+}
+
 TEST(PictureStrip, DeletingAPictureDeletesItsPreview) {
     PictureStripFixture fixture;
     fixture.addPicture(fixture.pictureFile(QStringLiteral("first.jpg"), cameraJpeg));
