@@ -1,5 +1,7 @@
 #include "bench/CollectionWriter.h"
 
+#include "platform/Picture.h"
+#include "platform/PicturePreview.h"
 #include "store/CollectionDatabase.h"
 
 #include <QFile>
@@ -77,14 +79,24 @@ void CollectionWriter::createWithItems(const QString& path, int itemCount) {
 }
 
 void CollectionWriter::addPictures(const QString& path, int itemId, const QByteArray& jpeg, int count) {
+    // The preview the picture strip stores beside a picture it adds.
+    const QByteArray preview = PicturePreview::make(Picture::fromStoredData(jpeg, PictureKind::Jpeg));
     Database db = openDatabase(path);
     Statement insert = prepare(db.get(), "insert into pic (collid, FileName, exc, pic) values (?,?,'jpg',?)");
+    Statement insertPreview = prepare(db.get(), "insert into picpreview (picid, preview) values (?,?)");
     for (int i = 1; i <= count; ++i) {
         sqlite3_bind_int(insert.get(), 1, itemId);
         bindText(insert.get(), 2, QStringLiteral("图片%1.jpg").arg(i));
         sqlite3_bind_blob(insert.get(), 3, jpeg.constData(), static_cast<int>(jpeg.size()), SQLITE_STATIC);
         check(sqlite3_step(insert.get()), db.get());
         sqlite3_reset(insert.get());
+        if (preview.isEmpty())
+            continue;
+        sqlite3_bind_int64(insertPreview.get(), 1, sqlite3_last_insert_rowid(db.get()));
+        sqlite3_bind_blob(insertPreview.get(), 2, preview.constData(), static_cast<int>(preview.size()),
+                          SQLITE_STATIC);
+        check(sqlite3_step(insertPreview.get()), db.get());
+        sqlite3_reset(insertPreview.get());
     }
 }
 

@@ -13,7 +13,8 @@ public:
     // all twelve columns filled; their IDs are 1..itemCount.
     static void createWithItems(const QString& path, int itemCount);
 
-    // Adds `count` JPEG pictures of `itemId`, named 图片1.jpg, 图片2.jpg, ...
+    // Adds `count` JPEG pictures of `itemId`, named 图片1.jpg, 图片2.jpg, ..., each with the
+    // preview the picture strip would store for it.
     static void addPictures(const QString& path, int itemId, const QByteArray& jpeg, int count);
 };
 

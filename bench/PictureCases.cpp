@@ -4,6 +4,7 @@
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQuery.h"
 #include "platform/PictureBox.h"
+#include "platform/PicturePreview.h"
 #include "store/ItemViewer.h"
 #include "store/PictureStrip.h"
 #include "store/Statements.h"
@@ -94,6 +95,8 @@ std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem
         {"show an item of " + std::to_string(pictureCount) + " " + kind + " JPEGs (vs strip reading all)", "s",
          many.work, many.baseline, 0.5},
         {"  size of that " + kind + " JPEG", "MB", jpeg.size() / 1048576.0, 0, 0},
+        {"  size of its preview", "KB",
+         PicturePreview::make(Picture::fromStoredData(jpeg, PictureKind::Jpeg)).size() / 1024.0, 0, 0},
     };
 }
 

@@ -93,7 +93,8 @@ void bindValue(sqlite3_stmt* statement, int index, const DatabaseValue& value) {
     }
 }
 
-void bindParameters(sqlite3_stmt* statement, const std::map<int, qint64>& bindings, const QString& doing) {
+void bindParameters(sqlite3_stmt* statement, const std::map<int, DatabaseValue>& bindings,
+                    const QString& doing) {
     const int count = sqlite3_bind_parameter_count(statement);
     for (int index = 1; index <= count; ++index) {
         if (!bindings.contains(index))
@@ -102,7 +103,7 @@ void bindParameters(sqlite3_stmt* statement, const std::map<int, qint64>& bindin
     for (const auto& [index, value] : bindings) {
         if (index < 1 || index > count)
             throw Error(QStringLiteral("%1：语句没有第 %2 个参数").arg(doing).arg(index));
-        sqlite3_bind_int64(statement, index, value);
+        bindValue(statement, index, value);
     }
 }
 
@@ -125,7 +126,7 @@ struct DatabaseQuery::Result {
     std::vector<bool> written;
 
     static std::unique_ptr<Result> load(sqlite3* db, const QString& sql,
-                                        const std::map<int, qint64>& bindings);
+                                        const std::map<int, DatabaseValue>& bindings);
 
     bool changeable() const { return !table.isEmpty(); }
     bool fromTable(const Column& column) const {
@@ -164,8 +165,8 @@ struct DatabaseQuery::Result {
     void rereadUnwritten(sqlite3* db, Row& row) const;
 };
 
-std::unique_ptr<DatabaseQuery::Result> DatabaseQuery::Result::load(sqlite3* db, const QString& sql,
-                                                                   const std::map<int, qint64>& bindings) {
+std::unique_ptr<DatabaseQuery::Result>
+DatabaseQuery::Result::load(sqlite3* db, const QString& sql, const std::map<int, DatabaseValue>& bindings) {
     const QString doing = QStringLiteral("无法读取数据库");
     SqliteStatement statement;
     const QString augmented = withRowIdColumn(sql);
@@ -326,6 +327,10 @@ void DatabaseQuery::changeText() {
 }
 
 void DatabaseQuery::bindInt(int index, qint64 value) {
+    bindings_[index] = value;
+}
+
+void DatabaseQuery::bindBytes(int index, const QByteArray& value) {
     bindings_[index] = value;
 }
 

@@ -16,7 +16,7 @@ class DatabaseConnection;
 
 // A statement run through a DatabaseConnection, and the result it keeps open.
 //
-// The statement text is a list of lines; numbers go in as parameters ("... where id=?"), bound
+// The statement text is a list of lines; numbers and blobs go in as parameters ("... where id=?"), bound
 // after the text is set. Changing the text closes the open result and forgets the bindings, so
 // one query can run several statements in turn. Running a statement opens a closed connection.
 //
@@ -48,6 +48,8 @@ public:
     // Binds the value of the parameter at `index` (1 for the first "?") for the next open or
     // execute. Every parameter of the statement must be bound.
     void bindInt(int index, qint64 value);
+    // Binds a blob, shared with the caller's array rather than copied.
+    void bindBytes(int index, const QByteArray& value);
 
     // Runs the select and keeps its result; does nothing when a result is open already.
     void open();
@@ -109,7 +111,7 @@ private:
 
     DatabaseConnection* connection_;
     QStringList lines_;
-    std::map<int, qint64> bindings_;
+    std::map<int, DatabaseValue> bindings_;
     std::unique_ptr<Result> result_;
 };
 

@@ -1,23 +1,16 @@
 #include "platform/JpegDecoder.h"
 
 #include "platform/Error.h"
-
-#include <csetjmp>
-#include <cstdio>
+#include "platform/JpegErrorManager.h"
 
 #include <jerror.h>
-#include <jpeglib.h>
 
 namespace koravel {
 namespace {
 
-// libjpeg reports through this. A fatal error jumps back to runStep() instead of ending the
-// program; warnings are counted silently instead of going to stderr.
+// The shared error manager, and what the decoder learns from libjpeg's warnings.
 struct ErrorManager {
-    jpeg_error_mgr base; // first, so that libjpeg's pointer to it points to the whole
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-    int code;
+    jpeg::ErrorManager common; // first, so that libjpeg's pointer to it points to the whole
     bool inputExhausted;
     bool dataEndedEarly;
 };
@@ -26,22 +19,16 @@ ErrorManager* errorManagerOf(j_common_ptr info) {
     return reinterpret_cast<ErrorManager*>(info->err);
 }
 
-[[noreturn]] void leaveOnError(j_common_ptr info) {
-    ErrorManager* errors = errorManagerOf(info);
-    errors->code = errors->base.msg_code;
-    (*errors->base.format_message)(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
 void noteMessage(j_common_ptr info, int level) {
     if (level >= 0)
         return; // trace output
     ErrorManager* errors = errorManagerOf(info);
+    jpeg_error_mgr& base = errors->common.base;
     // A scan that still wanted data when the data had run out: the rows it did not reach would
     // be grey. The same warning in the middle of the data is corruption libjpeg recovers from.
-    if (errors->base.msg_code == JWRN_HIT_MARKER && errors->inputExhausted)
+    if (base.msg_code == JWRN_HIT_MARKER && errors->inputExhausted)
         errors->dataEndedEarly = true;
-    ++errors->base.num_warnings;
+    ++base.num_warnings;
 }
 
 // The source: the whole picture in memory. Past its end the source supplies end-of-image
@@ -80,17 +67,7 @@ constexpr qint64 maxImageBytes = qint64(256) * 1024 * 1024;
 
 using Step = void (*)(j_decompress_ptr info, void* context);
 
-// Runs one step of libjpeg work; false when libjpeg gave up. The jump from leaveOnError() lands
-// here, passing only libjpeg's frames and the step's: steps are written with plain data only,
-// so the jump skips no destructor.
-bool runStep(j_decompress_ptr info, ErrorManager* errors, Step step, void* context) {
-    if (setjmp(errors->jump) != 0)
-        return false;
-    step(info, context);
-    return true;
-}
-
-QString describe(const ErrorManager& errors) {
+QString describe(const jpeg::ErrorManager& errors) {
     const QString detail = QString::fromLatin1(errors.message);
     switch (errors.code) {
     case JERR_NO_SOI:
@@ -123,9 +100,8 @@ struct DecompressionHandle {
 class Decompression {
 public:
     explicit Decompression(const QByteArray& data) {
-        handle_.info.err = jpeg_std_error(&handle_.errors.base);
-        handle_.errors.base.error_exit = leaveOnError;
-        handle_.errors.base.emit_message = noteMessage;
+        handle_.info.err = jpeg::installErrorManager(handle_.errors.common);
+        handle_.errors.common.base.emit_message = noteMessage;
         jpeg_source_mgr& source = handle_.source;
         source.next_input_byte = reinterpret_cast<const JOCTET*>(data.constData());
         source.bytes_in_buffer = static_cast<size_t>(data.size());
@@ -196,8 +172,8 @@ private:
     };
 
     void run(Step step, void* context) {
-        if (!runStep(&handle_.info, &handle_.errors, step, context))
-            throw Error(describe(handle_.errors));
+        if (!jpeg::runStep(&handle_.info, handle_.errors.common, step, context))
+            throw Error(describe(handle_.errors.common));
     }
 
     // Photoshop writes CMYK JPEGs with every channel inverted and says so in its Adobe marker.

@@ -21,12 +21,23 @@ void PictureBox::setImage(const QImage& image) {
     display(std::nullopt, image, image.size());
 }
 
+void PictureBox::setPreview(const Picture& preview) {
+    setPicture(preview);
+    showsPreview_ = true;
+}
+
+bool PictureBox::previewCovers(QSize previewSize) const {
+    const QSize target = decodeTarget();
+    return previewSize.width() >= target.width() || previewSize.height() >= target.height();
+}
+
 void PictureBox::clear() {
     display(std::nullopt, QImage(), QSize());
 }
 
 void PictureBox::display(std::optional<Picture> picture, QImage image, QSize pictureSize) {
     picture_ = std::move(picture);
+    showsPreview_ = false;
     image_ = std::move(image);
     pictureSize_ = image_.isNull() ? QSize() : pictureSize;
     shown_ = QImage();
@@ -64,6 +75,11 @@ void PictureBox::paintEvent(QPaintEvent*) {
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    shown_ = QImage();
+    if (showsPreview_ && !previewCovers(picture_->size())) {
+        emit previewOutgrown();
+        return;
+    }
     // A JPEG decoded for a smaller box is decoded again when it no longer covers this one. It
     // decoded before, so a failure now is unexpected; the smaller decode then stays.
     if (picture_ && picture_->imageSizeFor(decodeTarget()).width() > image_.width()) {
@@ -72,7 +88,6 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
         } catch (const Error&) {
         }
     }
-    shown_ = QImage();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -17,8 +17,14 @@ QString CollectionDatabase::schema() {
         "CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, FileName TEXT, exc TEXT,\n"
         "  pic BLOB);\n"
         "CREATE INDEX pic_collid ON pic(collid);\n"
+        "CREATE TABLE %1;\n"
         "CREATE TABLE pws (user TEXT, pass TEXT);\n"
-        "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n");
+        "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n")
+        .arg(previewTable());
+}
+
+QString CollectionDatabase::previewTable() {
+    return QStringLiteral("picpreview (picid INTEGER PRIMARY KEY, preview BLOB)");
 }
 
 bool CollectionDatabase::createIfMissing(const QString& path) {

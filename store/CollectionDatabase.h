@@ -10,9 +10,15 @@ public:
     // Database.dat in the folder the program started in, as an absolute path.
     static QString path();
 
-    // The schema of a new collection: the tables collinfo, pic and pws, the index of pictures by
-    // item, and the one pws row, user "xitong", with an empty password.
+    // The schema of a new collection: the tables collinfo, pic, picpreview and pws, the index of
+    // pictures by item, and the one pws row, user "xitong", with an empty password.
     static QString schema();
+
+    // The table of picture previews after "CREATE TABLE": its name and columns. A preview is a
+    // small JPEG of a large picture (PicturePreview), keyed by the picture's ID; pic keeps the
+    // picture's own bytes. Databases made before the table existed get it at the first preview
+    // written.
+    static QString previewTable();
 
     // Makes a new collection database at `path` unless a file is there already; returns whether
     // it made one. The file appears whole or not at all. Throws Error.

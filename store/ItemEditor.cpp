@@ -329,7 +329,12 @@ void TfcollModify::FormCloseQuery(bool&) {
         DatabaseQuery query(connection());
         Statements::itemDelete(query, CollID);
         query.execute();
-        query.clear();
+        // The previews are found through the item's pictures, so they go first; on a database
+        // made before previews existed the table appears here, empty.
+        Statements::previewTableCreate(query);
+        query.execute();
+        Statements::itemPreviewsDelete(query, CollID);
+        query.execute();
         Statements::itemPicturesDelete(query, CollID);
         query.execute();
     }

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
+#include "platform/PicturePreview.h"
 #include "store/PictureOpenDialog.h"
 #include "store/Statements.h"
 
@@ -64,6 +65,10 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
 
     connect(RzListBox1, &QListWidget::itemSelectionChanged, this,
             [this] { guard([this] { RzListBox1Click(); }); });
+    // Queued: the picture is read, and a failure reported, after the resize is done.
+    connect(
+        Image1, &PictureBox::previewOutgrown, this, [this] { guard([this] { replaceOutgrownPreview(); }); },
+        Qt::QueuedConnection);
 }
 
 QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {
@@ -130,6 +135,34 @@ void PictureStrip::RzListBox1Click() {
     const QString pictureId = selectedPictureId();
     if (pictureId.isEmpty())
         return;
+    if (!showPreview(pictureId))
+        showStoredPicture(pictureId);
+}
+
+bool PictureStrip::showPreview(const QString& pictureId) {
+    DatabaseQuery query(connection());
+    Statements::previewTableCheck(query);
+    query.open();
+    if (query.readInt(QStringLiteral("n")) == 0)
+        return false;
+    Statements::previewRead(query, pictureId);
+    query.open();
+    const QByteArray data = query.readBytes(QStringLiteral("preview"));
+    if (data.isEmpty())
+        return false;
+    // A preview is only a quicker way to the picture: a damaged one leaves the picture to be read.
+    try {
+        const Picture preview = Picture::fromStoredData(data, PictureKind::Jpeg);
+        if (!Image1->previewCovers(preview.size()))
+            return false;
+        Image1->setPreview(preview);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void PictureStrip::showStoredPicture(const QString& pictureId) {
     DatabaseQuery query(connection());
     Statements::pictureRead(query, pictureId);
     query.open();
@@ -138,6 +171,12 @@ void PictureStrip::RzListBox1Click() {
     const std::optional<PictureKind> kind = Picture::kindForTypeTag(query.readText(QStringLiteral("exc")));
     if (kind)
         Image1->setPicture(Picture::fromStoredData(query.readBytes(QStringLiteral("pic")), *kind));
+}
+
+void PictureStrip::replaceOutgrownPreview() {
+    const QString pictureId = selectedPictureId();
+    if (Image1->showsPreview() && !pictureId.isEmpty())
+        showStoredPicture(pictureId);
 }
 
 void PictureStrip::RzBitBtn3Click() {
@@ -151,6 +190,7 @@ void PictureStrip::RzBitBtn3Click() {
     if (!path.isEmpty()) {
         const Picture picture = Picture::loadFromFile(path);
         Image1->setPicture(picture);
+        const QByteArray preview = PicturePreview::make(picture);
         query.writeBytes(QStringLiteral("pic"), picture.storedData());
         const QString tag = picture.typeTag();
         if (!tag.isNull())
@@ -158,6 +198,14 @@ void PictureStrip::RzBitBtn3Click() {
         query.writeInt(QStringLiteral("collid"), collId_);
         query.writeText(QStringLiteral("FileName"), QFileInfo(path).fileName());
         query.post();
+        if (!preview.isEmpty()) {
+            // Without its preview a picture is still shown, only read in full.
+            DatabaseQuery previews(connection());
+            Statements::previewTableCreate(previews);
+            previews.execute();
+            Statements::previewWrite(previews, query.readInt(QStringLiteral("ID")), preview);
+            previews.execute();
+        }
     }
     refreshpiclist();
 }
@@ -171,6 +219,11 @@ void PictureStrip::RzBitBtn4Click() {
         MessageBox::Answer::Yes)
         return;
     DatabaseQuery query(connection());
+    // On a database made before previews existed the table appears here, empty.
+    Statements::previewTableCreate(query);
+    query.execute();
+    Statements::previewDelete(query, pictureId);
+    query.execute();
     Statements::pictureDelete(query, pictureId);
     query.execute();
     refreshpiclist();

@@ -15,7 +15,9 @@ class PictureBox;
 //
 // RzListBox1 lists the file names, RzListBox2 (never shown) the picture IDs as read from the
 // database, both filled together so that position n of each belongs to the same row. Selecting
-// an entry, by mouse or keyboard, shows its picture; only that row's data is read.
+// an entry, by mouse or keyboard, shows its picture; only that row's data is read. A large JPEG
+// is shown through its preview (PicturePreview) while that covers the picture box, without
+// reading the picture's own data; when the box grows past the preview, the picture is read.
 //
 // The strip works on the item ID and the connection its window gives it. The operations throw
 // Error; the strip's own signal handlers run them inside the error guard.
@@ -34,12 +36,13 @@ public:
     // Fills the lists with the item's pictures, selects the first and shows it; with none, shows
     // the placeholder nopic.jpg from the program's directory.
     void refreshpiclist();
-    // Shows the selected entry's picture; does nothing without a selection. Data of a kind other
-    // than jpg or bmp leaves the box empty.
+    // Shows the selected entry's picture, or its preview; does nothing without a selection. Data
+    // of a kind other than jpg or bmp leaves the box empty.
     void RzListBox1Click();
-    // Adds a picture picked in the picture-open dialog, then fills the strip again.
+    // Adds a picture picked in the picture-open dialog, with its preview when it gets one, then
+    // fills the strip again.
     void RzBitBtn3Click();
-    // Deletes the selected picture after asking, then fills the strip again.
+    // Deletes the selected picture and its preview after asking, then fills the strip again.
     void RzBitBtn4Click();
 
     PictureBox* Image1;
@@ -55,6 +58,12 @@ private:
     // The picture ID of the selected entry; empty without a selection.
     QString selectedPictureId() const;
     void showPlaceholder();
+    // The picture's preview when it has one that covers the box; false when it has none, when
+    // the database has no previews or when the preview does not decode.
+    bool showPreview(const QString& pictureId);
+    void showStoredPicture(const QString& pictureId);
+    // After the box has grown past the preview it shows: the picture itself replaces it.
+    void replaceOutgrownPreview();
 
     DatabaseConnection* connection_ = nullptr;
     int collId_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/DatabaseQuery.h"
 #include "platform/Error.h"
+#include "store/CollectionDatabase.h"
 
 namespace koravel {
 namespace {
@@ -58,6 +59,12 @@ void Statements::itemPicturesDelete(DatabaseQuery& query, int itemId) {
     setStatement(query, QStringLiteral("delete from pic where collid=?"), itemId);
 }
 
+void Statements::itemPreviewsDelete(DatabaseQuery& query, int itemId) {
+    setStatement(query,
+                 QStringLiteral("delete from picpreview where picid in (select id from pic where collid=?)"),
+                 itemId);
+}
+
 void Statements::pictureList(DatabaseQuery& query, int itemId) {
     setStatement(query, QStringLiteral("select * from pic where collid=?"), itemId);
 }
@@ -76,6 +83,30 @@ void Statements::pictureAdd(DatabaseQuery& query) {
 
 void Statements::pictureDelete(DatabaseQuery& query, const QString& pictureId) {
     setStatement(query, QStringLiteral("delete from pic where id=?"), pictureNumber(pictureId));
+}
+
+void Statements::previewTableCheck(DatabaseQuery& query) {
+    setStatement(query, QStringLiteral("select count(*) as n from sqlite_master where type='table' and "
+                                       "name='picpreview'"));
+}
+
+void Statements::previewTableCreate(DatabaseQuery& query) {
+    setStatement(query, QStringLiteral("CREATE TABLE IF NOT EXISTS ") + CollectionDatabase::previewTable());
+}
+
+void Statements::previewRead(DatabaseQuery& query, const QString& pictureId) {
+    setStatement(query, QStringLiteral("select preview from picpreview where picid=?"),
+                 pictureNumber(pictureId));
+}
+
+void Statements::previewWrite(DatabaseQuery& query, qint64 pictureId, const QByteArray& preview) {
+    setStatement(query, QStringLiteral("insert or replace into picpreview (picid, preview) values (?, ?)"),
+                 pictureId);
+    query.bindBytes(2, preview);
+}
+
+void Statements::previewDelete(DatabaseQuery& query, const QString& pictureId) {
+    setStatement(query, QStringLiteral("delete from picpreview where picid=?"), pictureNumber(pictureId));
 }
 
 void Statements::passwordRead(DatabaseQuery& query) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace koravel {
@@ -9,8 +10,9 @@ class DatabaseQuery;
 // Every statement the program runs on the collection database, each under the name the windows
 // use for it. A function sets the query's text (which closes any result it had open) and binds
 // the statement's number; the caller then opens the query (item read, item write, picture list,
-// picture name list, picture read, picture add, password read and write) or executes it (the
-// deletes). Item IDs and picture IDs go in as bound parameters, never as statement text.
+// picture name list, picture read, picture add, preview table check, preview read, password read
+// and write) or executes it (the deletes, the preview table creation and the preview write).
+// Item IDs, picture IDs and preview data go in as bound parameters, never as statement text.
 class Statements {
 public:
     // "select * from collinfo where id=" + item ID.
@@ -24,6 +26,8 @@ public:
     static void itemDelete(DatabaseQuery& query, int itemId);
     // "delete from pic where collid=" + item ID.
     static void itemPicturesDelete(DatabaseQuery& query, int itemId);
+    // The previews of the item's pictures; run before itemPicturesDelete, which they are found by.
+    static void itemPreviewsDelete(DatabaseQuery& query, int itemId);
 
     // "select * from pic where collid=" + item ID.
     static void pictureList(DatabaseQuery& query, int itemId);
@@ -36,6 +40,18 @@ public:
     static void pictureAdd(DatabaseQuery& query);
     // "delete from pic where id=" + picture ID, as pictureRead takes it.
     static void pictureDelete(DatabaseQuery& query, const QString& pictureId);
+
+    // Previews of large pictures live in a table of their own, picpreview, which databases made
+    // before it existed lack: reading checks for it, writing creates it when missing.
+    // A result with the column "n": 1 when the table is there, 0 when not.
+    static void previewTableCheck(DatabaseQuery& query);
+    static void previewTableCreate(DatabaseQuery& query);
+    // "select preview from picpreview where picid=" + picture ID, as pictureRead takes it.
+    static void previewRead(DatabaseQuery& query, const QString& pictureId);
+    // Stores the preview of a picture, replacing one it had.
+    static void previewWrite(DatabaseQuery& query, qint64 pictureId, const QByteArray& preview);
+    // The preview of one picture, as pictureRead takes its ID.
+    static void previewDelete(DatabaseQuery& query, const QString& pictureId);
 
     // "select * from pws where user='xitong'", read for its pass column.
     static void passwordRead(DatabaseQuery& query);

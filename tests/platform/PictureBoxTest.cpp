@@ -101,6 +101,34 @@ TEST(PictureBox, JpegIsDecodedAtTheScaleThatCoversTheBox) {
     EXPECT_TRUE(PictureFixtures::near(rendered(box).pixel(10, 20), qRgb(255, 0, 0), 8));
 }
 
+TEST(PictureBox, PreviewIsShownWhileItCoversTheBoxAndAsksForThePictureOnceOutgrown) {
+    const Picture preview = Picture::fromStoredData(
+        PictureFixtures::jpeg(PictureFixtures::quadrants({1280, 853})), PictureKind::Jpeg);
+    PictureBox box;
+    box.resize(400, 300);
+    box.show();
+    QSignalSpy outgrown(&box, &PictureBox::previewOutgrown);
+    ASSERT_TRUE(box.previewCovers(preview.size()));
+    box.setPreview(preview);
+    EXPECT_TRUE(box.showsPreview());
+    EXPECT_EQ(box.image().size(), QSize(480, 320)); // the preview at 3/8
+    EXPECT_EQ(box.pictureRect(), QRect(0, 17, 400, 266));
+
+    box.resize(1200, 1000); // the width still reaches the box
+    EXPECT_TRUE(box.previewCovers(preview.size()));
+    EXPECT_EQ(outgrown.count(), 0);
+    EXPECT_EQ(box.pictureRect(), QRect(0, 100, 1200, 799));
+
+    box.resize(1300, 900); // the preview would be drawn smaller than its picture
+    EXPECT_FALSE(box.previewCovers(preview.size()));
+    EXPECT_EQ(outgrown.count(), 1);
+
+    box.setPicture(preview); // shown as a picture of its own, it is never outgrown
+    EXPECT_FALSE(box.showsPreview());
+    box.resize(1400, 1000);
+    EXPECT_EQ(outgrown.count(), 1);
+}
+
 TEST(PictureBox, PictureThatDoesNotDecodeLeavesTheBoxAsItWas) {
     PictureBox box;
     box.resize(100, 100);

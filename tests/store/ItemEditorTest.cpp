@@ -154,7 +154,7 @@ TEST(ItemEditor, AddingAndConfirmingStoresTheTwelveFields) {
 
 // Cancel button, Esc and the close box all cancel: in add mode the new row goes, with every
 // picture stored under its ID meanwhile, and the connection is closed.
-TEST(ItemEditor, CancellingAnAdditionLeavesNoRowAndNoPictures) {
+TEST(ItemEditor, CancellingAnAdditionLeavesNoRowNoPicturesAndNoPreviews) {
     const std::function<void(TfcollModify&)> ways[] = {
         [](TfcollModify& e) { e.RzBitBtn2->click(); },
         [](TfcollModify& e) { QTest::keyClick(e.CPBH, Qt::Key_Escape); },
@@ -170,7 +170,8 @@ TEST(ItemEditor, CancellingAnAdditionLeavesNoRowAndNoPictures) {
                 bench.path(),
                 {QStringLiteral("insert into pic (collid, FileName) values (%1, 'a.jpg')").arg(shownId),
                  QStringLiteral("insert into pic (collid, FileName) values (%1, 'b.jpg')").arg(shownId),
-                 QStringLiteral("insert into pic (collid, FileName) values (%1, 'c.jpg')").arg(shownId + 1)});
+                 QStringLiteral("insert into pic (collid, FileName) values (%1, 'c.jpg')").arg(shownId + 1),
+                 QStringLiteral("insert into picpreview (picid, preview) select ID, X'FFD8' from pic")});
             EXPECT_EQ(StoredItem::rows(bench.path(), shownId), 1);
             cancel(*editorOf(widget));
         });
@@ -180,6 +181,10 @@ TEST(ItemEditor, CancellingAnAdditionLeavesNoRowAndNoPictures) {
         EXPECT_EQ(StoredItem::rows(bench.path(), shownId), 0);
         EXPECT_EQ(StoredItem::pictures(bench.path(), shownId), 0);
         EXPECT_EQ(StoredItem::pictures(bench.path(), shownId + 1), 1);
+        EXPECT_EQ(bench.collection.value(
+                      QStringLiteral("select group_concat(coalesce(FileName, 'none')) as v from picpreview "
+                                     "left join pic on picid=pic.ID")),
+                  QStringLiteral("c.jpg"));
         EXPECT_FALSE(bench.collection.connection.isOpen());
     }
 }

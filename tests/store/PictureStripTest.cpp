@@ -2,7 +2,10 @@
 
 #include "../platform/PictureFixtures.h"
 #include "platform/BitButton.h"
+#include "platform/DatabaseFileCreator.h"
+#include "platform/JpegDecoder.h"
 #include "platform/PictureBox.h"
+#include "platform/PicturePreview.h"
 #include "store/PictureOpenDialog.h"
 
 #include <QBuffer>
@@ -34,6 +37,39 @@ QString storedTag(const CollectionFolder& collection, const QString& fileName) {
 
 const QImage red = PictureFixtures::quadrants(QSize(40, 30));
 
+// The stored preview of the picture of that file name; empty when it has none.
+QByteArray storedPreview(const CollectionFolder& collection, const QString& fileName) {
+    DatabaseConnection other(collection.databasePath());
+    DatabaseQuery query(other);
+    query.addLine(QStringLiteral("select preview from picpreview join pic on picid=pic.id where FileName='") +
+                  fileName + QStringLiteral("'"));
+    query.open();
+    return query.readBytes(QStringLiteral("preview"));
+}
+
+int previewRows(const CollectionFolder& collection) {
+    return collection.value(QStringLiteral("select count(*) as v from picpreview")).toInt();
+}
+
+const QByteArray cameraJpeg = PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(3000, 2000)));
+const QByteArray corruptJpeg = QByteArray::fromHex("FFD8FFE000104A4649460001");
+
+// Replaces the fixture's new database by one made before previews existed: no picpreview table.
+void makeOldDatabase(PictureStripFixture& fixture) {
+    const QString path = fixture.collection.databasePath();
+    QFile::remove(path);
+    QString schema = CollectionDatabase::schema();
+    schema.remove(QStringLiteral("CREATE TABLE ") + CollectionDatabase::previewTable() +
+                  QStringLiteral(";\n"));
+    ASSERT_FALSE(schema.contains(QStringLiteral("picpreview")));
+    DatabaseFileCreator::createIfMissing(path, schema);
+}
+
+void resizeWindow(PictureStripFixture& fixture, QSize size) {
+    fixture.strip().window()->resize(size);
+    QCoreApplication::processEvents();
+}
+
 TEST(PictureStrip, JpegIsStoredAsTheFileItself) {
     PictureStripFixture fixture;
     const QByteArray jpeg = PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(64, 48)));
@@ -43,6 +79,128 @@ TEST(PictureStrip, JpegIsStoredAsTheFileItself) {
     EXPECT_EQ(fixture.rows(QStringLiteral("collid=7")), 1);
     EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("Vase.jpg")});
     EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(64, 48));
+}
+
+TEST(PictureStrip, LargeJpegIsStoredWithAPreviewOthersWithout) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("camera.jpg"), cameraJpeg));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("small.jpg"), PictureFixtures::jpeg(red)));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("wide.bmp"),
+                                           PictureFixtures::bmp(PictureFixtures::quadrants({1400, 8}))));
+    ASSERT_EQ(fixture.rows(), 3);
+
+    EXPECT_EQ(storedPicture(fixture.collection, QStringLiteral("camera.jpg")), cameraJpeg);
+    const QImage preview =
+        JpegDecoder::decode(storedPreview(fixture.collection, QStringLiteral("camera.jpg")));
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_LE(preview.width(), PicturePreview::bound.width());
+    EXPECT_LE(preview.height(), PicturePreview::bound.height());
+    EXPECT_EQ(preview.width(), PicturePreview::bound.width());
+    EXPECT_NEAR(preview.height(), preview.width() * 2000 / 3000, 1);
+    EXPECT_EQ(previewRows(fixture.collection), 1);
+}
+
+TEST(PictureStrip, ShowingUsesThePreviewWhileItCoversTheBoxAndReadsThePictureBeyond) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("camera.jpg"), cameraJpeg));
+    // Damaged picture data is never noticed while the preview is what is shown.
+    fixture.collection.run(QStringLiteral("update pic set pic=X'") + QLatin1String(corruptJpeg.toHex()) +
+                           QStringLiteral("'"));
+    fixture.strip().refreshpiclist();
+    PictureBox& box = *fixture.strip().Image1;
+    EXPECT_TRUE(box.showsPreview());
+    EXPECT_EQ(box.pictureSize(), QSize(1280, 853));
+    EXPECT_LE(box.image().width(), PicturePreview::bound.width());
+    const QRect drawn = box.pictureRect();
+    EXPECT_EQ(drawn.width(), box.width());
+    EXPECT_NEAR(drawn.height(), box.width() * 2000 / 3000, 1);
+    EXPECT_NEAR(drawn.top(), (box.height() - drawn.height()) / 2, 1);
+
+    // Grown past the preview, the box needs the picture itself: read now, it is found damaged.
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    resizeWindow(fixture, QSize(1600, 1400));
+    ASSERT_GT(box.width(), PicturePreview::bound.width());
+    ASSERT_TRUE(answerer.waitDone());
+    ASSERT_EQ(answerer.texts().size(), 1);
+    EXPECT_TRUE(answerer.texts().first().startsWith(QStringLiteral("无法读取保存的图片")));
+    EXPECT_FALSE(box.showsPreview());
+    EXPECT_TRUE(box.image().isNull());
+}
+
+TEST(PictureStrip, BoxLargerThanThePreviewShowsThePictureItself) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("camera.jpg"), cameraJpeg));
+    resizeWindow(fixture, QSize(1600, 1400));
+    fixture.strip().refreshpiclist();
+    EXPECT_FALSE(fixture.strip().Image1->showsPreview());
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
+
+    resizeWindow(fixture, QSize(300, 400)); // shrinking keeps the picture: nothing to read
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
+}
+
+TEST(PictureStrip, DamagedPreviewLeavesThePictureToBeShown) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("camera.jpg"), cameraJpeg));
+    const qsizetype scan = cameraJpeg.indexOf("\xFF\xDA");
+    for (const QByteArray& damage : {corruptJpeg, cameraJpeg.left(scan + 100)}) {
+        fixture.collection.run(QStringLiteral("update picpreview set preview=X'") +
+                               QLatin1String(damage.toHex()) + QStringLiteral("'"));
+        fixture.strip().refreshpiclist();
+        EXPECT_FALSE(fixture.strip().Image1->showsPreview());
+        EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
+    }
+}
+
+TEST(PictureStrip, DeletingAPictureDeletesItsPreview) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("first.jpg"), cameraJpeg));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("second.jpg"), cameraJpeg));
+    ASSERT_EQ(previewRows(fixture.collection), 2);
+    fixture.select(0);
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Yes);
+    fixture.strip().RzBitBtn4->click();
+    ASSERT_TRUE(answerer.waitDone());
+    EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("second.jpg")});
+    EXPECT_EQ(previewRows(fixture.collection), 1);
+    EXPECT_FALSE(storedPreview(fixture.collection, QStringLiteral("second.jpg")).isEmpty());
+}
+
+TEST(PictureStrip, DatabaseWithoutPreviewsShowsPicturesAndGetsTheTableAtTheFirstAddition) {
+    PictureStripFixture fixture;
+    makeOldDatabase(fixture);
+    fixture.collection.run(
+        QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, 'old.jpg', "
+                       "'jpg', X'") +
+        QLatin1String(cameraJpeg.toHex()) + QStringLiteral("')"));
+    fixture.strip().refreshpiclist();
+    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
+    EXPECT_FALSE(fixture.strip().Image1->showsPreview());
+
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("new.jpg"), cameraJpeg));
+    EXPECT_EQ(previewRows(fixture.collection), 1);
+    fixture.select(1);
+    EXPECT_TRUE(fixture.strip().Image1->showsPreview());
+    fixture.select(0);
+    EXPECT_FALSE(fixture.strip().Image1->showsPreview());
+}
+
+TEST(PictureStrip, DeletingFromADatabaseWithoutPreviewsWorks) {
+    PictureStripFixture fixture;
+    makeOldDatabase(fixture);
+    fixture.collection.run(
+        QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, 'old.jpg', "
+                       "'jpg', X'") +
+        QLatin1String(PictureFixtures::jpeg(red).toHex()) + QStringLiteral("')"));
+    fixture.strip().refreshpiclist();
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Yes);
+    fixture.strip().RzBitBtn4->click();
+    ASSERT_TRUE(answerer.waitDone());
+    EXPECT_EQ(answerer.texts().size(), 1);
+    EXPECT_EQ(fixture.rows(), 0);
 }
 
 TEST(PictureStrip, BitmapIsStoredAsAValidBmpOfTheSameImage) {
