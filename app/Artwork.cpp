@@ -171,7 +171,9 @@ QIcon Artwork::emblem() {
     return icon;
 }
 
-QString Artwork::contactAddress() { return QStringLiteral("feedback@koravel.org"); }
+QString Artwork::contactAddress() {
+    return QStringLiteral("feedback@koravel.org");
+}
 
 QPixmap Artwork::background() {
     QPixmap pixmap(372, 131);

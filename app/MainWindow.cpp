@@ -7,8 +7,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Splitter.h"
 #include "platform/VirtualStringTree.h"
-#include "store/ItemViewer.h"
 #include "store/CollectionDatabase.h"
+#include "store/ItemViewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,7 +22,8 @@ namespace {
 const QColor buttonFrame(0, 60, 116);
 const QColor buttonFace(244, 244, 240);
 
-BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image, int left) {
+BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image,
+                         int left) {
     auto* button = new BitButton(caption, group);
     button->setObjectName(QLatin1String(name));
     button->setIcon(image);
@@ -147,11 +148,15 @@ void TForm1::buildTree() {
     CollTree->OnGetNodeDataSize = [this](NodeDataType& size) { CollTreeGetNodeDataSize(size); };
     CollTree->OnInitNode = [this](VirtualNode* parent, VirtualNode* node) { CollTreeInitNode(parent, node); };
     CollTree->OnInitChildren = [this](VirtualNode* node, int& count) { CollTreeInitChildren(node, count); };
-    CollTree->OnGetText = [this](VirtualNode* node, int column, QString& text) { CollTreeGetText(node, column, text); };
+    CollTree->OnGetText = [this](VirtualNode* node, int column, QString& text) {
+        CollTreeGetText(node, column, text);
+    };
     CollTree->OnGetImageIndex = [this](VirtualNode* node, int column, bool& ghosted, int& index) {
         CollTreeGetImageIndex(node, column, ghosted, index);
     };
-    CollTree->OnEditing = [this](VirtualNode* node, int column, bool& allowed) { CollTreeEditing(node, column, allowed); };
+    CollTree->OnEditing = [this](VirtualNode* node, int column, bool& allowed) {
+        CollTreeEditing(node, column, allowed);
+    };
     CollTree->OnNewText = [this](VirtualNode* node, int column, const QString& text) {
         CollTreeNewText(node, column, text);
     };
@@ -220,7 +225,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {
-    if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) == MessageBox::Answer::No)
+    if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) ==
+        MessageBox::Answer::No)
         CanClose = false;
 }
 
@@ -231,9 +237,13 @@ bool TForm1::FormClose() {
     return guard([this] { saveCatalogue(); });
 }
 
-void TForm1::saveCatalogue() { CollDoc.save(settings_.treePath); }
+void TForm1::saveCatalogue() {
+    CollDoc.save(settings_.treePath);
+}
 
-void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) { NodeDataSize = NodeDataType::of<TCollNodeData>(); }
+void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
+    NodeDataSize = NodeDataType::of<TCollNodeData>();
+}
 
 void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
     XmlNode element = ParentNode == nullptr ? CollDoc.topLevelElement()
@@ -327,21 +337,33 @@ void TForm1::buildItemEntries() {
     connectGuarded(asd1, &QAction::triggered, this, [this] { colldeleteClick(); });
 }
 
-void TForm1::RzBitBtn2Click() { itemEntries_->addItem(); }
+void TForm1::RzBitBtn2Click() {
+    itemEntries_->addItem();
+}
 
-void TForm1::collEditClick() { itemEntries_->editItem(); }
+void TForm1::collEditClick() {
+    itemEntries_->editItem();
+}
 
-void TForm1::colldeleteClick() { itemEntries_->removeItem(); }
+void TForm1::colldeleteClick() {
+    itemEntries_->removeItem();
+}
 
-void TForm1::RzBitBtn1Click() { categoryCommands_->addCategory(); }
+void TForm1::RzBitBtn1Click() {
+    categoryCommands_->addCategory();
+}
 
 void TForm1::RzBitBtn3Click() {
     if (settings_.passwordChange)
         settings_.passwordChange();
 }
 
-void TForm1::deletefloadClick() { categoryCommands_->deleteCategory(); }
+void TForm1::deletefloadClick() {
+    categoryCommands_->deleteCategory();
+}
 
-void TForm1::asd2Click() { categoryCommands_->renameCategory(); }
+void TForm1::asd2Click() {
+    categoryCommands_->renameCategory();
+}
 
 } // namespace koravel

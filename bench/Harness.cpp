@@ -56,8 +56,9 @@ void printTable(const std::vector<CaseResult>& results) {
     int nameWidth = 4;
     for (const CaseResult& result : results)
         nameWidth = std::max(nameWidth, static_cast<int>(result.name.size()));
-    const auto row = [nameWidth](const std::string& name, const std::string& median, const std::string& baseline,
-                                 const char* ratio, const char* target, const char* verdict) {
+    const auto row = [nameWidth](const std::string& name, const std::string& median,
+                                 const std::string& baseline, const char* ratio, const char* target,
+                                 const char* verdict) {
         std::printf("| %-*s | %12s | %12s | %6s | %7s | %-7s |\n", nameWidth, name.c_str(), median.c_str(),
                     baseline.c_str(), ratio, target, verdict);
     };
@@ -74,8 +75,8 @@ void printTable(const std::vector<CaseResult>& results) {
         char ratioText[16], targetText[16];
         std::snprintf(ratioText, sizeof ratioText, "%.3f", ratio);
         std::snprintf(targetText, sizeof targetText, "<= %.2f", result.target);
-        row(result.name, figure(result.median, result.unit), figure(result.baselineMedian, result.unit), ratioText,
-            targetText, ratio <= result.target ? "pass" : "miss");
+        row(result.name, figure(result.median, result.unit), figure(result.baselineMedian, result.unit),
+            ratioText, targetText, ratio <= result.target ? "pass" : "miss");
     }
     std::fflush(stdout);
 }

@@ -92,8 +92,8 @@ std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem
     return {
         {"show an item, 6000x4000 " + kind + " JPEG in 400x300 (vs full decode)", "s", one.work, one.baseline,
          0.35},
-        {"show an item of " + std::to_string(pictureCount) + " " + kind + " JPEGs (vs strip reading all)", "s",
-         many.work, many.baseline, 0.5},
+        {"show an item of " + std::to_string(pictureCount) + " " + kind + " JPEGs (vs strip reading all)",
+         "s", many.work, many.baseline, 0.5},
         {"  size of that " + kind + " JPEG", "MB", jpeg.size() / 1048576.0, 0, 0},
         {"  size of its preview", "KB",
          PicturePreview::make(Picture::fromStoredData(jpeg, PictureKind::Jpeg)).size() / 1024.0, 0, 0},

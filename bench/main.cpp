@@ -68,7 +68,8 @@ std::vector<CaseResult> viewerCases(const QDir& folder) {
     for (const CaseResult& result :
          runPictureCases(folder, QStringLiteral("photo"), photoLikeJpeg(6000, 4000), "photo-like"))
         results.push_back(result);
-    for (const CaseResult& result : runPictureCases(folder, QStringLiteral("noisy"), noisyJpeg(6000, 4000), "noisy"))
+    for (const CaseResult& result :
+         runPictureCases(folder, QStringLiteral("noisy"), noisyJpeg(6000, 4000), "noisy"))
         results.push_back(result);
     return results;
 }

@@ -10,7 +10,8 @@ void CategoryCommands::addCategory() {
     VirtualNode* category = TargetCategory(tree_);
     if (category == nullptr)
         return;
-    nodeData(tree_, category)->Element.prependElement(CatalogueElement::categoryTag())
+    nodeData(tree_, category)
+        ->Element.prependElement(CatalogueElement::categoryTag())
         .setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("新建分类"));
     RefreshCategoryNode(tree_, category);
     VirtualNode* added = category->firstChild();
@@ -35,7 +36,8 @@ void CategoryCommands::deleteCategory() {
         MessageBox::message(QStringLiteral("抱歉，不可以删除根目录"));
         return;
     }
-    const QString question = QStringLiteral("删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?");
+    const QString question =
+        QStringLiteral("删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?");
     if (MessageBox::ask(MessageBox::Kind::Warning, question) != MessageBox::Answer::Yes)
         return;
     VirtualNode* parent = focused->parent();

@@ -11,12 +11,13 @@ BitButton::BitButton(const QString& caption, QWidget* parent) : QPushButton(capt
 }
 
 void BitButton::setFramed(const QColor& frame, const QColor& face) {
-    setStyleSheet(QStringLiteral("koravel--BitButton { border: 1px solid %1; background: %2; border-radius: 2px;"
-                                 " padding: 2px 6px; }"
-                                 "koravel--BitButton:hover { background: %3; }"
-                                 "koravel--BitButton:pressed { background: %4; }"
-                                 "koravel--BitButton:disabled { color: #9a9a9a; border-color: #9aa9b8; }")
-                      .arg(frame.name(), face.name(), QColor(255, 236, 186).name(), face.darker(112).name()));
+    setStyleSheet(
+        QStringLiteral("koravel--BitButton { border: 1px solid %1; background: %2; border-radius: 2px;"
+                       " padding: 2px 6px; }"
+                       "koravel--BitButton:hover { background: %3; }"
+                       "koravel--BitButton:pressed { background: %4; }"
+                       "koravel--BitButton:disabled { color: #9a9a9a; border-color: #9aa9b8; }")
+            .arg(frame.name(), face.name(), QColor(255, 236, 186).name(), face.darker(112).name()));
 }
 
 void BitButton::closeDialog() {

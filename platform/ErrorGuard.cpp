@@ -14,7 +14,9 @@ QString errorBoxText(const QString& message) {
     return message;
 }
 
-void showErrorBox(const QString& message) { MessageBox::error(errorBoxText(message)); }
+void showErrorBox(const QString& message) {
+    MessageBox::error(errorBoxText(message));
+}
 
 void showCurrentException() {
     try {

@@ -25,7 +25,9 @@ private:
     bool closedByCloseButton_ = false;
 };
 
-QWidget* ownerWindow() { return QApplication::activeWindow(); }
+QWidget* ownerWindow() {
+    return QApplication::activeWindow();
+}
 
 QMessageBox::Icon iconOf(MessageBox::Kind kind) {
     switch (kind) {
@@ -41,7 +43,9 @@ QMessageBox::Icon iconOf(MessageBox::Kind kind) {
 
 } // namespace
 
-QString MessageBox::title() { return QStringLiteral("Koravel"); }
+QString MessageBox::title() {
+    return QStringLiteral("Koravel");
+}
 
 void MessageBox::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, ownerWindow());

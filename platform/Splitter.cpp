@@ -11,7 +11,8 @@ constexpr int hotSpotLength = 60;
 
 class SplitterBar : public QSplitterHandle {
 public:
-    SplitterBar(Qt::Orientation orientation, Splitter* parent) : QSplitterHandle(orientation, parent), owner_(parent) {
+    SplitterBar(Qt::Orientation orientation, Splitter* parent)
+        : QSplitterHandle(orientation, parent), owner_(parent) {
         setMouseTracking(true);
     }
 
@@ -40,7 +41,8 @@ protected:
         const qreal cy = spot.center().y();
         const qreal dir = owner_->isLeftCollapsed() ? 1 : -1;
         QPolygonF arrow;
-        arrow << QPointF(cx + dir * 2, cy) << QPointF(cx - dir * 1.5, cy - 4) << QPointF(cx - dir * 1.5, cy + 4);
+        arrow << QPointF(cx + dir * 2, cy) << QPointF(cx - dir * 1.5, cy - 4)
+              << QPointF(cx - dir * 1.5, cy + 4);
         painter.setBrush(Qt::black);
         painter.setPen(Qt::NoPen);
         painter.drawPolygon(arrow);
@@ -78,9 +80,13 @@ Splitter::Splitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
     setChildrenCollapsible(true);
 }
 
-QSplitterHandle* Splitter::createHandle() { return new SplitterBar(orientation(), this); }
+QSplitterHandle* Splitter::createHandle() {
+    return new SplitterBar(orientation(), this);
+}
 
-bool Splitter::isLeftCollapsed() const { return count() > 1 && sizes().value(0) == 0; }
+bool Splitter::isLeftCollapsed() const {
+    return count() > 1 && sizes().value(0) == 0;
+}
 
 void Splitter::setLeftCollapsed(bool collapsed) {
     if (count() < 2 || collapsed == isLeftCollapsed())

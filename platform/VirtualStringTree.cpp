@@ -3,8 +3,8 @@
 #include "platform/ErrorGuard.h"
 #include "platform/VirtualTreeModel.h"
 
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -29,7 +29,8 @@ public:
 
 } // namespace
 
-VirtualStringTree::VirtualStringTree(QWidget* parent) : QTreeView(parent), model_(new VirtualTreeModel(this)) {
+VirtualStringTree::VirtualStringTree(QWidget* parent)
+    : QTreeView(parent), model_(new VirtualTreeModel(this)) {
     VirtualTreeModel::Handlers handlers;
     handlers.initNode = [this](VirtualNode* node) {
         guard([&] {
@@ -84,24 +85,25 @@ VirtualStringTree::VirtualStringTree(QWidget* parent) : QTreeView(parent), model
 
     // A node marked expanded while it was initialised, which can happen while the view paints,
     // opens once the view is done.
-    connect(model_, &VirtualTreeModel::expansionRequested, this,
-            [this](const QModelIndex& index) {
-                const QPersistentModelIndex pending(index);
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, pending] {
-                        if (pending.isValid())
-                            openPending(nodeOfIndex(pending));
-                    },
-                    Qt::QueuedConnection);
-            });
+    connect(model_, &VirtualTreeModel::expansionRequested, this, [this](const QModelIndex& index) {
+        const QPersistentModelIndex pending(index);
+        QMetaObject::invokeMethod(
+            this,
+            [this, pending] {
+                if (pending.isValid())
+                    openPending(nodeOfIndex(pending));
+            },
+            Qt::QueuedConnection);
+    });
     connect(this, &QTreeView::expanded, this, &VirtualStringTree::onExpanded);
     connect(this, &QTreeView::collapsed, this, &VirtualStringTree::onCollapsed);
 }
 
 VirtualStringTree::~VirtualStringTree() = default;
 
-void VirtualStringTree::setHeaderText(const QString& text) { model_->setHeaderText(text); }
+void VirtualStringTree::setHeaderText(const QString& text) {
+    model_->setHeaderText(text);
+}
 
 void VirtualStringTree::setDefaultNodeHeight(int height) {
     auto* delegate = new NodeDelegate(this);
@@ -132,11 +134,17 @@ void VirtualStringTree::setRootNodeCount(int count) {
     }
 }
 
-int VirtualStringTree::rootNodeCount() const { return model_->rootNodeCount(); }
+int VirtualStringTree::rootNodeCount() const {
+    return model_->rootNodeCount();
+}
 
-VirtualNode* VirtualStringTree::rootNode(int index) const { return model_->rootNode(index); }
+VirtualNode* VirtualStringTree::rootNode(int index) const {
+    return model_->rootNode(index);
+}
 
-VirtualNode* VirtualStringTree::focusedNode() const { return nodeOfIndex(currentIndex()); }
+VirtualNode* VirtualStringTree::focusedNode() const {
+    return nodeOfIndex(currentIndex());
+}
 
 VirtualNode* VirtualStringTree::selectedNode() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
@@ -173,7 +181,9 @@ void VirtualStringTree::setExpanded(VirtualNode* node, bool expanded) {
     expandingFromCode_ = false;
 }
 
-bool VirtualStringTree::isExpanded(VirtualNode* node) const { return node->isExpanded(); }
+bool VirtualStringTree::isExpanded(VirtualNode* node) const {
+    return node->isExpanded();
+}
 
 void VirtualStringTree::openPending(VirtualNode* node) {
     if (node == nullptr || !node->expandPending_)
@@ -229,7 +239,8 @@ void VirtualStringTree::selectNode(VirtualNode* node) {
     const bool hadSelection = selectedNode() != nullptr;
     {
         QSignalBlocker quiet(selectionModel());
-        selectionModel()->select(indexOfNode(node), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->select(indexOfNode(node),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     viewport()->update();
     if (hadSelection)
@@ -258,13 +269,16 @@ bool VirtualStringTree::edit(const QModelIndex& index, EditTrigger trigger, QEve
     return allowed && QTreeView::edit(index, trigger, event);
 }
 
-void VirtualStringTree::initializeNode(VirtualNode* node) const { model_->ensureInitialized(node); }
+void VirtualStringTree::initializeNode(VirtualNode* node) const {
+    model_->ensureInitialized(node);
+}
 
 void VirtualStringTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTreeView::selectionChanged(selected, deselected);
     // The view moves its current index after it changed the selection when the keyboard moves it,
     // so a change made by the user is reported once both have settled.
-    const QPersistentModelIndex now = selected.indexes().isEmpty() ? QModelIndex() : selected.indexes().first();
+    const QPersistentModelIndex now =
+        selected.indexes().isEmpty() ? QModelIndex() : selected.indexes().first();
     const bool cleared = !deselected.isEmpty();
     QMetaObject::invokeMethod(
         this,
@@ -355,8 +369,12 @@ void VirtualStringTree::drawBranches(QPainter* painter, const QRect& rect, const
     painter->restore();
 }
 
-QModelIndex VirtualStringTree::indexOfNode(VirtualNode* node) const { return model_->indexOf(node); }
+QModelIndex VirtualStringTree::indexOfNode(VirtualNode* node) const {
+    return model_->indexOf(node);
+}
 
-VirtualNode* VirtualStringTree::nodeOfIndex(const QModelIndex& index) const { return model_->nodeOf(index); }
+VirtualNode* VirtualStringTree::nodeOfIndex(const QModelIndex& index) const {
+    return model_->nodeOf(index);
+}
 
 } // namespace koravel

@@ -19,7 +19,8 @@ void VirtualTreeModel::makeChildren(VirtualNode* node, int count) {
     if (count <= 0)
         return;
     const std::size_t alignment = std::max<std::size_t>(dataType_.alignment, 1);
-    const std::size_t stride = (std::max<std::size_t>(dataType_.size, 1) + alignment - 1) / alignment * alignment;
+    const std::size_t stride =
+        (std::max<std::size_t>(dataType_.size, 1) + alignment - 1) / alignment * alignment;
     const auto n = static_cast<std::size_t>(count);
     node->children_ = std::make_unique<VirtualNode[]>(n);
     node->records_ = std::make_unique<std::byte[]>(n * stride);
@@ -145,7 +146,9 @@ int VirtualTreeModel::rowCount(const QModelIndex& parent) const {
     return owner->childCount_;
 }
 
-int VirtualTreeModel::columnCount(const QModelIndex&) const { return 1; }
+int VirtualTreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
 
 bool VirtualTreeModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid())

@@ -11,15 +11,17 @@ QString CollectionDatabase::path() {
 
 QString CollectionDatabase::schema() {
     return QStringLiteral(
-        "CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH TEXT, CPSL INTEGER, CPND TEXT,\n"
-        "  CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG REAL, CPPX TEXT, SZJG REAL, GMDD TEXT, BZ "
-        "TEXT);\n"
-        "CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, FileName TEXT, exc TEXT,\n"
-        "  pic BLOB);\n"
-        "CREATE INDEX pic_collid ON pic(collid);\n"
-        "CREATE TABLE %1;\n"
-        "CREATE TABLE pws (user TEXT, pass TEXT);\n"
-        "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n")
+               "CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH TEXT, CPSL INTEGER, CPND "
+               "TEXT,\n"
+               "  CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG REAL, CPPX TEXT, SZJG REAL, GMDD TEXT, BZ "
+               "TEXT);\n"
+               "CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, FileName TEXT, exc "
+               "TEXT,\n"
+               "  pic BLOB);\n"
+               "CREATE INDEX pic_collid ON pic(collid);\n"
+               "CREATE TABLE %1;\n"
+               "CREATE TABLE pws (user TEXT, pass TEXT);\n"
+               "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n")
         .arg(previewTable());
 }
 

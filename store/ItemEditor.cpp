@@ -367,18 +367,12 @@ void TfcollModify::showRecord(const ItemRecord& record) {
 }
 
 ItemRecord TfcollModify::enteredRecord() const {
-    return {CPBH->text(),
-            static_cast<int>(std::lround(CPSL->value())),
-            CPND->currentText(),
-            CPCZ->currentText(),
-            CPCC->text(),
-            CPZL->value(),
-            GMSJ->date(),
-            GMJG->value(),
-            CPPX->currentText(),
-            SZJG->value(),
-            GMDD->text(),
-            BZ->toPlainText()};
+    return {CPBH->text(),        static_cast<int>(std::lround(CPSL->value())),
+            CPND->currentText(), CPCZ->currentText(),
+            CPCC->text(),        CPZL->value(),
+            GMSJ->date(),        GMJG->value(),
+            CPPX->currentText(), SZJG->value(),
+            GMDD->text(),        BZ->toPlainText()};
 }
 
 } // namespace koravel

@@ -12,18 +12,18 @@
 #include "platform/PictureBox.h"
 #include "platform/VirtualStringTree.h"
 #include "store/CollectionDatabase.h"
+#include "store/ItemEditor.h"
 #include "store/ItemViewer.h"
 #include "store/PictureStrip.h"
 #include "store/Statements.h"
-#include "store/ItemEditor.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {

@@ -67,7 +67,9 @@ void MainWindowFixture::click(VirtualNode* node, Qt::MouseButton button) {
     settle();
 }
 
-QString MainWindowFixture::treeFile() const { return Gbk::decode(folder_.read(QStringLiteral("tree.xml"))); }
+QString MainWindowFixture::treeFile() const {
+    return Gbk::decode(folder_.read(QStringLiteral("tree.xml")));
+}
 
 void MainWindowFixture::settle() {
     for (int i = 0; i < 3; ++i)

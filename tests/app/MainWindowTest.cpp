@@ -37,9 +37,13 @@ ButtonStates buttons(TForm1& w) {
     return {w.deletefload->isEnabled(), w.colldelete->isEnabled(), w.collEdit->isEnabled()};
 }
 
-QLineEdit* openEditor(VirtualStringTree& tree) { return tree.viewport()->findChild<QLineEdit*>(); }
+QLineEdit* openEditor(VirtualStringTree& tree) {
+    return tree.viewport()->findChild<QLineEdit*>();
+}
 
-qint64 iconKey(const QVariant& decoration) { return decoration.value<QIcon>().cacheKey(); }
+qint64 iconKey(const QVariant& decoration) {
+    return decoration.value<QIcon>().cacheKey();
+}
 
 TEST(MainWindow, FirstStartShowsTheNewRootAndQuittingWithYesCreatesTreeXml) {
     MainWindowFixture f;
@@ -114,7 +118,8 @@ TEST(MainWindow, TreeIsLazyAndShowsFolderAndItemImages) {
     MainWindowFixture f(threeLevels);
     VirtualNode* root = f.node({});
     EXPECT_TRUE(root->isExpanded());
-    EXPECT_EQ(f.childNames(root), (QStringList{QStringLiteral("瓷器"), QStringLiteral("空分类"), QStringLiteral("铜镜")}));
+    EXPECT_EQ(f.childNames(root),
+              (QStringList{QStringLiteral("瓷器"), QStringLiteral("空分类"), QStringLiteral("铜镜")}));
     VirtualNode* porcelain = root->child(0);
     EXPECT_EQ(porcelain->childCount(), 0) << "children are made only when their parent is expanded";
     const QModelIndex porcelainIndex = f.tree().indexOfNode(porcelain);
@@ -210,8 +215,9 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
         answers.answer(QMessageBox::No);
         f.window().deletefload->click();
         ASSERT_TRUE(answers.waitDone());
-        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral(
-                                       "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?")});
+        EXPECT_EQ(answers.texts(),
+                  QStringList{QStringLiteral(
+                      "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?")});
     }
     EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
     EXPECT_EQ(f.childNames(f.node({})).size(), 3);
@@ -229,7 +235,8 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
 }
 
 TEST(MainWindow, DeletingTheOnlySubCategoryLeavesItsParentWithoutExpandButton) {
-    MainWindowFixture f(QStringLiteral("<CollFload Name=\"根\"><CollFload Name=\"甲\"><CollFload Name=\"乙\"/></CollFload></CollFload>"));
+    MainWindowFixture f(QStringLiteral(
+        "<CollFload Name=\"根\"><CollFload Name=\"甲\"><CollFload Name=\"乙\"/></CollFload></CollFload>"));
     VirtualNode* parent = f.node({QStringLiteral("甲")});
     f.click(f.node({QStringLiteral("甲"), QStringLiteral("乙")}));
     ModalAnswerer answers;

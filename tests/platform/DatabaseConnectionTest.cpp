@@ -3,8 +3,8 @@
 #include "platform/DatabaseQuery.h"
 #include "platform/Error.h"
 #include "store/CollectionFolder.h"
-#include "support/TempFolder.h"
 #include "support/ErrorOf.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>

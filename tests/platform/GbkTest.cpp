@@ -8,7 +8,8 @@ namespace {
 TEST(Gbk, EncodesAndDecodesChineseAsCodePage936) {
     const QString text = QStringLiteral("藏品A");
     const QByteArray bytes = Gbk::encode(text);
-    EXPECT_EQ(bytes, QByteArray("\xB2\xD8\xC6\xB7" "A"));
+    EXPECT_EQ(bytes, QByteArray("\xB2\xD8\xC6\xB7"
+                                "A"));
     EXPECT_EQ(Gbk::decode(bytes), text);
     EXPECT_TRUE(Gbk::canEncode(text));
 }
@@ -22,7 +23,9 @@ TEST(Gbk, CharactersOutsideGbkAreReportedAndReplaced) {
 }
 
 TEST(Gbk, InvalidBytesDecodeToReplacementCharacter) {
-    EXPECT_EQ(Gbk::decode(QByteArray("a\xFF" "b")), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(Gbk::decode(QByteArray("a\xFF"
+                                     "b")),
+              QStringLiteral("a\uFFFDb"));
 }
 
 } // namespace

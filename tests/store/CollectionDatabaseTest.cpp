@@ -35,7 +35,8 @@ TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
                 "table pic:CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, "
                 "FileName TEXT, exc TEXT, pic BLOB)"),
             QStringLiteral("index pic_collid:CREATE INDEX pic_collid ON pic(collid)"),
-            QStringLiteral("table picpreview:CREATE TABLE picpreview (picid INTEGER PRIMARY KEY, preview BLOB)"),
+            QStringLiteral(
+                "table picpreview:CREATE TABLE picpreview (picid INTEGER PRIMARY KEY, preview BLOB)"),
             QStringLiteral("table pws:CREATE TABLE pws (user TEXT, pass TEXT)"),
         }));
     EXPECT_EQ(collection.value(

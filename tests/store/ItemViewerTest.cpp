@@ -1,7 +1,7 @@
 #include "store/ItemViewer.h"
 #include "CollectionFolder.h"
-#include "platform/PictureBox.h"
 #include "platform/NumericEdit.h"
+#include "platform/PictureBox.h"
 #include "store/PictureStrip.h"
 #include "support/ModalAnswerer.h"
 

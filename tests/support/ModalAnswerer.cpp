@@ -14,7 +14,9 @@ ModalAnswerer::ModalAnswerer() {
     timer_.start();
 }
 
-ModalAnswerer::~ModalAnswerer() { timer_.stop(); }
+ModalAnswerer::~ModalAnswerer() {
+    timer_.stop();
+}
 
 ModalAnswerer& ModalAnswerer::then(Step step) {
     steps_.append(std::move(step));

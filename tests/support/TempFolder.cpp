@@ -4,9 +4,13 @@
 
 namespace koravel::test {
 
-TempFolder::TempFolder() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+TempFolder::TempFolder() : previous_(QDir::currentPath()) {
+    QDir::setCurrent(dir_.path());
+}
 
-TempFolder::~TempFolder() { QDir::setCurrent(previous_); }
+TempFolder::~TempFolder() {
+    QDir::setCurrent(previous_);
+}
 
 QByteArray TempFolder::read(const QString& name) const {
     QFile file(dir_.filePath(name));
