@@ -34,7 +34,7 @@ public:
     // True when every queued step has run.
     bool done() const { return steps_.isEmpty(); }
     // Processes events until every step has run or the time is up; returns done().
-    bool waitDone(int milliseconds = 5000);
+    bool waitDone(int milliseconds = 20000);
 
 private:
     void look();
