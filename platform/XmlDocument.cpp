@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace koravel {
 namespace {
@@ -147,6 +148,44 @@ QString reasonOf(const pugi::xml_parse_result& result) {
     default:
         return QStringLiteral("XML 格式错误：%1").arg(QString::fromUtf8(result.description()));
     }
+}
+
+// The offset of the first numeric character reference that names no character (0, a surrogate,
+// or beyond U+10FFFF), or -1. The parser would write such a reference into the document as bytes
+// that are not UTF-8, and the catalogue could then not be saved. References in comments are
+// checked too: files this program writes have none.
+qsizetype invalidCharacterReference(const QByteArray& text) {
+    const char* const begin = text.constData();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '&', end - at))) != nullptr; ++at) {
+        const char* digit = at + 1;
+        if (digit == end || *digit != '#')
+            continue;
+        ++digit;
+        const bool hex = digit != end && *digit == 'x';
+        if (hex)
+            ++digit;
+        const char* const first = digit;
+        char32_t value = 0;
+        bool tooLarge = false;
+        for (; digit != end; ++digit) {
+            const char c = *digit;
+            const int d = c >= '0' && c <= '9'          ? c - '0'
+                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : -1;
+            if (d < 0)
+                break;
+            value = value * (hex ? 16 : 10) + static_cast<char32_t>(d);
+            tooLarge = tooLarge || value > 0x10FFFF;
+        }
+        // Without digits or the closing ";" the parser leaves the text as it is.
+        if (digit == first || digit == end || *digit != ';')
+            continue;
+        if (tooLarge || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+            return at - begin;
+    }
+    return -1;
 }
 
 // The message of a load that failed at a byte offset of `text`: the reason, the 1-based line of
@@ -333,6 +372,12 @@ void XmlDocument::load(const QString& path) {
                                    ? QStringLiteral("文件中有不属于 GBK 编码的字节")
                                    : QStringLiteral("文件中有不属于 UTF-8 编码的字节");
         throw loadError(reason, source, converted.failedAt, *charset);
+    }
+
+    const qsizetype badReference = invalidCharacterReference(converted.text);
+    if (badReference >= 0) {
+        throw loadError(QStringLiteral("XML 格式错误：字符引用不代表任何字符"), converted.text, badReference,
+                        XmlEncoding::Charset::Utf8);
     }
 
     impl_->buffer = std::move(converted.text);

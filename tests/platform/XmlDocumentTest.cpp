@@ -199,6 +199,14 @@ TEST_F(XmlDocumentTest, AFileThatDoesNotParseGivesReasonLineAndText) {
         {"<CollFload>\n\xC3</CollFload>", QStringLiteral("UTF-8"), 2, QStringLiteral("\uFFFD</CollFload>")},
         {"<?xml version=\"1.0\" encoding=\"latin1\"?><a/>", QStringLiteral("latin1"), 1,
          QStringLiteral("<?xml version=\"1.0\" encoding=\"latin1\"?><")},
+        // References that name no character: beyond U+10FFFF, a surrogate, zero.
+        {declaration + "<CollFload Name=\"&#x1F600000;\"/>", QStringLiteral("字符引用"), 2,
+         QStringLiteral("&#x1F600000;\"/>")},
+        {declaration + "<CollFload>\n<Coll Name=\"&#xD800;\"/></CollFload>", QStringLiteral("字符引用"), 3,
+         QStringLiteral("&#xD800;\"/></CollFload>")},
+        {declaration + "<CollFload Name=\"&#0;\"/>", QStringLiteral("字符引用"), 2, QStringLiteral("&#0;\"/>")},
+        {declaration + "<CollFload Name=\"&#99999999999999999999;\"/>", QStringLiteral("字符引用"), 2,
+         QStringLiteral("&#99999999999999999999;\"/>")},
     };
     for (const Case& c : cases) {
         const QString message = loadFailure(c.bytes);
