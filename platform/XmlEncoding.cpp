@@ -1,55 +1,12 @@
 #include "platform/XmlEncoding.h"
 
-#include "platform/Error.h"
 #include "platform/Gbk.h"
+#include "platform/TextConverter.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <utility>
 
 namespace koravel {
 namespace {
-
-// An iconv conversion descriptor, closed with its owner.
-class IconvHandle {
-public:
-    IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw Error(QStringLiteral("无法建立 %1 到 %2 的文字转换")
-                            .arg(QString::fromLatin1(from), QString::fromLatin1(to)));
-    }
-    ~IconvHandle() { iconv_close(cd_); }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-
-    // Converts the whole input in one pass. When iconv meets a sequence it cannot convert,
-    // `onFailure(in, inLeft, output)` decides: it may append to the output and step over the
-    // input, returning true to go on, or return false to stop there.
-    template <typename OnFailure> QByteArray convert(const QByteArray& input, OnFailure onFailure) {
-        QByteArray output;
-        output.reserve(input.size() + input.size() / 2 + 16);
-        char* in = const_cast<char*>(input.constData());
-        size_t inLeft = static_cast<size_t>(input.size());
-        char chunk[16384];
-        while (inLeft > 0) {
-            char* out = chunk;
-            size_t outLeft = sizeof chunk;
-            const size_t result = iconv(cd_, &in, &inLeft, &out, &outLeft);
-            output.append(chunk, out - chunk);
-            if (result != static_cast<size_t>(-1))
-                break;
-            if (errno == E2BIG)
-                continue;
-            if (!onFailure(in, inLeft, output))
-                break;
-        }
-        return output;
-    }
-
-private:
-    iconv_t cd_;
-};
 
 const char* iconvName(XmlEncoding::Charset charset) {
     return charset == XmlEncoding::Charset::Gbk ? "GBK" : "UTF-8";
@@ -140,9 +97,9 @@ std::optional<XmlEncoding::Charset> XmlEncoding::charsetNamed(const QByteArray& 
 
 XmlEncoding::Converted XmlEncoding::toUtf8(const QByteArray& source, Charset charset) {
     // UTF-8 goes through iconv too: that checks it is well-formed in the same single pass.
-    IconvHandle handle("UTF-8", iconvName(charset));
+    TextConverter handle("UTF-8", iconvName(charset));
     qsizetype failedAt = -1;
-    QByteArray text = handle.convert(source, [&](char* in, size_t, QByteArray&) {
+    QByteArray text = handle.convert(source, [&](const char*& in, size_t&, QByteArray&) {
         failedAt = in - source.constData();
         return false;
     });
@@ -154,8 +111,8 @@ XmlEncoding::Converted XmlEncoding::toUtf8(const QByteArray& source, Charset cha
 QByteArray XmlEncoding::fromUtf8(const QByteArray& utf8, Charset charset) {
     if (charset == Charset::Utf8)
         return utf8;
-    IconvHandle handle(iconvName(charset), "UTF-8");
-    return handle.convert(utf8, [](char*& in, size_t& inLeft, QByteArray& output) {
+    TextConverter handle(iconvName(charset), "UTF-8");
+    return handle.convert(utf8, [](const char*& in, size_t& inLeft, QByteArray& output) {
         const auto [codePoint, length] = decodeUtf8(in, inLeft);
         output.append("&#x");
         output.append(QByteArray::number(static_cast<uint>(codePoint), 16).toUpper());
