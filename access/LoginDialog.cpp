@@ -41,16 +41,12 @@ TfLogin::TfLogin(Settings settings, QWidget* parent)
     pass->setEchoMode(QLineEdit::Password);
     Label1->setBuddy(pass);
 
-    RzBitBtn1 = new BitButton(QStringLiteral("登   录"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setIcon(ImageList1[0]);
-    RzBitBtn1->setGeometry(16, 88, 75, 25);
+    RzBitBtn1 =
+        new BitButton("RzBitBtn1", QStringLiteral("登   录"), ImageList1[0], QRect(16, 88, 75, 25), this);
     RzBitBtn1->setDefault(true);
 
-    RzBitBtn2 = new BitButton(QStringLiteral("取   消"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setIcon(ImageList1[1]);
-    RzBitBtn2->setGeometry(120, 88, 75, 25);
+    RzBitBtn2 =
+        new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QRect(120, 88, 75, 25), this);
     RzBitBtn2->setModalResult(CancelResult);
 
     setTabOrder(pass, RzBitBtn1);

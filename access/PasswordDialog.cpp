@@ -47,16 +47,12 @@ Tfchangepas::Tfchangepas(Settings settings, QWidget* parent)
     Label1 = editCaption(this, "Label1", QStringLiteral("访问密码："), pass);
     Label2 = editCaption(this, "Label2", QStringLiteral("确认密码："), repass);
 
-    RzBitBtn1 = new BitButton(QStringLiteral("修   改"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setIcon(ImageList1[0]);
-    RzBitBtn1->setGeometry(16, 64, 75, 25);
+    RzBitBtn1 =
+        new BitButton("RzBitBtn1", QStringLiteral("修   改"), ImageList1[0], QRect(16, 64, 75, 25), this);
     RzBitBtn1->setDefault(true);
 
-    RzBitBtn2 = new BitButton(QStringLiteral("取   消"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setIcon(ImageList1[1]);
-    RzBitBtn2->setGeometry(120, 64, 75, 25);
+    RzBitBtn2 =
+        new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QRect(120, 64, 75, 25), this);
     RzBitBtn2->setModalResult(CancelResult);
 
     // The confirmation edit comes last in the tab order, after the buttons; kept as users know it.

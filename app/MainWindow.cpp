@@ -24,11 +24,8 @@ const QColor buttonFace(244, 244, 240);
 
 BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image,
                          int left) {
-    auto* button = new BitButton(caption, group);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(image);
+    auto* button = new BitButton(name, caption, image, QRect(left, 8, 105, 25), group);
     button->setFramed(buttonFrame, buttonFace);
-    button->setGeometry(left, 8, 105, 25);
     return button;
 }
 

@@ -10,6 +10,14 @@ BitButton::BitButton(const QString& caption, QWidget* parent) : QPushButton(capt
     connect(this, &QPushButton::clicked, this, &BitButton::closeDialog);
 }
 
+BitButton::BitButton(const char* name, const QString& caption, const QIcon& image, const QRect& geometry,
+                     QWidget* parent)
+    : BitButton(caption, parent) {
+    setObjectName(QLatin1String(name));
+    setIcon(image);
+    setGeometry(geometry);
+}
+
 void BitButton::setFramed(const QColor& frame, const QColor& face) {
     setStyleSheet(
         QStringLiteral("koravel--BitButton { border: 1px solid %1; background: %2; border-radius: 2px;"

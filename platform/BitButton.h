@@ -11,6 +11,9 @@ class BitButton : public QPushButton {
     Q_PROPERTY(int modalResult READ modalResult WRITE setModalResult)
 public:
     explicit BitButton(const QString& caption, QWidget* parent = nullptr);
+    // A button with its object name, image and place in its parent.
+    BitButton(const char* name, const QString& caption, const QIcon& image, const QRect& geometry,
+              QWidget* parent);
 
     int modalResult() const { return modalResult_; }
     void setModalResult(int result) { modalResult_ = result; }

@@ -227,20 +227,18 @@ void TfcollModify::buildButtonStrip() {
     fCollModify->setObjectName(QStringLiteral("fCollModify"));
     fCollModify->setFixedHeight(52);
 
-    Modify = new BitButton(QStringLiteral("修    改"), fCollModify);
-    Modify->setObjectName(QStringLiteral("Modify"));
-    Modify->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    Modify->setGeometry(24, 16, 121, 25);
+    Modify = new BitButton("Modify", QStringLiteral("修    改"),
+                           style()->standardIcon(QStyle::SP_DialogApplyButton), QRect(24, 16, 121, 25),
+                           fCollModify);
     Modify->setDefault(true);
     // The confirm button closes the editor itself, with 1, once the record is written: a write
     // that fails must leave the editor open. So it has no modal result of its own.
     Modify->setModalResult(0);
     connect(Modify, &QAbstractButton::clicked, this, [this] { guard([this] { ModifyClick(); }); });
 
-    RzBitBtn2 = new BitButton(QStringLiteral("取    消"), fCollModify);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    RzBitBtn2->setGeometry(152, 16, 121, 25);
+    RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取    消"),
+                              style()->standardIcon(QStyle::SP_DialogCancelButton), QRect(152, 16, 121, 25),
+                              fCollModify);
     RzBitBtn2->setModalResult(2);
 }
 

@@ -24,12 +24,10 @@ namespace {
 
 BitButton* stripButton(QWidget* column, const char* name, const QString& hint, QStyle::StandardPixmap icon,
                        int top) {
-    auto* button = new BitButton(QString(), column);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(column->style()->standardIcon(icon));
+    auto* button =
+        new BitButton(name, QString(), column->style()->standardIcon(icon), QRect(8, top, 25, 25), column);
     // The hint names the button for assistive tools; the window does not show hints.
     button->setAccessibleName(hint);
-    button->setGeometry(8, top, 25, 25);
     return button;
 }
 
