@@ -7,6 +7,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/NumericEdit.h"
+#include "store/ItemChoices.h"
 #include "store/ItemRecord.h"
 #include "store/PictureStrip.h"
 #include "store/Statements.h"
@@ -36,39 +37,6 @@ const int textLimit = 100;
 // ends where that did: an amount such as "￥12,800.00" needs the width in today's fonts.
 const int rightColumn = 315;
 const int rightColumnWidth = 78;
-
-const QStringList& eras() {
-    static const QStringList list{
-        QStringLiteral("中华人民共和国"), QStringLiteral("中华民国"), QStringLiteral("清朝"),
-        QStringLiteral("明朝"),           QStringLiteral("元朝"),     QStringLiteral("金国"),
-        QStringLiteral("西夏"),           QStringLiteral("大理"),     QStringLiteral("辽国"),
-        QStringLiteral("南宋"),           QStringLiteral("北宋"),     QStringLiteral("五代十国"),
-        QStringLiteral("唐朝"),           QStringLiteral("隋朝"),     QStringLiteral("南北朝"),
-        QStringLiteral("东晋"),           QStringLiteral("西晋"),     QStringLiteral("三国"),
-        QStringLiteral("东汉"),           QStringLiteral("新朝"),     QStringLiteral("西汉"),
-        QStringLiteral("秦朝"),           QStringLiteral("战国"),     QStringLiteral("春秋"),
-        QStringLiteral("东周"),           QStringLiteral("西周"),     QStringLiteral("商朝"),
-        QStringLiteral("夏朝"),
-    };
-    return list;
-}
-
-const QStringList& materials() {
-    static const QStringList list{
-        QStringLiteral("木质"),   QStringLiteral("紫砂"), QStringLiteral("瓷器"), QStringLiteral("陶器"),
-        QStringLiteral("青铜器"), QStringLiteral("玉石"), QStringLiteral("纸质"), QStringLiteral("象牙"),
-    };
-    return list;
-}
-
-const QStringList& grades() {
-    static const QStringList list{
-        QStringLiteral("极优品"), QStringLiteral("最上品"), QStringLiteral("上品"), QStringLiteral("次上品"),
-        QStringLiteral("中品"),   QStringLiteral("下品"),   QStringLiteral("劣品"), QStringLiteral("伪品"),
-        QStringLiteral("赝品"),   QStringLiteral("新品"),
-    };
-    return list;
-}
 
 void fill(QWidget* panel, const QColor& colour) {
     panel->setAutoFillBackground(true);
@@ -191,15 +159,15 @@ void TfcollModify::buildDetails() {
 
     CPBH = textEdit(Panel3, "CPBH", 80, 12, 161);
     CPSL = numericEdit(Panel3, "CPSL", rightColumn, 12, QStringLiteral(",0 件;(,0)"), true);
-    CPND = choiceBox(Panel3, "CPND", 80, 37, 161, eras());
-    CPCZ = choiceBox(Panel3, "CPCZ", rightColumn, 37, rightColumnWidth + 3, materials());
+    CPND = choiceBox(Panel3, "CPND", 80, 37, 161, ItemChoices::eras());
+    CPCZ = choiceBox(Panel3, "CPCZ", rightColumn, 37, rightColumnWidth + 3, ItemChoices::materials());
     CPCC = textEdit(Panel3, "CPCC", 80, 62, 161);
     CPZL = numericEdit(Panel3, "CPZL", rightColumn, 62, QStringLiteral(",0.00 kg;(,0)"));
     GMSJ = placed(new QDateEdit(Panel3), "GMSJ", 80, 88, 161);
     GMSJ->setCalendarPopup(true);
     GMSJ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     GMJG = numericEdit(Panel3, "GMJG", rightColumn, 88, QStringLiteral(",￥0.00;(,0.00)"));
-    CPPX = choiceBox(Panel3, "CPPX", 80, 114, 161, grades());
+    CPPX = choiceBox(Panel3, "CPPX", 80, 114, 161, ItemChoices::grades());
     SZJG = numericEdit(Panel3, "SZJG", rightColumn, 113, QStringLiteral(",￥0.00;(,0.00)"));
     GMDD = textEdit(Panel3, "GMDD", 80, 140, 313);
     BZ = new QPlainTextEdit(Panel3);

@@ -6,6 +6,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/NumericEdit.h"
 #include "platform/PictureBox.h"
+#include "store/ItemChoices.h"
 #include "store/ItemRecord.h"
 #include "store/PictureStrip.h"
 #include "store/Statements.h"
@@ -67,15 +68,6 @@ NumericEdit* numberField(QWidget* panel, const char* name, const QString& format
 void caption(QWidget* panel, const QString& text, int left, int top) {
     auto* label = new QLabel(text, panel);
     label->setGeometry(left, top, 64, 21);
-}
-
-const QStringList& grades() {
-    static const QStringList list{
-        QStringLiteral("极优品"), QStringLiteral("最上品"), QStringLiteral("上品"), QStringLiteral("次上品"),
-        QStringLiteral("中品"),   QStringLiteral("下品"),   QStringLiteral("劣品"), QStringLiteral("伪品"),
-        QStringLiteral("赝品"),   QStringLiteral("新品"),
-    };
-    return list;
 }
 
 } // namespace
@@ -163,7 +155,7 @@ void Tfcollectshow::buildDetails() {
     // Disabled so that its list cannot change the shown value; its colours stay those of a field.
     CPPX = field(new QComboBox(Panel3), "CPPX", 80, 114, 161);
     CPPX->setEditable(true);
-    CPPX->addItems(grades());
+    CPPX->addItems(ItemChoices::grades());
     CPPX->setFrame(false);
     CPPX->setEnabled(false);
     caption(Panel3, QStringLiteral("市值价格："), right, 113);
