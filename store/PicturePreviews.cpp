@@ -39,18 +39,17 @@ QByteArray PicturePreviews::read(const QString& pictureId) const {
 
 void PicturePreviews::write(const QString& pictureId, const QByteArray& preview) const {
     DatabaseQuery query(connection_);
-    if (!tableState(query).marked) {
+    const bool marked = tableState(query).marked;
+    Statements::previewTableCreate(query);
+    query.execute();
+    if (!marked) {
         // In this order, an interruption anywhere leaves a database that is whole: unmarked, or
         // marked with only trusted previews in it.
-        Statements::previewTableCreate(query);
-        query.execute();
         Statements::previewsLargerThanDelete(query, firstOutputBlock);
         query.execute();
         Statements::versionWrite(query, CollectionDatabase::version);
         query.execute();
     }
-    Statements::previewTableCreate(query);
-    query.execute();
     Statements::previewWrite(query, pictureId, preview);
     query.execute();
 }
