@@ -13,6 +13,7 @@ struct ErrorManager {
     jpeg::ErrorManager common; // first, so that libjpeg's pointer to it points to the whole
     bool inputExhausted;
     bool dataEndedEarly;
+    char firstWarning[JMSG_LENGTH_MAX];
 };
 
 ErrorManager* errorManagerOf(j_common_ptr info) {
@@ -28,6 +29,8 @@ void noteMessage(j_common_ptr info, int level) {
     // be grey. The same warning in the middle of the data is corruption libjpeg recovers from.
     if (base.msg_code == JWRN_HIT_MARKER && errors->inputExhausted)
         errors->dataEndedEarly = true;
+    if (base.num_warnings == 0)
+        (*base.format_message)(info, errors->firstWarning);
     ++base.num_warnings;
 }
 
@@ -125,7 +128,7 @@ public:
         return QSize(static_cast<int>(handle_.info.image_width), static_cast<int>(handle_.info.image_height));
     }
 
-    QImage decode(int eighths) {
+    QImage decode(int eighths, JpegDecoder::Damage damage) {
         handle_.info.scale_num = static_cast<unsigned int>(eighths);
         handle_.info.scale_denom = 8;
         const bool cmyk =
@@ -160,6 +163,13 @@ public:
             &rows);
         if (handle_.errors.dataEndedEarly)
             throw Error(QStringLiteral("JPEG 图片数据不完整"));
+        if (damage == JpegDecoder::Damage::Refused) {
+            // The rest of the data up to the end-of-image marker may hold damage too.
+            run([](j_decompress_ptr info, void*) { jpeg_finish_decompress(info); }, nullptr);
+            if (handle_.errors.common.base.num_warnings != 0)
+                throw Error(QStringLiteral("JPEG 图片数据有误（%1）")
+                                .arg(QString::fromLatin1(handle_.errors.firstWarning)));
+        }
         if (cmyk)
             convertCmykToRgb(image, handle_.info.saw_Adobe_marker != FALSE);
         return image;
@@ -221,9 +231,9 @@ QSize JpegDecoder::scaledSize(QSize pictureSize, int eighths) {
     return QSize((pictureSize.width() * eighths + 7) / 8, (pictureSize.height() * eighths + 7) / 8);
 }
 
-QImage JpegDecoder::decode(const QByteArray& data, QSize target) {
+QImage JpegDecoder::decode(const QByteArray& data, QSize target, Damage damage) {
     Decompression decompression(data);
-    return decompression.decode(scaleFor(decompression.size(), target));
+    return decompression.decode(scaleFor(decompression.size(), target), damage);
 }
 
 void JpegDecoder::verify(const QByteArray& data) {

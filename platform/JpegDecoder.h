@@ -15,6 +15,11 @@ namespace koravel {
 // a 6000 x 4000 photo decoded at 1/8 for a 400 x 300 box costs a fraction of a full decode.
 class JpegDecoder {
 public:
+    // What a decode makes of damage that libjpeg recovers from and warns about. Recovered shows
+    // what can be shown, as for a photo the user chose; Refused makes any warning an Error, for a
+    // copy the program made itself, which is better made again than shown damaged.
+    enum class Damage { Recovered, Refused };
+
     // The picture's full size, read from its header without decoding.
     static QSize readSize(const QByteArray& data);
 
@@ -30,7 +35,7 @@ public:
 
     // Decodes the picture at scaleFor(its size, target); an empty target decodes at full size.
     // The image is Format_RGB32.
-    static QImage decode(const QByteArray& data, QSize target = {});
+    static QImage decode(const QByteArray& data, QSize target = {}, Damage damage = Damage::Recovered);
 
     // Decodes the whole compressed data at the smallest scale and throws what decode() would.
     static void verify(const QByteArray& data);

@@ -26,11 +26,11 @@ Destination* destinationOf(j_compress_ptr info) {
     return reinterpret_cast<Destination*>(info->dest);
 }
 
-bool grow(Destination* destination, size_t capacity) {
+// Moves the buffer to one of `capacity` bytes whose first `used` bytes are the output so far.
+bool grow(Destination* destination, size_t capacity, size_t used) {
     auto* data = static_cast<JOCTET*>(std::realloc(destination->data, capacity));
     if (data == nullptr)
         return false;
-    const size_t used = destination->capacity - destination->base.free_in_buffer;
     destination->data = data;
     destination->capacity = capacity;
     destination->base.next_output_byte = data + used;
@@ -40,14 +40,16 @@ bool grow(Destination* destination, size_t capacity) {
 
 void startDestination(j_compress_ptr info) {
     Destination* destination = destinationOf(info);
-    if (!grow(destination, firstCapacity))
+    if (!grow(destination, firstCapacity, 0))
         ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
 }
 
-// Called with the buffer full: the buffer doubles.
+// Called with the buffer full: the buffer doubles. The whole buffer is output: libjpeg's Huffman
+// coder fills it through copies of next_output_byte and free_in_buffer and calls this without
+// storing them back, so those two may still say where the current block of coefficients began.
 boolean emptyDestination(j_compress_ptr info) {
     Destination* destination = destinationOf(info);
-    if (!grow(destination, destination->capacity * 2))
+    if (!grow(destination, destination->capacity * 2, destination->capacity))
         ERREXIT1(info, JERR_OUT_OF_MEMORY, 1);
     return TRUE;
 }

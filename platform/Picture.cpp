@@ -143,10 +143,10 @@ std::optional<PictureKind> Picture::kindForTypeTag(const QString& tag) {
     return std::nullopt;
 }
 
-QImage Picture::image(QSize target) const {
+QImage Picture::image(QSize target, JpegDecoder::Damage damage) const {
     switch (kind_) {
     case PictureKind::Jpeg:
-        return JpegDecoder::decode(data_, target);
+        return JpegDecoder::decode(data_, target, damage);
     case PictureKind::Bitmap:
         return decodeBitmap(data_);
     case PictureKind::Icon:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/JpegDecoder.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -47,10 +49,10 @@ public:
     QSize size() const { return size_; }
 
     // The image for display. A JPEG is decoded at the smallest scale that still covers `target`
-    // (JpegDecoder::scaleFor), at full size for an empty target; other kinds ignore the target.
-    // Metafiles give a null image: they are kept, not drawn. Throws Error when the data does
-    // not decode.
-    QImage image(QSize target = {}) const;
+    // (JpegDecoder::scaleFor), at full size for an empty target, taking damage as `damage` says;
+    // other kinds ignore both. Metafiles give a null image: they are kept, not drawn. Throws
+    // Error when the data does not decode.
+    QImage image(QSize target = {}, JpegDecoder::Damage damage = JpegDecoder::Damage::Recovered) const;
 
     // The size image(target) has, without decoding.
     QSize imageSizeFor(QSize target) const;

@@ -22,7 +22,7 @@ void PictureBox::setImage(const QImage& image) {
 }
 
 void PictureBox::setPreview(const Picture& preview) {
-    setPicture(preview);
+    display(preview, preview.image(decodeTarget(), JpegDecoder::Damage::Refused), preview.size());
     showsPreview_ = true;
 }
 

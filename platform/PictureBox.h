@@ -37,7 +37,8 @@ public:
     // Shows a plain image (a preview, the placeholder already decoded).
     void setImage(const QImage& image);
     // Shows a JPEG preview in place of the larger picture it was made from. Throws Error as
-    // setPicture() does.
+    // setPicture() does, and also for damage that libjpeg recovers from: the picture itself is
+    // then the one to show.
     void setPreview(const Picture& preview);
     void clear();
 

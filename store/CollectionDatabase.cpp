@@ -21,8 +21,10 @@ QString CollectionDatabase::schema() {
                "CREATE INDEX pic_collid ON pic(collid);\n"
                "CREATE TABLE %1;\n"
                "CREATE TABLE pws (user TEXT, pass TEXT);\n"
-               "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n")
-        .arg(previewTable());
+               "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n"
+               "PRAGMA user_version = %2;\n")
+        .arg(previewTable())
+        .arg(version);
 }
 
 QString CollectionDatabase::previewTable() {

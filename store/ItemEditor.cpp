@@ -175,6 +175,8 @@ void TfcollModify::buildDetails() {
     BZ->setGeometry(80, 168, 313, 193);
     BZ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     BZ->setTabChangesFocus(true);
+    // As in the viewer: a long note without blanks would otherwise take minutes to lay out.
+    BZ->setWordWrapMode(QTextOption::WrapAnywhere);
 
     caption(Panel3, QStringLiteral("藏品编号："), CPBH);
     caption(Panel3, QStringLiteral("藏品数量："), CPSL);

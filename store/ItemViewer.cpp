@@ -168,6 +168,9 @@ void Tfcollectshow::buildDetails() {
     BZ->setReadOnly(true);
     BZ->setFrameShape(QFrame::NoFrame);
     BZ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Looking for a word boundary costs Qt the rest of the run at every line of a long text
+    // without blanks: a 1 MB note took over a minute to show. Chinese text wraps anywhere anyway.
+    BZ->setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 void Tfcollectshow::showRecord(const ItemRecord& record) {

@@ -10,6 +10,7 @@
 #include "platform/PictureBox.h"
 #include "platform/PicturePreview.h"
 #include "store/PictureOpenDialog.h"
+#include "store/PicturePreviews.h"
 #include "store/Statements.h"
 
 #include <QCoreApplication>
@@ -133,42 +134,53 @@ void PictureStrip::RzListBox1Click() {
     const QString pictureId = selectedPictureId();
     if (pictureId.isEmpty())
         return;
-    if (!showPreview(pictureId))
-        showStoredPicture(pictureId);
+    const PreviewShown preview = showPreview(pictureId);
+    if (preview == PreviewShown::Yes)
+        return;
+    const std::optional<Picture> picture = showStoredPicture(pictureId);
+    if (preview == PreviewShown::Missing && picture)
+        remakePreview(pictureId, *picture);
 }
 
-bool PictureStrip::showPreview(const QString& pictureId) {
-    DatabaseQuery query(connection());
-    Statements::previewTableCheck(query);
-    query.open();
-    if (query.readInt(QStringLiteral("n")) == 0)
-        return false;
-    Statements::previewRead(query, pictureId);
-    query.open();
-    const QByteArray data = query.readBytes(QStringLiteral("preview"));
+PictureStrip::PreviewShown PictureStrip::showPreview(const QString& pictureId) {
+    const QByteArray data = PicturePreviews(connection()).read(pictureId);
     if (data.isEmpty())
-        return false;
+        return PreviewShown::Missing;
     // A preview is only a quicker way to the picture: a damaged one leaves the picture to be read.
     try {
         const Picture preview = Picture::fromStoredData(data, PictureKind::Jpeg);
         if (!Image1->previewCovers(preview.size()))
-            return false;
+            return PreviewShown::TooSmall;
         Image1->setPreview(preview);
-        return true;
+        return PreviewShown::Yes;
     } catch (const Error&) {
-        return false;
+        return PreviewShown::Missing;
     }
 }
 
-void PictureStrip::showStoredPicture(const QString& pictureId) {
+std::optional<Picture> PictureStrip::showStoredPicture(const QString& pictureId) {
     DatabaseQuery query(connection());
     Statements::pictureRead(query, pictureId);
     query.open();
     Image1->clear();
     // Only the exact tags are pictures; rows of other kinds (icons, metafiles) stay blank.
     const std::optional<PictureKind> kind = Picture::kindForTypeTag(query.readText(QStringLiteral("exc")));
-    if (kind)
-        Image1->setPicture(Picture::fromStoredData(query.readBytes(QStringLiteral("pic")), *kind));
+    if (!kind)
+        return std::nullopt;
+    const Picture picture = Picture::fromStoredData(query.readBytes(QStringLiteral("pic")), *kind);
+    Image1->setPicture(picture);
+    return picture;
+}
+
+void PictureStrip::remakePreview(const QString& pictureId, const Picture& picture) {
+    if (!PicturePreview::isMadeFor(picture))
+        return;
+    // The picture is shown already; a preview that cannot be stored now (a read-only or busy
+    // database) is made again at a later showing, so there is nothing to report.
+    try {
+        PicturePreviews(connection()).write(pictureId, PicturePreview::make(picture));
+    } catch (const Error&) {
+    }
 }
 
 void PictureStrip::replaceOutgrownPreview() {
@@ -196,14 +208,9 @@ void PictureStrip::RzBitBtn3Click() {
         query.writeInt(QStringLiteral("collid"), collId_);
         query.writeText(QStringLiteral("FileName"), QFileInfo(path).fileName());
         query.post();
-        if (!preview.isEmpty()) {
-            // Without its preview a picture is still shown, only read in full.
-            DatabaseQuery previews(connection());
-            Statements::previewTableCreate(previews);
-            previews.execute();
-            Statements::previewWrite(previews, query.readInt(QStringLiteral("ID")), preview);
-            previews.execute();
-        }
+        // Without its preview a picture is still shown, only read in full.
+        if (!preview.isEmpty())
+            PicturePreviews(connection()).write(query.readText(QStringLiteral("ID")), preview);
     }
     refreshpiclist();
 }

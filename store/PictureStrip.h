@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/Picture.h"
+
 #include <QListWidget>
 #include <QWidget>
+
+#include <optional>
 
 namespace koravel {
 
@@ -17,7 +21,9 @@ class PictureBox;
 // database, both filled together so that position n of each belongs to the same row. Selecting
 // an entry, by mouse or keyboard, shows its picture; only that row's data is read. A large JPEG
 // is shown through its preview (PicturePreview) while that covers the picture box, without
-// reading the picture's own data; when the box grows past the preview, the picture is read.
+// reading the picture's own data; when the box grows past the preview, the picture is read. A
+// large JPEG without a preview that can be shown (none stored, one not to be trusted, one that
+// does not decode cleanly) is shown itself, and its preview is made and stored anew.
 //
 // The strip works on the item ID and the connection its window gives it. The operations throw
 // Error; the strip's own signal handlers run them inside the error guard.
@@ -58,10 +64,15 @@ private:
     // The picture ID of the selected entry; empty without a selection.
     QString selectedPictureId() const;
     void showPlaceholder();
-    // The picture's preview when it has one that covers the box; false when it has none, when
-    // the database has no previews or when the preview does not decode.
-    bool showPreview(const QString& pictureId);
-    void showStoredPicture(const QString& pictureId);
+    enum class PreviewShown { Yes, TooSmall, Missing };
+    // The picture's preview when it has one that covers the box. Missing when it has none that
+    // can be shown: none stored, one not to be trusted (PicturePreviews), one that does not
+    // decode cleanly.
+    PreviewShown showPreview(const QString& pictureId);
+    // Shows the picture itself; returns it, or nothing for data of a kind that is not shown.
+    std::optional<Picture> showStoredPicture(const QString& pictureId);
+    // Stores a new preview for a picture shown without one, where it gets one.
+    void remakePreview(const QString& pictureId, const Picture& picture);
     // After the box has grown past the preview it shows: the picture itself replaces it.
     void replaceOutgrownPreview();
 

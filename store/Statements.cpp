@@ -86,8 +86,9 @@ void Statements::pictureDelete(DatabaseQuery& query, const QString& pictureId) {
 }
 
 void Statements::previewTableCheck(DatabaseQuery& query) {
-    setStatement(query, QStringLiteral("select count(*) as n from sqlite_master where type='table' and "
-                                       "name='picpreview'"));
+    setStatement(query, QStringLiteral("select (select count(*) from sqlite_master where type='table' and "
+                                       "name='picpreview') as n, (select user_version from "
+                                       "pragma_user_version) as version"));
 }
 
 void Statements::previewTableCreate(DatabaseQuery& query) {
@@ -99,10 +100,19 @@ void Statements::previewRead(DatabaseQuery& query, const QString& pictureId) {
                  pictureNumber(pictureId));
 }
 
-void Statements::previewWrite(DatabaseQuery& query, qint64 pictureId, const QByteArray& preview) {
+void Statements::previewWrite(DatabaseQuery& query, const QString& pictureId, const QByteArray& preview) {
     setStatement(query, QStringLiteral("insert or replace into picpreview (picid, preview) values (?, ?)"),
-                 pictureId);
+                 pictureNumber(pictureId));
     query.bindBytes(2, preview);
+}
+
+void Statements::previewsLargerThanDelete(DatabaseQuery& query, qint64 bytes) {
+    setStatement(query, QStringLiteral("delete from picpreview where length(preview) > ?"), bytes);
+}
+
+void Statements::versionWrite(DatabaseQuery& query, int version) {
+    // A pragma takes no parameters; the number is the program's own.
+    setStatement(query, QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
 void Statements::previewDelete(DatabaseQuery& query, const QString& pictureId) {

@@ -43,13 +43,18 @@ public:
 
     // Previews of large pictures live in a table of their own, picpreview, which databases made
     // before it existed lack: reading checks for it, writing creates it when missing.
-    // A result with the column "n": 1 when the table is there, 0 when not.
+    // A result with the columns "n": 1 when the table is there, 0 when not, and "version": the
+    // database's user_version (CollectionDatabase::version).
     static void previewTableCheck(DatabaseQuery& query);
     static void previewTableCreate(DatabaseQuery& query);
     // "select preview from picpreview where picid=" + picture ID, as pictureRead takes it.
     static void previewRead(DatabaseQuery& query, const QString& pictureId);
-    // Stores the preview of a picture, replacing one it had.
-    static void previewWrite(DatabaseQuery& query, qint64 pictureId, const QByteArray& preview);
+    // Stores the preview of a picture, as pictureRead takes its ID, replacing one it had.
+    static void previewWrite(DatabaseQuery& query, const QString& pictureId, const QByteArray& preview);
+    // Deletes every preview larger than `bytes`.
+    static void previewsLargerThanDelete(DatabaseQuery& query, qint64 bytes);
+    // Sets the database's user_version.
+    static void versionWrite(DatabaseQuery& query, int version);
     // The preview of one picture, as pictureRead takes its ID.
     static void previewDelete(DatabaseQuery& query, const QString& pictureId);
 

@@ -151,5 +151,36 @@ TEST(JpegDecoder, CorruptHeaderIsAnErrorAndCorruptScanDataStillDecodes) {
     EXPECT_EQ(image.size(), QSize(64, 48));
 }
 
+// For copies the program made itself, damage libjpeg recovers from is still an error.
+TEST(JpegDecoder, RefusingDamageMakesEveryWarningAnError) {
+    const QByteArray data = PictureFixtures::jpeg(PictureFixtures::quadrants({64, 48}));
+    const qsizetype scan = data.indexOf("\xFF\xDA");
+    ASSERT_GT(scan, 0);
+    QByteArray garbled = data;
+    for (qsizetype at = scan + 40; at < scan + 140; ++at)
+        garbled[at] = 0x55;
+    // Bytes between the end of the compressed data and the end-of-image marker.
+    QByteArray padded = data;
+    padded.insert(data.size() - 2, QByteArray(100, '\x11'));
+
+    for (const QByteArray& damaged : {garbled, padded}) {
+        EXPECT_EQ(JpegDecoder::decode(damaged, {}, JpegDecoder::Damage::Recovered).size(), QSize(64, 48));
+        for (const QSize target : {QSize(), QSize(8, 6)}) {
+            try {
+                JpegDecoder::decode(damaged, target, JpegDecoder::Damage::Refused);
+                ADD_FAILURE() << "damage decoded at " << target.width();
+            } catch (const Error& error) {
+                EXPECT_TRUE(error.message().startsWith(QStringLiteral("JPEG 图片数据有误（")))
+                    << error.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(JpegDecoder::decode(data, {}, JpegDecoder::Damage::Refused).size(), QSize(64, 48));
+    EXPECT_EQ(JpegDecoder::decode(PictureFixtures::progressiveJpeg(PictureFixtures::quadrants({64, 48})), {},
+                                  JpegDecoder::Damage::Refused)
+                  .size(),
+              QSize(64, 48));
+}
+
 } // namespace
 } // namespace koravel

@@ -25,14 +25,23 @@ TEST(JpegEncoder, EncodedImageDecodesToTheSameSizeAndColours) {
     }
 }
 
-TEST(JpegEncoder, LargeImagesGrowTheOutputPastItsFirstBuffer) {
-    QImage noise(600, 400, QImage::Format_RGB32);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
-    const QByteArray bytes = JpegEncoder::encode(noise, 95);
-    EXPECT_GT(bytes.size(), 64 * 1024);
-    EXPECT_EQ(JpegDecoder::decode(bytes).size(), noise.size());
+// The output starts in a 64 KB block and grows while libjpeg writes: every byte written before
+// and after each growth must be there, in order, or the rows after it decode shifted and
+// discoloured.
+TEST(JpegEncoder, OutputLargerThanItsFirstBlockDecodesToTheSamePicture) {
+    const struct {
+        QSize size;
+        int quality;
+    } cases[] = {{{600, 400}, 95}, {{1280, 853}, 85}, {{2000, 1500}, 92}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        const QImage image = PictureFixtures::detailed(c.size);
+        const QByteArray bytes = JpegEncoder::encode(image, c.quality);
+        EXPECT_GT(bytes.size(), 2 * 64 * 1024);
+        const QImage decoded = JpegDecoder::decode(bytes);
+        ASSERT_EQ(decoded.size(), image.size());
+        EXPECT_LT(PictureFixtures::meanDifference(decoded, image), 8.0);
+    }
 }
 
 TEST(JpegEncoder, NullImageIsAnError) {

@@ -142,6 +142,27 @@ TEST(PictureBox, PictureThatDoesNotDecodeLeavesTheBoxAsItWas) {
     EXPECT_EQ(box.image(), before);
 }
 
+// A preview is the program's own copy: damage libjpeg would get over means the picture itself
+// is to be shown instead.
+TEST(PictureBox, PreviewWithRecoverableDamageIsRefused) {
+    PictureBox box;
+    box.resize(100, 100);
+    const QImage before = solid({10, 10}, Qt::blue);
+    box.setImage(before);
+    QByteArray jpeg = PictureFixtures::jpeg(PictureFixtures::quadrants({128, 96}));
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    ASSERT_GT(scan, 0);
+    for (qsizetype at = scan + 40; at < scan + 140; ++at)
+        jpeg[at] = 0x55;
+    const Picture damaged = Picture::fromStoredData(jpeg, PictureKind::Jpeg);
+    EXPECT_THROW(box.setPreview(damaged), Error);
+    EXPECT_EQ(box.image(), before);
+    EXPECT_FALSE(box.showsPreview());
+
+    box.setPicture(damaged);
+    EXPECT_EQ(box.pictureSize(), QSize(128, 96));
+}
+
 TEST(PictureBox, LeftClickInsideEmitsClicked) {
     PictureBox box;
     box.resize(100, 100);

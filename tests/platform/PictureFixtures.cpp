@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace koravel::test {
@@ -34,7 +36,43 @@ void appendDword(QByteArray& bytes, quint32 value) {
     bytes.append(field, 4);
 }
 
+// A small fast generator: the grain must not compress, not be good noise.
+class Grain {
+public:
+    int next(int amplitude) {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<int>(state_ % (2 * amplitude + 1)) - amplitude;
+    }
+
+private:
+    quint32 state_ = 2463534242u;
+};
+
+int clampedLevel(double value) {
+    return std::clamp(static_cast<int>(value), 0, 255);
+}
+
 } // namespace
+
+QImage PictureFixtures::detailed(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    Grain grain;
+    const double width = size.width(), height = size.height();
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const double u = x / width, v = y / height;
+            const double red = 128 + 90 * std::sin(7 * u + 3 * v) * std::cos(5 * v);
+            const double green = 128 + 90 * std::sin(4 * v - 6 * u + 1);
+            const double blue = 128 + 90 * std::cos(9 * u * v + 2 * u);
+            const int light = grain.next(40);
+            row[x] = qRgb(clampedLevel(red + light), clampedLevel(green + light), clampedLevel(blue + light));
+        }
+    }
+    return image;
+}
 
 QImage PictureFixtures::quadrants(QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -160,6 +198,24 @@ bool PictureFixtures::near(QRgb actual, QRgb expected, int tolerance) {
     return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
            std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
            std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+double PictureFixtures::meanDifference(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size() || actual.isNull())
+        qFatal("meanDifference: images of different sizes");
+    const QImage a = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage e = expected.convertToFormat(QImage::Format_RGB32);
+    qint64 sums[3] = {};
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowE = reinterpret_cast<const QRgb*>(e.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            sums[0] += std::abs(qRed(rowA[x]) - qRed(rowE[x]));
+            sums[1] += std::abs(qGreen(rowA[x]) - qGreen(rowE[x]));
+            sums[2] += std::abs(qBlue(rowA[x]) - qBlue(rowE[x]));
+        }
+    }
+    return static_cast<double>(*std::max_element(sums, sums + 3)) / (qint64(a.width()) * a.height());
 }
 
 } // namespace koravel::test

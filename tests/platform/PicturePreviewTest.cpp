@@ -42,6 +42,24 @@ TEST(PicturePreview, LargeJpegGetsAPreviewFittedInsideTheBound) {
     }
 }
 
+// A detailed photo's preview runs to several hundred KB; it must show the same picture as the
+// photo itself, scaled down, with no band of rows shifted or discoloured.
+TEST(PicturePreview, DetailedPhotoGetsAPreviewOfTheSamePicture) {
+    for (const QSize size : {QSize(3000, 2000), QSize(1600, 1200)}) {
+        SCOPED_TRACE(size.width());
+        const Picture picture = Picture::fromStoredData(
+            PictureFixtures::jpeg(PictureFixtures::detailed(size), 92), PictureKind::Jpeg);
+        const QByteArray preview = PicturePreview::make(picture);
+        EXPECT_GT(preview.size(), 3 * 64 * 1024);
+        const QImage decoded = JpegDecoder::decode(preview);
+        const QImage expected =
+            picture.image(PicturePreview::bound)
+                .scaled(PicturePreview::bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        ASSERT_EQ(decoded.size(), expected.size());
+        EXPECT_LT(PictureFixtures::meanDifference(decoded, expected), 8.0);
+    }
+}
+
 TEST(PicturePreview, PicturesWithinTheBoundAndOtherKindsGetNone) {
     const Picture wide = Picture::fromStoredData(
         PictureFixtures::bmp(PictureFixtures::quadrants(QSize(1400, 8))), PictureKind::Bitmap);

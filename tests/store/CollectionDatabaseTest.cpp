@@ -45,6 +45,8 @@ TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
     EXPECT_EQ(collection.value(
                   QStringLiteral("select (select count(*) from collinfo)+(select count(*) from pic) as v")),
               QStringLiteral("0"));
+    // Marked: a new database holds no preview that needs checking.
+    EXPECT_EQ(collection.version(), CollectionDatabase::version);
 }
 
 TEST(CollectionDatabase, PathIsDatabaseDatInTheStartupFolder) {
@@ -79,6 +81,10 @@ TEST_F(NewDatabaseProgram, MakesANewDatabaseOnlyWhereNoFileIs) {
 
     DatabaseConnection connection(path);
     DatabaseQuery query(connection);
+    query.addLine(QStringLiteral("select user_version from pragma_user_version"));
+    query.open();
+    EXPECT_EQ(query.readInt(QStringLiteral("user_version")), CollectionDatabase::version);
+    query.clear();
     query.addLine(QStringLiteral("select * from pws where user='xitong'"));
     query.open();
     query.edit();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/DatabaseConnection.h"
+#include "platform/DatabaseFileCreator.h"
 #include "platform/DatabaseQuery.h"
 #include "store/CollectionDatabase.h"
 #include "support/TempFolder.h"
+
+#include <QFile>
 
 namespace koravel::test {
 
@@ -31,6 +34,27 @@ public:
         query.addLine(sql);
         query.open();
         return query.readText(QStringLiteral("v"));
+    }
+
+    // Replaces the database by a new one as earlier versions of the program made it: user_version
+    // 0, with the preview table or without it.
+    void makeOld(bool withPreviewTable) {
+        connection.close();
+        QFile::remove(databasePath());
+        QString schema = CollectionDatabase::schema();
+        const QString mark = QStringLiteral("PRAGMA user_version = %1;\n").arg(CollectionDatabase::version);
+        const QString table =
+            QStringLiteral("CREATE TABLE ") + CollectionDatabase::previewTable() + QStringLiteral(";\n");
+        if (!schema.contains(mark) || !schema.contains(table))
+            qFatal("the schema has changed: old databases cannot be made from it");
+        schema.remove(mark);
+        if (!withPreviewTable)
+            schema.remove(table);
+        DatabaseFileCreator::createIfMissing(databasePath(), schema);
+    }
+
+    int version() const {
+        return value(QStringLiteral("select user_version as v from pragma_user_version")).toInt();
     }
 
     TempFolder folder;

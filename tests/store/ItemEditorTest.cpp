@@ -399,5 +399,23 @@ TEST(ItemEditor, TextFieldsTakeAtMostAHundredCharactersAndTheNotesAnyLength) {
     EXPECT_EQ(bench.editor.BZ->toPlainText().size(), 30000);
 }
 
+// The editor's memo is the viewer's kind of control: a long note without blanks loads whole and
+// is wrapped anywhere, which lays it out at once.
+TEST(ItemEditor, LongNoteWithoutBlanksIsWrappedAnywhereAndLoadedWhole) {
+    EditorBench bench(TfcollModify::editCaption());
+    const QString note(300 * 1024, QLatin1Char('a'));
+    bench.editor.CollID =
+        bench.insertItem(QStringLiteral("'', 1, '', '', '', 0, '', 0, '', 0, '', '%1'").arg(note));
+    ModalAnswerer answers;
+    answers.then([&](QWidget* widget) {
+        TfcollModify& e = *editorOf(widget);
+        EXPECT_EQ(e.BZ->wordWrapMode(), QTextOption::WrapAnywhere);
+        EXPECT_EQ(e.BZ->toPlainText(), note);
+        e.reject();
+    });
+    bench.editor.exec();
+    EXPECT_TRUE(answers.waitDone());
+}
+
 } // namespace
 } // namespace koravel

@@ -99,5 +99,15 @@ TEST_F(ItemViewerTest, NameAndNotesFollowTheViewersSize) {
     EXPECT_EQ(viewer.BZ->height(), 608 - 230);
 }
 
+// Laying out a long note that has no blanks, wrapped at word boundaries, costs time that grows
+// with the square of its length; wrapped anywhere, it shows at once, and shows whole.
+TEST_F(ItemViewerTest, LongNoteWithoutBlanksIsWrappedAnywhereAndShownWhole) {
+    const QString note(300 * 1024, QLatin1Char('a'));
+    collection.run(QStringLiteral("insert into collinfo (ID, BZ) values (6, '%1')").arg(note));
+    showItem(6);
+    EXPECT_EQ(viewer.BZ->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(viewer.BZ->toPlainText(), note);
+}
+
 } // namespace
 } // namespace koravel::test

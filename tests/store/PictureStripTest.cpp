@@ -4,6 +4,7 @@
 #include "platform/BitButton.h"
 #include "platform/DatabaseFileCreator.h"
 #include "platform/JpegDecoder.h"
+#include "platform/JpegEncoder.h"
 #include "platform/PictureBox.h"
 #include "platform/PicturePreview.h"
 #include "store/PictureOpenDialog.h"
@@ -51,19 +52,15 @@ int previewRows(const CollectionFolder& collection) {
     return collection.value(QStringLiteral("select count(*) as v from picpreview")).toInt();
 }
 
+// Stores a JPEG for item 7 as an earlier run of the program would have, without a preview.
+void insertPicture(const CollectionFolder& collection, const QString& fileName, const QByteArray& jpeg) {
+    collection.run(
+        QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, '%1', 'jpg', X'%2')")
+            .arg(fileName, QLatin1String(jpeg.toHex())));
+}
+
 const QByteArray cameraJpeg = PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(3000, 2000)));
 const QByteArray corruptJpeg = QByteArray::fromHex("FFD8FFE000104A4649460001");
-
-// Replaces the fixture's new database by one made before previews existed: no picpreview table.
-void makeOldDatabase(PictureStripFixture& fixture) {
-    const QString path = fixture.collection.databasePath();
-    QFile::remove(path);
-    QString schema = CollectionDatabase::schema();
-    schema.remove(QStringLiteral("CREATE TABLE ") + CollectionDatabase::previewTable() +
-                  QStringLiteral(";\n"));
-    ASSERT_FALSE(schema.contains(QStringLiteral("picpreview")));
-    DatabaseFileCreator::createIfMissing(path, schema);
-}
 
 void resizeWindow(PictureStripFixture& fixture, QSize size) {
     fixture.strip().window()->resize(size);
@@ -168,28 +165,111 @@ TEST(PictureStrip, DeletingAPictureDeletesItsPreview) {
     EXPECT_FALSE(storedPreview(fixture.collection, QStringLiteral("second.jpg")).isEmpty());
 }
 
-TEST(PictureStrip, DatabaseWithoutPreviewsShowsPicturesAndGetsTheTableAtTheFirstAddition) {
+TEST(PictureStrip, DatabaseWithoutPreviewsGetsThemAsItsPicturesAreShown) {
     PictureStripFixture fixture;
-    makeOldDatabase(fixture);
-    fixture.collection.run(
-        QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, 'old.jpg', "
-                       "'jpg', X'") +
-        QLatin1String(cameraJpeg.toHex()) + QStringLiteral("')"));
+    fixture.collection.makeOld(false);
+    insertPicture(fixture.collection, QStringLiteral("old.jpg"), cameraJpeg);
     fixture.strip().refreshpiclist();
     EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
     EXPECT_FALSE(fixture.strip().Image1->showsPreview());
+    EXPECT_EQ(previewRows(fixture.collection), 1);
+    EXPECT_EQ(fixture.collection.version(), CollectionDatabase::version);
 
     fixture.addPicture(fixture.pictureFile(QStringLiteral("new.jpg"), cameraJpeg));
-    EXPECT_EQ(previewRows(fixture.collection), 1);
+    EXPECT_EQ(previewRows(fixture.collection), 2);
     fixture.select(1);
     EXPECT_TRUE(fixture.strip().Image1->showsPreview());
     fixture.select(0);
-    EXPECT_FALSE(fixture.strip().Image1->showsPreview());
+    EXPECT_TRUE(fixture.strip().Image1->showsPreview());
+}
+
+// What the program's encoder once did to every preview over 64 KB: at each growth of its output
+// it lost the bytes of the block of coefficients it was writing.
+QByteArray withBytesLostAtTheFirstBlock(const QByteArray& preview) {
+    const qsizetype block = 64 * 1024;
+    if (preview.size() <= block)
+        qFatal("the preview does not reach past the first block");
+    return preview.left(block - 200) + preview.mid(block);
+}
+
+const QByteArray detailedPhoto = PictureFixtures::jpeg(PictureFixtures::detailed({3000, 2000}), 92);
+
+// The picture as the strip shows it through its preview, for comparing with what was shown.
+QImage scaledOriginal(QSize size) {
+    return Picture::fromStoredData(detailedPhoto, PictureKind::Jpeg)
+        .image(PicturePreview::bound)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void expectAGoodPreview(const CollectionFolder& collection, const QString& fileName) {
+    const QImage preview =
+        JpegDecoder::decode(storedPreview(collection, fileName), {}, JpegDecoder::Damage::Refused);
+    EXPECT_LT(PictureFixtures::meanDifference(preview, scaledOriginal(preview.size())), 8.0);
+}
+
+TEST(PictureStrip, DamagedPreviewsAreShownAsTheirPictureAndMadeAgain) {
+    const QByteArray whole = PicturePreview::make(Picture::fromStoredData(detailedPhoto, PictureKind::Jpeg));
+    QByteArray garbled = whole;
+    const qsizetype scan = whole.indexOf("\xFF\xDA");
+    for (qsizetype at = scan + 400; at < scan + 4000; ++at)
+        garbled[at] = 0x55;
+    const struct {
+        const char* damage;
+        bool marked;
+        QByteArray preview;
+    } cases[] = {
+        {"bytes lost at the first block, unmarked", false, withBytesLostAtTheFirstBlock(whole)},
+        {"warning, unmarked", false, garbled},
+        {"warning, marked", true, garbled},
+        {"cut short, marked", true, whole.left(whole.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        PictureStripFixture fixture;
+        if (!c.marked)
+            fixture.collection.makeOld(true);
+        insertPicture(fixture.collection, QStringLiteral("vase.jpg"), detailedPhoto);
+        fixture.collection.run(QStringLiteral("insert into picpreview (picid, preview) select id, X'") +
+                               QLatin1String(c.preview.toHex()) + QStringLiteral("' from pic"));
+        fixture.strip().refreshpiclist();
+        PictureBox& box = *fixture.strip().Image1;
+        EXPECT_FALSE(box.showsPreview());
+        EXPECT_EQ(box.pictureSize(), QSize(3000, 2000));
+        EXPECT_LT(PictureFixtures::meanDifference(box.image(), scaledOriginal(box.image().size())), 8.0);
+
+        EXPECT_NE(storedPreview(fixture.collection, QStringLiteral("vase.jpg")), c.preview);
+        expectAGoodPreview(fixture.collection, QStringLiteral("vase.jpg"));
+        EXPECT_EQ(fixture.collection.version(), CollectionDatabase::version);
+        fixture.strip().refreshpiclist();
+        EXPECT_TRUE(box.showsPreview());
+    }
+}
+
+// A marked database's previews were all made whole: one that decodes cleanly is shown as it is,
+// whatever its size, and the picture itself is not read.
+TEST(PictureStrip, MarkedDatabaseShowsItsPreviewsWithoutCheckingThemAgain) {
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked);
+        PictureStripFixture fixture;
+        if (!marked)
+            fixture.collection.makeOld(true);
+        // Whole, and told apart from the preview the strip would make by its quality.
+        const QByteArray preview =
+            JpegEncoder::encode(scaledOriginal(QSize(1280, 853)), PicturePreview::quality - 5);
+        ASSERT_GT(preview.size(), 64 * 1024);
+        insertPicture(fixture.collection, QStringLiteral("vase.jpg"), detailedPhoto);
+        fixture.collection.run(QStringLiteral("insert into picpreview (picid, preview) select id, X'") +
+                               QLatin1String(preview.toHex()) + QStringLiteral("' from pic"));
+        fixture.strip().refreshpiclist();
+        EXPECT_EQ(fixture.strip().Image1->showsPreview(), marked);
+        // Unmarked, the same preview cannot be told from a damaged one: it is made again.
+        EXPECT_EQ(storedPreview(fixture.collection, QStringLiteral("vase.jpg")) == preview, marked);
+    }
 }
 
 TEST(PictureStrip, DeletingFromADatabaseWithoutPreviewsWorks) {
     PictureStripFixture fixture;
-    makeOldDatabase(fixture);
+    fixture.collection.makeOld(false);
     fixture.collection.run(
         QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, 'old.jpg', "
                        "'jpg', X'") +
