@@ -32,6 +32,27 @@ public:
         return texts;
     }
 
+    // The twelve columns of the item's collinfo row as SQLite holds them, each as its storage
+    // class and its value written so that it reads back the same: "integer:9000000000",
+    // "text:'a''b'", "real:1.0e+300", "blob:X'00FF'", "null:NULL". Empty when there is no such row.
+    static QStringList exactFields(const QString& databasePath, int itemId) {
+        QStringList exact;
+        for (const QString& column : columns())
+            exact << QStringLiteral("typeof(%1)||':'||quote(%1) as %1").arg(column);
+        DatabaseConnection connection(databasePath);
+        DatabaseQuery query(connection);
+        query.addLine(QStringLiteral("select ") + exact.join(QLatin1Char(',')) +
+                      QStringLiteral(" from collinfo where id=?"));
+        query.bindInt(1, itemId);
+        query.open();
+        QStringList texts;
+        if (query.recordCount() == 0)
+            return texts;
+        for (const QString& column : columns())
+            texts << query.readText(column);
+        return texts;
+    }
+
     // The number of rows a "select count(*) ..." counts.
     static int count(const QString& databasePath, const QString& sql, int itemId) {
         DatabaseConnection connection(databasePath);
