@@ -137,6 +137,14 @@ void expectSameRow(const QStringList& actual, const QStringList& expected, const
             << expected[column].left(80).toStdString() << " became " << actual[column].left(80).toStdString();
 }
 
+// The same value for every column.
+std::map<QString, QString> everyColumn(const QString& value) {
+    std::map<QString, QString> values;
+    for (const QString& column : StoredItem::columns())
+        values[column] = value;
+    return values;
+}
+
 // Opens the item in edit mode, lets `act` work on the editor as the user would, confirms and
 // answers the success message.
 void editAndConfirm(EditorBench& bench, int itemId, const std::function<void(TfcollModify&)>& act) {
@@ -325,7 +333,6 @@ TEST(ItemEditor, DamagedColumnsLoadAsEmptyValuesAndCancellingKeepsTheRow) {
 // Stored values the controls cannot hold as they are. Confirmed without a change, the row is
 // what it was, column by column, in storage class and value.
 TEST(ItemEditor, ConfirmingWithoutAChangeKeepsEveryStoredValueAsItWas) {
-    const QString null = QStringLiteral("NULL");
     const struct {
         const char* what;
         std::map<QString, QString> replaced;
@@ -362,19 +369,7 @@ TEST(ItemEditor, ConfirmingWithoutAChangeKeepsEveryStoredValueAsItWas) {
         {"a bare date", {{QStringLiteral("GMSJ"), QStringLiteral("'2019-05-01'")}}},
         {"a date as words", {{QStringLiteral("GMSJ"), QStringLiteral("'去年春天'")}}},
         {"a date as a blob", {{QStringLiteral("GMSJ"), QStringLiteral("x'00'")}}},
-        {"NULL everywhere",
-         {{QStringLiteral("CPBH"), null},
-          {QStringLiteral("CPSL"), null},
-          {QStringLiteral("CPND"), null},
-          {QStringLiteral("CPCZ"), null},
-          {QStringLiteral("CPCC"), null},
-          {QStringLiteral("CPZL"), null},
-          {QStringLiteral("GMSJ"), null},
-          {QStringLiteral("GMJG"), null},
-          {QStringLiteral("CPPX"), null},
-          {QStringLiteral("SZJG"), null},
-          {QStringLiteral("GMDD"), null},
-          {QStringLiteral("BZ"), null}}},
+        {"NULL everywhere", everyColumn(QStringLiteral("NULL"))},
     };
     for (const auto& row : rows) {
         EditorBench bench(TfcollModify::editCaption());

@@ -19,17 +19,7 @@ public:
 
     // The twelve columns of the item's collinfo row as text, empty when there is no such row.
     static QStringList fields(const QString& databasePath, int itemId) {
-        DatabaseConnection connection(databasePath);
-        DatabaseQuery query(connection);
-        query.addLine(QStringLiteral("select * from collinfo where id=?"));
-        query.bindInt(1, itemId);
-        query.open();
-        QStringList texts;
-        if (query.recordCount() == 0)
-            return texts;
-        for (const QString& column : columns())
-            texts << query.readText(column);
-        return texts;
+        return selected(databasePath, QStringLiteral("*"), itemId);
     }
 
     // The twelve columns of the item's collinfo row as SQLite holds them, each as its storage
@@ -39,18 +29,7 @@ public:
         QStringList exact;
         for (const QString& column : columns())
             exact << QStringLiteral("typeof(%1)||':'||quote(%1) as %1").arg(column);
-        DatabaseConnection connection(databasePath);
-        DatabaseQuery query(connection);
-        query.addLine(QStringLiteral("select ") + exact.join(QLatin1Char(',')) +
-                      QStringLiteral(" from collinfo where id=?"));
-        query.bindInt(1, itemId);
-        query.open();
-        QStringList texts;
-        if (query.recordCount() == 0)
-            return texts;
-        for (const QString& column : columns())
-            texts << query.readText(column);
-        return texts;
+        return selected(databasePath, exact.join(QLatin1Char(',')), itemId);
     }
 
     // The number of rows a "select count(*) ..." counts.
@@ -79,6 +58,22 @@ public:
             query.addLine(sql);
             query.execute();
         }
+    }
+
+private:
+    // The twelve columns, as text, of what the select list makes of the item's row.
+    static QStringList selected(const QString& databasePath, const QString& selectList, int itemId) {
+        DatabaseConnection connection(databasePath);
+        DatabaseQuery query(connection);
+        query.addLine(QStringLiteral("select %1 from collinfo where id=?").arg(selectList));
+        query.bindInt(1, itemId);
+        query.open();
+        QStringList texts;
+        if (query.recordCount() == 0)
+            return texts;
+        for (const QString& column : columns())
+            texts << query.readText(column);
+        return texts;
     }
 };
 
