@@ -76,6 +76,9 @@ void TfLogin::RzBitBtn1Click() {
         return;
     }
     MessageBox::message(QStringLiteral("抱歉，密码错误，无法登录"));
+    // The next try is typed over the refused one, not onto its hidden end.
+    pass->setFocus();
+    pass->selectAll();
 }
 
 } // namespace koravel

@@ -66,6 +66,17 @@ Tfchangepas::Tfchangepas(Settings settings, QWidget* parent)
     connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn1Click(); }); });
 }
 
+void Tfchangepas::setVisible(bool visible) {
+    // The hidden text of the last change would otherwise be typed onto: the password stored
+    // would be the old one and the new one together.
+    if (visible && !isVisible()) {
+        pass->clear();
+        repass->clear();
+        pass->setFocus();
+    }
+    QDialog::setVisible(visible);
+}
+
 void Tfchangepas::reject() {
     done(CancelResult);
 }

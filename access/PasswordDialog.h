@@ -15,7 +15,7 @@ namespace koravel {
 class BitButton;
 
 // The password dialog: stores the code of a new access password, which counts from the next
-// login. The current password is not asked for. The edits keep their text between showings.
+// login. The current password is not asked for. Every showing starts with both edits empty.
 class Tfchangepas : public QDialog {
     Q_OBJECT
 public:
@@ -41,6 +41,7 @@ public:
     DatabaseConnection ADOConnection1;
     DatabaseQuery ADOQuery1;
 
+    void setVisible(bool visible) override;
     // Esc and the close box end the dialog like the cancel button.
     void reject() override;
 

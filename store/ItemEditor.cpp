@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace koravel {
 namespace {
@@ -50,6 +51,18 @@ Control* placed(Control* control, const char* name, int left, int top, int width
     control->setObjectName(QLatin1String(name));
     control->setGeometry(left, top, width, 21);
     return control;
+}
+
+// The limit is for typing: a longer text from the file is shown whole and can be shortened,
+// but not made longer than it is.
+void limitTyping(QLineEdit* edit) {
+    edit->setMaxLength(std::max(textLimit, static_cast<int>(edit->text().size())));
+}
+
+void showText(QLineEdit* edit, const QString& text) {
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(text);
+    limitTyping(edit);
 }
 
 QLineEdit* textEdit(QWidget* panel, const char* name, int left, int top, int width) {
@@ -140,7 +153,8 @@ void TfcollModify::buildNameStrip() {
     eCollName = new QLineEdit(Panel1);
     eCollName->setObjectName(QStringLiteral("eCollName"));
     eCollName->setGeometry(94, 12, 593, 28);
-    eCollName->setMaxLength(textLimit);
+    // The caller sets the name before the editor is shown, which is when the limit starts.
+    eCollName->setMaxLength(std::numeric_limits<int>::max());
     QFont font = eCollName->font();
     font.setPixelSize(20);
     font.setBold(true);
@@ -166,6 +180,8 @@ void TfcollModify::buildDetails() {
     GMSJ = placed(new QDateEdit(Panel3), "GMSJ", 80, 88, 161);
     GMSJ->setCalendarPopup(true);
     GMSJ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Qt's default floor is 1752-09-14; an older stored date would be shown as that day.
+    GMSJ->setMinimumDate(QDate(100, 1, 1));
     GMJG = numericEdit(Panel3, "GMJG", rightColumn, 88, QStringLiteral(",￥0.00;(,0.00)"));
     CPPX = choiceBox(Panel3, "CPPX", 80, 114, 161, ItemChoices::grades());
     SZJG = numericEdit(Panel3, "SZJG", rightColumn, 113, QStringLiteral(",￥0.00;(,0.00)"));
@@ -222,6 +238,7 @@ void TfcollModify::setVisible(bool visible) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
         guard([this] { FormShow(); });
+        limitTyping(eCollName);
     }
     QDialog::setVisible(visible);
 }
@@ -245,8 +262,10 @@ void TfcollModify::FormShow() {
         MessageBox::message(QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"));
         CollID = 0;
     }
-    if (CollID > 0)
+    if (CollID > 0) {
         showRecord(ItemRecord::read(query));
+        shown_ = enteredRecord();
+    }
     if (CollID == 0)
         CollID = Statements::itemPlaceholder(query);
     pictures->setConnection(CollConnection);
@@ -273,7 +292,7 @@ void TfcollModify::ModifyClick() {
     if (query.recordCount() == 0)
         throw Error(QStringLiteral("藏品记录不在数据库中，无法保存"));
     query.edit();
-    enteredRecord().write(query);
+    enteredRecord().write(query, shown_ ? &*shown_ : nullptr);
     query.post();
     MessageBox::message(QStringLiteral("成功") + windowTitle());
     done(1);
@@ -320,17 +339,17 @@ DatabaseConnection& TfcollModify::connection() const {
 }
 
 void TfcollModify::showRecord(const ItemRecord& record) {
-    CPBH->setText(record.CPBH);
+    showText(CPBH, record.CPBH);
     CPSL->setValue(record.CPSL);
     CPND->setCurrentText(record.CPND);
     CPCZ->setCurrentText(record.CPCZ);
-    CPCC->setText(record.CPCC);
+    showText(CPCC, record.CPCC);
     CPZL->setValue(record.CPZL);
     GMSJ->setDate(record.GMSJ);
     GMJG->setValue(record.GMJG);
     CPPX->setCurrentText(record.CPPX);
     SZJG->setValue(record.SZJG);
-    GMDD->setText(record.GMDD);
+    showText(GMDD, record.GMDD);
     BZ->setPlainText(record.BZ);
 }
 

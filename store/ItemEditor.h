@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/ItemRecord.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -16,7 +20,6 @@ class PictureStrip;
 class BitButton;
 class DatabaseConnection;
 class DatabaseQuery;
-struct ItemRecord;
 class NumericEdit;
 
 // The item editor: the record of one item (its twelve fields in collinfo) and, through the
@@ -25,8 +28,12 @@ class NumericEdit;
 // in edit mode, CollID, runs it modally and reads CollID and eCollName after result 1.
 //
 // Opening reads the record, or appends a placeholder row when there is none (add mode, or an
-// edit whose row has vanished) and takes its ID. Confirming writes the twelve fields and closes
-// with 1 only when the write succeeded; a failed write is shown and the editor stays open.
+// edit whose row has vanished) and takes its ID. Confirming writes the fields the user changed,
+// all twelve for a placeholder row, and closes with 1 only when the write succeeded; a failed
+// write is shown and the editor stays open. A stored value that a control cannot show as it is
+// (a text longer than the typing limit of 100, a date before the year 100, NULL, text in a
+// number column) is shown as near as the control can, and kept as stored while that field is
+// left alone.
 // Closing with any other result (2 for the cancel button, Esc and the close box) deletes the
 // new row and its pictures in add mode and closes the connection in either mode.
 class TfcollModify : public QDialog {
@@ -95,6 +102,8 @@ private:
     void showRecord(const ItemRecord& record);
     ItemRecord enteredRecord() const;
 
+    // The record read, as its controls showed it; nothing for a placeholder row.
+    std::optional<ItemRecord> shown_;
     bool framed_ = false;
 };
 

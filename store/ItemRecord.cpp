@@ -21,19 +21,34 @@ ItemRecord ItemRecord::read(const DatabaseQuery& query) {
     return record;
 }
 
-void ItemRecord::write(DatabaseQuery& query) const {
-    query.writeText(QStringLiteral("CPBH"), CPBH);
-    query.writeInt(QStringLiteral("CPSL"), CPSL);
-    query.writeText(QStringLiteral("CPND"), CPND);
-    query.writeText(QStringLiteral("CPCZ"), CPCZ);
-    query.writeText(QStringLiteral("CPCC"), CPCC);
-    query.writeDouble(QStringLiteral("CPZL"), CPZL);
-    query.writeDateTime(QStringLiteral("GMSJ"), GMSJ.startOfDay());
-    query.writeDouble(QStringLiteral("GMJG"), GMJG);
-    query.writeText(QStringLiteral("CPPX"), CPPX);
-    query.writeDouble(QStringLiteral("SZJG"), SZJG);
-    query.writeText(QStringLiteral("GMDD"), GMDD);
-    query.writeText(QStringLiteral("BZ"), BZ);
+void ItemRecord::write(DatabaseQuery& query, const ItemRecord* shown) const {
+    const auto changed = [this, shown](auto ItemRecord::*field) {
+        return shown == nullptr || this->*field != shown->*field;
+    };
+    if (changed(&ItemRecord::CPBH))
+        query.writeText(QStringLiteral("CPBH"), CPBH);
+    if (changed(&ItemRecord::CPSL))
+        query.writeInt(QStringLiteral("CPSL"), CPSL);
+    if (changed(&ItemRecord::CPND))
+        query.writeText(QStringLiteral("CPND"), CPND);
+    if (changed(&ItemRecord::CPCZ))
+        query.writeText(QStringLiteral("CPCZ"), CPCZ);
+    if (changed(&ItemRecord::CPCC))
+        query.writeText(QStringLiteral("CPCC"), CPCC);
+    if (changed(&ItemRecord::CPZL))
+        query.writeDouble(QStringLiteral("CPZL"), CPZL);
+    if (changed(&ItemRecord::GMSJ))
+        query.writeDateTime(QStringLiteral("GMSJ"), GMSJ.startOfDay());
+    if (changed(&ItemRecord::GMJG))
+        query.writeDouble(QStringLiteral("GMJG"), GMJG);
+    if (changed(&ItemRecord::CPPX))
+        query.writeText(QStringLiteral("CPPX"), CPPX);
+    if (changed(&ItemRecord::SZJG))
+        query.writeDouble(QStringLiteral("SZJG"), SZJG);
+    if (changed(&ItemRecord::GMDD))
+        query.writeText(QStringLiteral("GMDD"), GMDD);
+    if (changed(&ItemRecord::BZ))
+        query.writeText(QStringLiteral("BZ"), BZ);
 }
 
 } // namespace koravel

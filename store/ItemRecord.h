@@ -25,8 +25,10 @@ struct ItemRecord {
 
     // The current row of an item read; a missing row, or NULL in a column, gives the empty values.
     static ItemRecord read(const DatabaseQuery& query);
-    // Writes all twelve columns of the row being edited.
-    void write(DatabaseQuery& query) const;
+    // Writes the columns of the row being edited whose field differs from `shown`, the record as
+    // the editor showed it; the others keep what is stored, NULL and values of another kind
+    // included, which the fields cannot all hold. Without `shown` all twelve are written.
+    void write(DatabaseQuery& query, const ItemRecord* shown = nullptr) const;
 };
 
 } // namespace koravel

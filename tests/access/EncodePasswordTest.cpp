@@ -1,3 +1,4 @@
+#include "CheckCodes.h"
 #include "CountingKey.h"
 #include "access/CipherException.h"
 #include "access/Crypt.h"
@@ -15,16 +16,9 @@ QString decode(const QString& code) {
 }
 
 TEST(EncodePassword, GivesTheReferenceCodes) {
-    const struct {
-        QString password;
-        QString code;
-    } cases[] = {
-        {QStringLiteral("abc"), QStringLiteral("Hx7XaSNv4ok=")},
-        {QStringLiteral("12345678"), QStringLiteral("T06HXRZZ1bJ+fLRpI2/iig==")},
-        {QStringLiteral("藏品"), QStringLiteral("zKRy3iNv4o4=")},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(EncodePassword(c.password, countingKey()), c.code) << c.password.toStdString();
+    for (const auto& check : test::checkCodes())
+        EXPECT_EQ(EncodePassword(check.password, countingKey()), check.underCountingKey)
+            << check.password.toStdString();
 }
 
 TEST(EncodePassword, BlankAndControlOnlyPasswordsGiveEmptyText) {

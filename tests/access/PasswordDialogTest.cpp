@@ -1,6 +1,6 @@
 #include "access/PasswordDialog.h"
+#include "CheckCodes.h"
 #include "PasswordDatabase.h"
-#include "access/Crypt.h"
 #include "access/LoginDialog.h"
 #include "platform/BitButton.h"
 #include "support/ModalAnswerer.h"
@@ -16,6 +16,9 @@
 namespace koravel {
 namespace {
 
+using test::chineseCheck;
+using test::digitsCheck;
+using test::latinCheck;
 using test::PasswordDatabase;
 using test::pressAnswering;
 
@@ -53,30 +56,41 @@ protected:
 };
 
 TEST_F(PasswordDialog, AStoredChangeCountsAtTheNextLogin) {
-    database.storeCode(EncodePassword(QStringLiteral("old")));
-    auto dialog = showDialog();
-    EXPECT_EQ(change(*dialog, QStringLiteral("新密码 1"), QStringLiteral("新密码 1")), changed);
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), Tfchangepas::CancelResult);
-    EXPECT_EQ(database.storedCode(), EncodePassword(QStringLiteral("新密码 1")));
-    EXPECT_TRUE(nextLoginAdmits(QStringLiteral("新密码 1")));
-    EXPECT_FALSE(nextLoginAdmits(QStringLiteral("old")));
-    EXPECT_EQ(database.rowCount(), 1);
+    database.storeCode(latinCheck.underShippedKey);
+    for (const auto& check : {chineseCheck, digitsCheck}) {
+        auto dialog = showDialog();
+        EXPECT_EQ(change(*dialog, check.password, check.password), changed);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), Tfchangepas::CancelResult);
+        EXPECT_EQ(database.storedCode(), check.underShippedKey);
+        EXPECT_TRUE(nextLoginAdmits(check.password));
+        EXPECT_FALSE(nextLoginAdmits(latinCheck.password));
+        EXPECT_EQ(database.rowCount(), 1);
+    }
 }
 
-TEST_F(PasswordDialog, ShownAgainItKeepsItsEntriesAndChangesTheSameRow) {
+// The user types as at the first showing; nothing of the last change is left to be typed onto,
+// not even when the same password is typed again.
+TEST_F(PasswordDialog, ShownAgainItStartsEmptyAndChangesTheSameRow) {
     auto dialog = showDialog();
-    EXPECT_EQ(change(*dialog, QStringLiteral("first"), QStringLiteral("first")), changed);
-    dialog->show();
-    EXPECT_EQ(dialog->pass->text(), QStringLiteral("first"));
-    EXPECT_EQ(dialog->repass->text(), QStringLiteral("first"));
-    EXPECT_EQ(change(*dialog, QStringLiteral("second"), QStringLiteral("second")), changed);
-    EXPECT_EQ(database.storedCode(), EncodePassword(QStringLiteral("second")));
-    EXPECT_EQ(database.rowCount(), 1);
+    for (const auto& check : {latinCheck, digitsCheck, latinCheck}) {
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        EXPECT_EQ(dialog->pass->text(), QString());
+        EXPECT_EQ(dialog->repass->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), dialog->pass);
+        QTest::keyClicks(dialog->pass, check.password);
+        QTest::keyClicks(dialog->repass, check.password);
+        EXPECT_EQ(pressAnswering(dialog->RzBitBtn1, 1).value(0).text, changed);
+        EXPECT_EQ(database.storedCode(), check.underShippedKey) << check.password.toStdString();
+        EXPECT_TRUE(nextLoginAdmits(check.password));
+        EXPECT_EQ(database.rowCount(), 1);
+    }
 }
 
 TEST_F(PasswordDialog, EmptyEntriesStoreNoPassword) {
-    database.storeCode(EncodePassword(QStringLiteral("old")));
+    database.storeCode(latinCheck.underShippedKey);
     auto dialog = showDialog();
     EXPECT_EQ(change(*dialog, QString(), QString()), changed);
     EXPECT_EQ(database.storedCode(), QString());
@@ -85,11 +99,11 @@ TEST_F(PasswordDialog, EmptyEntriesStoreNoPassword) {
 }
 
 TEST_F(PasswordDialog, DifferentEntriesStoreNothing) {
-    const QString old = EncodePassword(QStringLiteral("old"));
+    const QString old = latinCheck.underShippedKey;
     database.storeCode(old);
     auto dialog = showDialog();
-    for (const QString& confirmation : {QStringLiteral("New1"), QStringLiteral("new1 "), QString()}) {
-        EXPECT_EQ(change(*dialog, QStringLiteral("new1"), confirmation), mismatch);
+    for (const QString& confirmation : {QStringLiteral("ABC"), QStringLiteral("abc "), QString()}) {
+        EXPECT_EQ(change(*dialog, latinCheck.password, confirmation), mismatch);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->repass->text(), confirmation);
     }
@@ -100,21 +114,22 @@ TEST_F(PasswordDialog, DifferentEntriesStoreNothing) {
 TEST_F(PasswordDialog, WithoutTheXitongRowTheChangeCreatesIt) {
     database.run(QStringLiteral("delete from pws"));
     auto dialog = showDialog();
-    EXPECT_EQ(change(*dialog, QStringLiteral("abc"), QStringLiteral("abc")), changed);
+    EXPECT_EQ(change(*dialog, latinCheck.password, latinCheck.password), changed);
     EXPECT_EQ(database.xitongRowCount(), 1);
     EXPECT_EQ(database.rowCount(), 1);
-    EXPECT_EQ(database.storedCode(), EncodePassword(QStringLiteral("abc")));
-    EXPECT_TRUE(nextLoginAdmits(QStringLiteral("abc")));
+    EXPECT_EQ(database.storedCode(), latinCheck.underShippedKey);
+    EXPECT_TRUE(nextLoginAdmits(latinCheck.password));
     EXPECT_FALSE(nextLoginAdmits(QString()));
-    // A second change in the same showing edits the row it made.
+    // A second change in the same run edits the row it made.
     dialog->show();
-    EXPECT_EQ(change(*dialog, QStringLiteral("def"), QStringLiteral("def")), changed);
+    EXPECT_EQ(change(*dialog, digitsCheck.password, digitsCheck.password), changed);
     EXPECT_EQ(database.rowCount(), 1);
-    EXPECT_TRUE(nextLoginAdmits(QStringLiteral("def")));
+    EXPECT_EQ(database.storedCode(), digitsCheck.underShippedKey);
+    EXPECT_TRUE(nextLoginAdmits(digitsCheck.password));
 }
 
 TEST_F(PasswordDialog, ACharacterOutsideGbkIsRefusedAndNothingIsStored) {
-    const QString old = EncodePassword(QStringLiteral("old"));
+    const QString old = latinCheck.underShippedKey;
     database.storeCode(old);
     auto dialog = showDialog();
     const QString entry = QStringLiteral("pa\U0001F600ss");
@@ -125,7 +140,7 @@ TEST_F(PasswordDialog, ACharacterOutsideGbkIsRefusedAndNothingIsStored) {
 }
 
 TEST_F(PasswordDialog, AMissingKeyOrARefusedWriteStoresNothing) {
-    const QString old = EncodePassword(QStringLiteral("old"));
+    const QString old = latinCheck.underShippedKey;
     database.storeCode(old);
     {
         auto dialog = showDialog(database.folder.file(QStringLiteral("absent.key")));

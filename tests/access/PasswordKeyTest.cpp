@@ -1,4 +1,5 @@
 #include "access/PasswordKey.h"
+#include "CheckCodes.h"
 #include "CountingKey.h"
 #include "access/Crypt.h"
 #include "platform/Error.h"
@@ -67,8 +68,10 @@ TEST(PasswordKey, EncodePasswordUsesTheKeyBesideTheProgram) {
     EXPECT_EQ(path, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("koravel.key")));
     const PasswordKey installed = PasswordKey::fromFile(path);
     ASSERT_NE(installed.bytes(), countingKey().bytes());
-    EXPECT_EQ(EncodePassword(QStringLiteral("abc")), EncodePassword(QStringLiteral("abc"), installed));
-    EXPECT_NE(EncodePassword(QStringLiteral("abc")), EncodePassword(QStringLiteral("abc"), countingKey()));
+    for (const auto& check : test::checkCodes()) {
+        EXPECT_EQ(EncodePassword(check.password), check.underShippedKey) << check.password.toStdString();
+        EXPECT_EQ(EncodePassword(check.password, installed), check.underShippedKey);
+    }
 }
 
 } // namespace

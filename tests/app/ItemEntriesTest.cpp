@@ -221,5 +221,31 @@ TEST(ItemEntries, EditAndRemoveDoNothingOnACategory) {
     EXPECT_EQ(c.treeBytes(), before);
 }
 
+// The name strip limits typing to 100 characters; a longer name from the file is neither cut in
+// the editor nor in the file when the item is saved without a change to it.
+TEST(ItemEntries, EditingKeepsALongNameWhole) {
+    const QString name = QString(150, QChar(0x9752)) + QStringLiteral(" 花");
+    const QString item = QStringLiteral("<Coll Name=\"%1\" ID=\"1\"/>").arg(name);
+    MainWindowFixture f(QStringLiteral("<CollFload Name=\"藏品目录\">%1</CollFload>").arg(item));
+    StoredItem::run(f.databasePath(), {QStringLiteral("insert into collinfo (CPBH) values ('Q-1')")});
+    VirtualNode* node = f.node({name});
+    ASSERT_NE(node, nullptr);
+    f.click(node);
+    ModalAnswerer answers;
+    QString shown;
+    answers
+        .then([&shown](QWidget* widget) {
+            shown = editorOf(widget)->eCollName->text();
+            editorOf(widget)->Modify->click();
+        })
+        .answer(QMessageBox::Ok);
+    f.window().collEdit->click();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("成功修改藏品信息")});
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(f.data(node)->Name, name);
+    EXPECT_TRUE(f.treeFile().contains(item));
+}
+
 } // namespace
 } // namespace koravel::test

@@ -3,6 +3,7 @@
 #include "platform/BitButton.h"
 #include "platform/NumericEdit.h"
 #include "store/CollectionFolder.h"
+#include "store/ItemChoices.h"
 #include "store/StoredItem.h"
 #include "support/ModalAnswerer.h"
 
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace koravel {
 namespace {
@@ -93,6 +96,81 @@ const QStringList filledRecord = {
     QStringLiteral("北京潘家园"),
     QStringLiteral("第一行\n第二行"),
 };
+
+// A text as an SQL literal.
+QString sqlText(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+// The values of a row as SQL expressions, by column: an ordinary record, with some columns
+// replaced.
+QString storedValues(const std::map<QString, QString>& replaced) {
+    const std::map<QString, QString> ordinary = {
+        {QStringLiteral("CPBH"), QStringLiteral("'B-7'")},
+        {QStringLiteral("CPSL"), QStringLiteral("3")},
+        {QStringLiteral("CPND"), QStringLiteral("'民国'")},
+        {QStringLiteral("CPCZ"), QStringLiteral("'紫砂'")},
+        {QStringLiteral("CPCC"), QStringLiteral("'高 9 cm'")},
+        {QStringLiteral("CPZL"), QStringLiteral("1.25")},
+        {QStringLiteral("GMSJ"), QStringLiteral("'2019-05-01 00:00:00'")},
+        {QStringLiteral("GMJG"), QStringLiteral("880")},
+        {QStringLiteral("CPPX"), QStringLiteral("'中品'")},
+        {QStringLiteral("SZJG"), QStringLiteral("1200.5")},
+        {QStringLiteral("GMDD"), QStringLiteral("'苏州'")},
+        {QStringLiteral("BZ"), QStringLiteral("'旧藏'")},
+    };
+    QStringList values;
+    for (const QString& column : StoredItem::columns()) {
+        const auto found = replaced.find(column);
+        values << (found != replaced.end() ? found->second : ordinary.at(column));
+    }
+    return values.join(QLatin1Char(','));
+}
+
+// Compares stored rows column by column, naming the column and showing the start of both values.
+void expectSameRow(const QStringList& actual, const QStringList& expected, const char* what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (qsizetype column = 0; column < expected.size(); ++column)
+        EXPECT_TRUE(actual[column] == expected[column])
+            << what << ", " << StoredItem::columns().at(column).toStdString() << ": "
+            << expected[column].left(80).toStdString() << " became " << actual[column].left(80).toStdString();
+}
+
+// The same value for every column.
+std::map<QString, QString> everyColumn(const QString& value) {
+    std::map<QString, QString> values;
+    for (const QString& column : StoredItem::columns())
+        values[column] = value;
+    return values;
+}
+
+// Opens the item in edit mode, lets `act` work on the editor as the user would, confirms and
+// answers the success message.
+void editAndConfirm(EditorBench& bench, int itemId, const std::function<void(TfcollModify&)>& act) {
+    bench.editor.CollID = itemId;
+    BoxLog boxes;
+    ModalAnswerer answers;
+    answers
+        .then([&](QWidget* widget) {
+            // Active, so that focus moves and keys go where they would for the user.
+            widget->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+            act(*editorOf(widget));
+            editorOf(widget)->Modify->click();
+        })
+        .then(boxes.ok());
+    EXPECT_EQ(bench.editor.exec(), 1);
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("成功修改藏品信息")});
+}
+
+const QString longName(150, QChar(0x7897));
+const QString longCode(150, QChar(0x7F16));
+const QString longSize(101, QLatin1Char('x'));
+const QString longPlace(300, QChar(0x82CF));
+// More than a line edit, and so the text of a drop-down list, holds at all.
+const QString longEra(40000, QChar(0x660E));
 
 TEST(ItemEditor, AddingAndConfirmingUntouchedStoresTheDefaults) {
     EditorBench bench(TfcollModify::addCaption());
@@ -252,6 +330,129 @@ TEST(ItemEditor, DamagedColumnsLoadAsEmptyValuesAndCancellingKeepsTheRow) {
     EXPECT_FALSE(bench.collection.connection.isOpen());
 }
 
+// Stored values the controls cannot hold as they are. Confirmed without a change, the row is
+// what it was, column by column, in storage class and value.
+TEST(ItemEditor, ConfirmingWithoutAChangeKeepsEveryStoredValueAsItWas) {
+    const struct {
+        const char* what;
+        std::map<QString, QString> replaced;
+    } rows[] = {
+        {"texts longer than the typing limit",
+         {{QStringLiteral("CPBH"), sqlText(longCode)},
+          {QStringLiteral("CPCC"), sqlText(longSize)},
+          {QStringLiteral("GMDD"), sqlText(longPlace)}}},
+        {"texts the list and the memo change",
+         {{QStringLiteral("CPND"), sqlText(longEra)},
+          {QStringLiteral("BZ"), QStringLiteral("'a'||char(13,10)||'b'||char(160)||'c'||char(8232)||'d'")}}},
+        {"numbers beyond the edits",
+         {{QStringLiteral("CPSL"), QStringLiteral("9000000000")},
+          {QStringLiteral("CPZL"), QStringLiteral("1e300")},
+          {QStringLiteral("GMJG"), QStringLiteral("9e999")},
+          {QStringLiteral("SZJG"), QStringLiteral("123456789012.345678")}}},
+        {"numbers of another kind",
+         {{QStringLiteral("CPSL"), QStringLiteral("2.7")},
+          {QStringLiteral("GMJG"), QStringLiteral("-0.004")}}},
+        {"a quantity just beyond 32 bits", {{QStringLiteral("CPSL"), QStringLiteral("2147483648")}}},
+        {"text and blobs in number columns",
+         {{QStringLiteral("CPSL"), QStringLiteral("'viele'")},
+          {QStringLiteral("CPZL"), QStringLiteral("'schwer'")},
+          {QStringLiteral("GMJG"), QStringLiteral("'12,800'")},
+          {QStringLiteral("SZJG"), QStringLiteral("x'00ff'")}}},
+        {"blobs in text columns",
+         {{QStringLiteral("CPBH"), QStringLiteral("x'00ff'")},
+          {QStringLiteral("CPND"), QStringLiteral("x'e6988e'")},
+          {QStringLiteral("BZ"), QStringLiteral("x''")}}},
+        {"a date before 1752", {{QStringLiteral("GMSJ"), QStringLiteral("'1600-03-04 00:00:00'")}}},
+        {"a date before the year 100", {{QStringLiteral("GMSJ"), QStringLiteral("'0050-01-01 00:00:00'")}}},
+        {"a date with a time", {{QStringLiteral("GMSJ"), QStringLiteral("'2019-05-01 15:30:00'")}}},
+        {"a date in ISO form", {{QStringLiteral("GMSJ"), QStringLiteral("'2019-05-01T15:30:00'")}}},
+        {"a bare date", {{QStringLiteral("GMSJ"), QStringLiteral("'2019-05-01'")}}},
+        {"a date as words", {{QStringLiteral("GMSJ"), QStringLiteral("'去年春天'")}}},
+        {"a date as a blob", {{QStringLiteral("GMSJ"), QStringLiteral("x'00'")}}},
+        {"NULL everywhere", everyColumn(QStringLiteral("NULL"))},
+    };
+    for (const auto& row : rows) {
+        EditorBench bench(TfcollModify::editCaption());
+        const int itemId = bench.insertItem(storedValues(row.replaced));
+        const QStringList before = StoredItem::exactFields(bench.path(), itemId);
+        // Visiting every field without typing is no change either.
+        editAndConfirm(bench, itemId, [](TfcollModify& e) {
+            for (QWidget* field :
+                 std::initializer_list<QWidget*>{e.CPBH, e.CPSL, e.CPND, e.CPCZ, e.CPCC, e.CPZL, e.GMSJ,
+                                                 e.GMJG, e.CPPX, e.SZJG, e.GMDD, e.BZ})
+                field->setFocus();
+            e.Modify->setFocus();
+            EXPECT_EQ(QApplication::focusWidget(), e.Modify);
+        });
+        expectSameRow(StoredItem::exactFields(bench.path(), itemId), before, row.what);
+    }
+}
+
+// A changed field is written as entered, in the kind of its column; every other keeps its
+// stored value, however awkward.
+TEST(ItemEditor, AChangedFieldIsWrittenAsEnteredAndOnlyIt) {
+    const QString awkward = storedValues({{QStringLiteral("CPBH"), sqlText(longCode)},
+                                          {QStringLiteral("CPSL"), QStringLiteral("9000000000")},
+                                          {QStringLiteral("CPND"), QStringLiteral("NULL")},
+                                          {QStringLiteral("CPCZ"), QStringLiteral("x'00ff'")},
+                                          {QStringLiteral("CPCC"), QStringLiteral("NULL")},
+                                          {QStringLiteral("CPZL"), QStringLiteral("'schwer'")},
+                                          {QStringLiteral("GMSJ"), QStringLiteral("'1600-03-04 00:00:00'")},
+                                          {QStringLiteral("GMJG"), QStringLiteral("9e999")},
+                                          {QStringLiteral("CPPX"), QStringLiteral("NULL")},
+                                          {QStringLiteral("SZJG"), QStringLiteral("'viel'")},
+                                          {QStringLiteral("GMDD"), sqlText(longPlace)},
+                                          {QStringLiteral("BZ"), QStringLiteral("NULL")}});
+    const struct {
+        QString column;
+        std::function<void(TfcollModify&)> change;
+        QString stored;
+    } changes[] = {
+        {QStringLiteral("CPBH"),
+         [](TfcollModify& e) {
+             e.CPBH->setFocus();
+             e.CPBH->end(false);
+             QTest::keyClick(e.CPBH, Qt::Key_Backspace);
+         },
+         QStringLiteral("text:") + sqlText(longCode.chopped(1))},
+        {QStringLiteral("CPSL"),
+         [](TfcollModify& e) {
+             e.CPSL->setFocus();
+             QTest::keyClicks(e.CPSL, QStringLiteral("12"));
+             e.Modify->setFocus();
+         },
+         QStringLiteral("integer:12")},
+        {QStringLiteral("CPND"), [](TfcollModify& e) { e.CPND->setCurrentText(QStringLiteral("明朝")); },
+         QStringLiteral("text:'明朝'")},
+        {QStringLiteral("CPCZ"), [](TfcollModify& e) { e.CPCZ->setCurrentIndex(1); },
+         QStringLiteral("text:") + sqlText(ItemChoices::materials().at(1))},
+        {QStringLiteral("CPCC"), [](TfcollModify& e) { QTest::keyClicks(e.CPCC, QStringLiteral("16 cm")); },
+         QStringLiteral("text:'16 cm'")},
+        {QStringLiteral("CPZL"), [](TfcollModify& e) { e.CPZL->setValue(0.45); },
+         QStringLiteral("real:0.45")},
+        {QStringLiteral("GMSJ"), [](TfcollModify& e) { e.GMSJ->setDate(QDate(1600, 3, 5)); },
+         QStringLiteral("text:'1600-03-05 00:00:00'")},
+        {QStringLiteral("GMJG"), [](TfcollModify& e) { e.GMJG->setValue(12800.5); },
+         QStringLiteral("real:12800.5")},
+        {QStringLiteral("CPPX"), [](TfcollModify& e) { e.CPPX->setCurrentText(QStringLiteral("上品")); },
+         QStringLiteral("text:'上品'")},
+        {QStringLiteral("SZJG"), [](TfcollModify& e) { e.SZJG->setValue(30000); },
+         QStringLiteral("real:30000.0")},
+        {QStringLiteral("GMDD"), [](TfcollModify& e) { e.GMDD->setText(QStringLiteral("北京")); },
+         QStringLiteral("text:'北京'")},
+        {QStringLiteral("BZ"), [](TfcollModify& e) { e.BZ->setPlainText(QStringLiteral("第一行\n第二行")); },
+         QStringLiteral("text:'第一行\n第二行'")},
+    };
+    for (const auto& change : changes) {
+        EditorBench bench(TfcollModify::editCaption());
+        const int itemId = bench.insertItem(awkward);
+        QStringList expected = StoredItem::exactFields(bench.path(), itemId);
+        expected[StoredItem::columns().indexOf(change.column)] = change.stored;
+        editAndConfirm(bench, itemId, change.change);
+        expectSameRow(StoredItem::exactFields(bench.path(), itemId), expected, qPrintable(change.column));
+    }
+}
+
 TEST(ItemEditor, EditingAVanishedRowStartsANewOneInEditMode) {
     EditorBench bench(TfcollModify::editCaption(), 41);
     BoxLog boxes;
@@ -389,14 +590,43 @@ TEST(ItemEditor, ResizingWidensTheNameAndLengthensTheNotes) {
 TEST(ItemEditor, TextFieldsTakeAtMostAHundredCharactersAndTheNotesAnyLength) {
     EditorBench bench(TfcollModify::addCaption());
     const QString longText(300, QChar(0x74F7));
-    for (QLineEdit* edit :
-         {bench.editor.eCollName, bench.editor.CPBH, bench.editor.CPCC, bench.editor.GMDD}) {
-        edit->clear();
-        edit->insert(longText);
-        EXPECT_EQ(edit->text().size(), 100) << edit->objectName().toStdString();
-    }
-    bench.editor.BZ->setPlainText(longText.repeated(100));
-    EXPECT_EQ(bench.editor.BZ->toPlainText().size(), 30000);
+    ModalAnswerer answers;
+    answers.then([&](QWidget* widget) {
+        TfcollModify& e = *editorOf(widget);
+        for (QLineEdit* edit : {e.eCollName, e.CPBH, e.CPCC, e.GMDD}) {
+            edit->clear();
+            edit->insert(longText);
+            EXPECT_EQ(edit->text().size(), 100) << edit->objectName().toStdString();
+        }
+        e.BZ->setPlainText(longText.repeated(100));
+        EXPECT_EQ(e.BZ->toPlainText().size(), 30000);
+        e.RzBitBtn2->click();
+    });
+    EXPECT_EQ(bench.editor.exec(), 2);
+    ASSERT_TRUE(answers.waitDone());
+}
+
+// The limit is for typing: longer texts from the file are shown whole, and can be shortened but
+// not lengthened.
+TEST(ItemEditor, LongerTextsFromTheFileAreShownWhole) {
+    EditorBench bench(TfcollModify::editCaption());
+    const int itemId = bench.insertItem(storedValues({{QStringLiteral("CPBH"), sqlText(longCode)},
+                                                      {QStringLiteral("CPCC"), sqlText(longSize)},
+                                                      {QStringLiteral("GMDD"), sqlText(longPlace)},
+                                                      {QStringLiteral("CPND"), sqlText(longEra)}}));
+    bench.editor.eCollName->setText(longName);
+    editAndConfirm(bench, itemId, [](TfcollModify& e) {
+        EXPECT_EQ(e.CPND->currentText(), longEra.left(32767));
+        const std::pair<QLineEdit*, QString> shown[] = {
+            {e.eCollName, longName}, {e.CPBH, longCode}, {e.CPCC, longSize}, {e.GMDD, longPlace}};
+        for (const auto& [edit, text] : shown) {
+            EXPECT_EQ(edit->text(), text) << edit->objectName().toStdString();
+            edit->end(false);
+            edit->insert(QStringLiteral("x"));
+            EXPECT_EQ(edit->text(), text) << edit->objectName().toStdString();
+        }
+    });
+    EXPECT_EQ(bench.editor.eCollName->text(), longName);
 }
 
 // The editor's memo is the viewer's kind of control: a long note without blanks loads whole and

@@ -19,17 +19,17 @@ public:
 
     // The twelve columns of the item's collinfo row as text, empty when there is no such row.
     static QStringList fields(const QString& databasePath, int itemId) {
-        DatabaseConnection connection(databasePath);
-        DatabaseQuery query(connection);
-        query.addLine(QStringLiteral("select * from collinfo where id=?"));
-        query.bindInt(1, itemId);
-        query.open();
-        QStringList texts;
-        if (query.recordCount() == 0)
-            return texts;
+        return selected(databasePath, QStringLiteral("*"), itemId);
+    }
+
+    // The twelve columns of the item's collinfo row as SQLite holds them, each as its storage
+    // class and its value written so that it reads back the same: "integer:9000000000",
+    // "text:'a''b'", "real:1.0e+300", "blob:X'00FF'", "null:NULL". Empty when there is no such row.
+    static QStringList exactFields(const QString& databasePath, int itemId) {
+        QStringList exact;
         for (const QString& column : columns())
-            texts << query.readText(column);
-        return texts;
+            exact << QStringLiteral("typeof(%1)||':'||quote(%1) as %1").arg(column);
+        return selected(databasePath, exact.join(QLatin1Char(',')), itemId);
     }
 
     // The number of rows a "select count(*) ..." counts.
@@ -58,6 +58,22 @@ public:
             query.addLine(sql);
             query.execute();
         }
+    }
+
+private:
+    // The twelve columns, as text, of what the select list makes of the item's row.
+    static QStringList selected(const QString& databasePath, const QString& selectList, int itemId) {
+        DatabaseConnection connection(databasePath);
+        DatabaseQuery query(connection);
+        query.addLine(QStringLiteral("select %1 from collinfo where id=?").arg(selectList));
+        query.bindInt(1, itemId);
+        query.open();
+        QStringList texts;
+        if (query.recordCount() == 0)
+            return texts;
+        for (const QString& column : columns())
+            texts << query.readText(column);
+        return texts;
     }
 };
 
