@@ -101,6 +101,19 @@ TEST(GbkDecoding, MixedTextReadsAsIconvReadsIt) {
     }
 }
 
+TEST(GbkDecoding, AViewEndsWhereItEndsThoughTheBytesGoOn) {
+    // Cut anywhere, also between a lead byte and its trail byte, a view converts as a copy of its
+    // bytes alone would.
+    const QByteArray text("a\xB2\xD8\x80\xC6\xB7");
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        const QByteArrayView view = QByteArrayView(text).first(cut);
+        const QByteArray copy = view.toByteArray();
+        EXPECT_EQ(GbkCodec::toUtf8(view).utf8, GbkCodec::toUtf8(copy).utf8) << cut;
+        EXPECT_EQ(GbkCodec::toUtf8(view).failedAt, GbkCodec::toUtf8(copy).failedAt) << cut;
+        EXPECT_EQ(GbkCodec::toUtf8Replacing(view), GbkCodec::toUtf8Replacing(copy)) << cut;
+    }
+}
+
 TEST(GbkDecoding, InvalidBytesStopTheReadingOrBecomeReplacementCharacters) {
     struct Case {
         QByteArray gbk;

@@ -144,6 +144,17 @@ TEST(GbkEncoding, MixedTextWritesAsIconvWritesIt) {
             return;
 }
 
+TEST(GbkEncoding, AViewEndsWhereItEndsThoughTheBytesGoOn) {
+    // Cut anywhere, also inside a character, a view converts as a copy of its bytes alone would.
+    const QByteArray text = QStringLiteral("a藏é😀€").toUtf8() + "\xC1\x81";
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        const QByteArrayView view = QByteArrayView(text).first(cut);
+        const QByteArray copy = view.toByteArray();
+        EXPECT_EQ(GbkCodec::fromUtf8WithReferences(view), GbkCodec::fromUtf8WithReferences(copy)) << cut;
+        EXPECT_EQ(GbkCodec::fromUtf8Replacing(view).gbk, GbkCodec::fromUtf8Replacing(copy).gbk) << cut;
+    }
+}
+
 TEST(GbkEncoding, WhatGbkLacksBecomesAReferenceOrAQuestionMark) {
     struct Case {
         QByteArray utf8;
