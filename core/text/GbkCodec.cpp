@@ -3,6 +3,7 @@
 #include "core/text/GbkTables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -12,116 +13,131 @@ namespace {
 
 using Byte = unsigned char;
 
-// The converted bytes, written through a raw pointer into a buffer sized up front. Each
-// direction keeps enough room for the rest of its input (see its comment), so that the common
-// steps write without a check; the rare steps that write more ask for room first, and the buffer
-// then at least doubles, so that growing never turns quadratic.
+// The buffer the converted bytes go to, sized up front. The conversions write through a pointer
+// of their own and keep enough room for the rest of their input (see each one's comment), so that
+// the common steps write without a check; the rare steps that write more ask for room first, and
+// the buffer then at least doubles, so that growing never turns quadratic.
 class Output {
 public:
-    explicit Output(qsizetype capacity) : bytes_(capacity, Qt::Uninitialized), next_(bytes_.data()) {}
+    explicit Output(qsizetype capacity) : bytes_(capacity, Qt::Uninitialized) {}
 
-    // Room for `count` bytes now and `later` bytes after them.
-    void makeRoom(qsizetype count, qsizetype later) {
-        const qsizetype used = next_ - bytes_.data();
+    char* start() { return bytes_.data(); }
+
+    // Where `at` stands once there is room for `count` bytes there and `later` bytes after them.
+    char* makeRoom(char* at, qsizetype count, qsizetype later) {
+        const qsizetype used = at - bytes_.data();
         const qsizetype needed = used + count + later;
         if (needed <= bytes_.size())
-            return;
+            return at;
         bytes_.resize(std::max(needed, 2 * bytes_.size()));
-        next_ = bytes_.data() + used;
+        return bytes_.data() + used;
     }
 
-    void put(char byte) { *next_++ = byte; }
-    void put(const void* bytes, std::size_t count) {
-        std::memcpy(next_, bytes, count);
-        next_ += count;
-    }
-
-    QByteArray finish() && {
-        bytes_.resize(next_ - bytes_.data());
+    QByteArray finish(const char* at) && {
+        bytes_.resize(at - bytes_.data());
         return std::move(bytes_);
     }
 
 private:
     QByteArray bytes_;
-    char* next_;
 };
 
-// Copies the ASCII bytes from `in` on, eight at a time, and returns the first other byte (or
-// `end`). Both directions write ASCII byte for byte and always have room for the rest of the
-// input byte for byte.
-const Byte* copyAscii(const Byte* in, const Byte* end, Output& out) {
+// What a fallback puts in place of input that cannot be converted, and how much input it stands
+// for; or, with `stop`, that the conversion ends there.
+struct Replacement {
+    char text[10] = {};
+    int size = 0;
+    std::ptrdiff_t consumed = 0;
+    bool stop = false;
+};
+
+// Copies the ASCII bytes from `in` on, eight at a time, up to the first other byte or the end.
+// Both directions write ASCII byte for byte and always have room for the rest of the input byte
+// for byte, so a whole word may be stored even when only its first bytes are ASCII.
+[[gnu::always_inline]] inline void copyAscii(const Byte*& in, const Byte* end, char*& to) {
     constexpr std::uint64_t highBits = 0x8080808080808080u;
     while (end - in >= 8) {
         std::uint64_t word;
         std::memcpy(&word, in, sizeof word);
-        if ((word & highBits) != 0)
-            break;
-        out.put(in, sizeof word);
+        std::memcpy(to, &word, sizeof word);
+        if (const std::uint64_t high = word & highBits) {
+            const int asciiBits =
+                std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
+            in += asciiBits / 8;
+            to += asciiBits / 8;
+            return;
+        }
         in += sizeof word;
+        to += sizeof word;
     }
     while (in < end && *in < 0x80)
-        out.put(static_cast<char>(*in++));
-    return in;
+        *to++ = static_cast<char>(*in++);
+}
+
+// Puts the replacement at `to`, with room for it and `later` bytes after it.
+[[gnu::always_inline]] inline void putReplacement(const Replacement& replacement, qsizetype later,
+                                                  Output& out, char*& to) {
+    to = out.makeRoom(to, replacement.size, later);
+    std::memcpy(to, replacement.text, static_cast<std::size_t>(replacement.size));
+    to += replacement.size;
 }
 
 // --- GBK to UTF-8 ---
 
 // A GBK pair becomes at most three bytes of UTF-8 and ASCII one, so room for one and a half times
-// the rest of the input is all the common steps need; a character of a single byte (the euro
-// sign) and U+FFFD for an invalid byte take three and ask for them.
+// the rest of the input is all the common steps need, and one byte more lets every character be
+// copied as a whole table entry of four bytes; a character of a single byte (the euro sign) and
+// U+FFFD for an invalid byte take three bytes for one and ask for them.
 qsizetype roomForUtf8(qsizetype gbkLeft) {
-    return gbkLeft + (gbkLeft + 1) / 2;
+    return gbkLeft + (gbkLeft + 1) / 2 + 1;
 }
 
-void putUtf8(char16_t character, Output& out) {
-    if (character < 0x80) {
-        out.put(static_cast<char>(character));
-    } else if (character < 0x800) {
-        out.put(static_cast<char>(0xC0 | (character >> 6)));
-        out.put(static_cast<char>(0x80 | (character & 0x3F)));
-    } else {
-        out.put(static_cast<char>(0xE0 | (character >> 12)));
-        out.put(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-        out.put(static_cast<char>(0x80 | (character & 0x3F)));
-    }
-}
-
-// Converts GBK to UTF-8. At each byte where the GBK is not valid, `fallback(in, end, out)` writes
-// what stands for it and returns where to go on.
+// Converts GBK to UTF-8. At each byte where the GBK is not valid, `fallback(in, end)` says what
+// stands for it.
 template <typename Fallback> QByteArray decode(QByteArrayView gbk, Fallback&& fallback) {
     const auto* in = reinterpret_cast<const Byte*>(gbk.data());
     const auto* const end = in + gbk.size();
     Output out(roomForUtf8(gbk.size()));
-    while (true) {
-        in = copyAscii(in, end, out);
-        if (in == end)
-            break;
+    char* to = out.start();
+    while (in < end) {
+        if (*in < 0x80) {
+            copyAscii(in, end, to);
+            continue;
+        }
         const std::size_t row = *in - 0x80u;
         if (end - in >= 2) {
-            if (const char16_t character = GbkTables::pairs[row][in[1]]) {
-                putUtf8(character, out);
+            const GbkTables::Utf8Character& character = GbkTables::pairs[row][in[1]];
+            if (character.length != 0) {
+                std::memcpy(to, &character, sizeof character);
+                to += character.length;
                 in += 2;
                 continue;
             }
         }
-        if (const char16_t character = GbkTables::singleBytes[row]) {
-            out.makeRoom(3, roomForUtf8(end - in - 1));
-            putUtf8(character, out);
+        const GbkTables::Utf8Character& single = GbkTables::singleBytes[row];
+        if (single.length != 0) {
+            to = out.makeRoom(to, sizeof single, roomForUtf8(end - in - 1));
+            std::memcpy(to, &single, sizeof single);
+            to += single.length;
             ++in;
             continue;
         }
-        in = fallback(in, end, out);
+        const Replacement replacement = fallback(in, end);
+        if (replacement.stop)
+            break;
+        putReplacement(replacement, roomForUtf8(end - in - replacement.consumed), out, to);
+        in += replacement.consumed;
     }
-    return std::move(out).finish();
+    return std::move(out).finish(to);
 }
 
 // --- UTF-8 to GBK ---
 
-bool isContinuation(Byte byte) {
+[[gnu::always_inline]] inline bool isContinuation(Byte byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-std::uint16_t gbkCodeOf(char32_t character) {
+[[gnu::always_inline]] inline std::uint16_t gbkCodeOf(char32_t character) {
     return GbkTables::codePages[GbkTables::codePageOf[character >> 8]][character & 0xFF];
 }
 
@@ -133,24 +149,29 @@ struct Encodable {
     int length = 0;
 };
 
-Encodable encodableAt(const Byte* in, const Byte* end) {
+[[gnu::always_inline]] inline Encodable encodableAt(const Byte* in, const Byte* end) {
     const Byte lead = in[0];
     const std::ptrdiff_t left = end - in;
     char32_t character = 0;
     int length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        if (left < 2 || !isContinuation(in[1]))
+    if ((lead & 0xF0) == 0xE0) {
+        if (left < 3)
             return {};
-        character = char32_t(lead & 0x1F) << 6 | (in[1] & 0x3F);
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        if (left < 3 || !isContinuation(in[1]) || !isContinuation(in[2]))
+        // Continuation bytes are 0x80..0xBF: their low six bits, with the top bits flipped to 0.
+        const char32_t second = in[1] ^ 0x80u;
+        const char32_t third = in[2] ^ 0x80u;
+        if ((second | third) > 0x3F)
             return {};
-        character = char32_t(lead & 0x0F) << 12 | char32_t(in[1] & 0x3F) << 6 | (in[2] & 0x3F);
+        character = char32_t(lead & 0x0F) << 12 | second << 6 | third;
         // An overlong form is not UTF-8; a surrogate is, as bytes, but has no GBK code.
         if (character < 0x800)
             return {};
         length = 3;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        if (left < 2 || !isContinuation(in[1]))
+            return {};
+        character = char32_t(lead & 0x1F) << 6 | (in[1] & 0x3F);
+        length = 2;
     } else {
         return {};
     }
@@ -158,29 +179,32 @@ Encodable encodableAt(const Byte* in, const Byte* end) {
     return {code, code == 0 ? 0 : length};
 }
 
-// Converts UTF-8 to GBK. At each place where iconv stops, `fallback(in, end, out)` writes what
-// stands for it and returns where to go on. No character takes more bytes in GBK than in UTF-8,
-// so room for the rest of the input is all the common steps need; a fallback that writes more
-// than it reads asks for room.
+// Converts UTF-8 to GBK. At each place where iconv stops, `fallback(in, end)` says what stands
+// for it. No character takes more bytes in GBK than in UTF-8, so room for the rest of the input
+// is all the common steps need; a replacement longer than what it replaces asks for room.
 template <typename Fallback> QByteArray encode(QByteArrayView utf8, Fallback&& fallback) {
     const auto* in = reinterpret_cast<const Byte*>(utf8.data());
     const auto* const end = in + utf8.size();
     Output out(utf8.size());
-    while (true) {
-        in = copyAscii(in, end, out);
-        if (in == end)
-            break;
-        const Encodable encodable = encodableAt(in, end);
-        if (encodable.length == 0) {
-            in = fallback(in, end, out);
+    char* to = out.start();
+    while (in < end) {
+        if (*in < 0x80) {
+            copyAscii(in, end, to);
             continue;
         }
-        if (encodable.code >= 0x100)
-            out.put(static_cast<char>(encodable.code >> 8));
-        out.put(static_cast<char>(encodable.code & 0xFF));
-        in += encodable.length;
+        const Encodable encodable = encodableAt(in, end);
+        if (encodable.length != 0) {
+            if (encodable.code >= 0x100)
+                *to++ = static_cast<char>(encodable.code >> 8);
+            *to++ = static_cast<char>(encodable.code & 0xFF);
+            in += encodable.length;
+            continue;
+        }
+        const Replacement replacement = fallback(in, end);
+        putReplacement(replacement, end - in - replacement.consumed, out, to);
+        in += replacement.consumed;
     }
-    return std::move(out).finish();
+    return std::move(out).finish(to);
 }
 
 // The code point of the UTF-8 sequence at `in`, read as far as its lead byte and continuation
@@ -216,23 +240,21 @@ LooseCharacter looseCharacterAt(const Byte* in, const Byte* end) {
     return {codePoint, length};
 }
 
-const Byte* writeReference(const Byte* in, const Byte* end, Output& out) {
+// "&#x", the code point in upper-case hexadecimal digits (at most six: 21 bits), ";".
+Replacement referenceAt(const Byte* in, const Byte* end) {
     const LooseCharacter character = looseCharacterAt(in, end);
-    // "&#x", at most six digits (21 bits), ";".
-    char reference[10];
     char digits[6];
     int digitCount = 0;
     for (char32_t rest = character.codePoint; digitCount == 0 || rest != 0; rest >>= 4)
         digits[digitCount++] = "0123456789ABCDEF"[rest & 0xF];
-    std::size_t length = 0;
+    Replacement reference;
     for (const char c : {'&', '#', 'x'})
-        reference[length++] = c;
+        reference.text[reference.size++] = c;
     while (digitCount > 0)
-        reference[length++] = digits[--digitCount];
-    reference[length++] = ';';
-    out.makeRoom(static_cast<qsizetype>(length), end - in - character.length);
-    out.put(reference, length);
-    return in + character.length;
+        reference.text[reference.size++] = digits[--digitCount];
+    reference.text[reference.size++] = ';';
+    reference.consumed = character.length;
+    return reference;
 }
 
 } // namespace
@@ -240,9 +262,9 @@ const Byte* writeReference(const Byte* in, const Byte* end, Output& out) {
 GbkCodec::Decoded GbkCodec::toUtf8(QByteArrayView gbk) {
     const auto* const begin = reinterpret_cast<const Byte*>(gbk.data());
     qsizetype failedAt = -1;
-    QByteArray utf8 = decode(gbk, [&](const Byte* in, const Byte* end, Output&) {
+    QByteArray utf8 = decode(gbk, [&](const Byte* in, const Byte*) {
         failedAt = in - begin;
-        return end;
+        return Replacement{.stop = true};
     });
     if (failedAt >= 0)
         return {QByteArray(), failedAt};
@@ -250,26 +272,22 @@ GbkCodec::Decoded GbkCodec::toUtf8(QByteArrayView gbk) {
 }
 
 QByteArray GbkCodec::toUtf8Replacing(QByteArrayView gbk) {
-    return decode(gbk, [](const Byte* in, const Byte* end, Output& out) {
-        out.makeRoom(3, roomForUtf8(end - in - 1));
-        out.put("\xEF\xBF\xBD", 3);
-        return in + 1;
+    return decode(gbk, [](const Byte*, const Byte*) {
+        return Replacement{.text = "\xEF\xBF\xBD", .size = 3, .consumed = 1};
     });
 }
 
 QByteArray GbkCodec::fromUtf8WithReferences(QByteArrayView utf8) {
-    return encode(utf8, writeReference);
+    return encode(utf8, referenceAt);
 }
 
 GbkCodec::Encoded GbkCodec::fromUtf8Replacing(QByteArrayView utf8) {
     bool lossless = true;
-    QByteArray gbk = encode(utf8, [&lossless](const Byte* in, const Byte* end, Output& out) {
+    QByteArray gbk = encode(utf8, [&lossless](const Byte* in, const Byte* end) {
         lossless = false;
         const Byte lead = in[0];
         const std::ptrdiff_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        // One byte for at least one read: the room kept for the rest of the input covers it.
-        out.put('?');
-        return in + std::min(length, end - in);
+        return Replacement{.text = "?", .size = 1, .consumed = std::min(length, end - in)};
     });
     return {std::move(gbk), lossless};
 }
