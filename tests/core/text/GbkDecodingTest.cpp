@@ -65,15 +65,12 @@ TEST(GbkDecoding, AsciiOfEveryLengthAroundAPairReadsAsIconvReadsIt) {
 // A GBK text of `pieces` runs of ASCII of random length, each followed by a random pair, or the
 // single byte 0x80 or 0xFF; with `validOnly`, only what iconv reads as GBK.
 QByteArray randomGbk(std::mt19937& random, IconvReference& iconv, int pieces, bool validOnly) {
-    std::uniform_int_distribution<int> runLength(0, 20);
-    std::uniform_int_distribution<int> ascii(0x01, 0x7F);
     std::uniform_int_distribution<int> lead(0x81, 0xFE);
     std::uniform_int_distribution<int> anyByte(0x00, 0xFF);
     std::uniform_int_distribution<int> kind(0, 9);
     QByteArray text;
     for (int piece = 0; piece < pieces; ++piece) {
-        for (int i = runLength(random); i > 0; --i)
-            text.append(static_cast<char>(ascii(random)));
+        appendAsciiRun(random, text);
         const int chosen = kind(random);
         if (chosen == 0) {
             text.append('\x80');

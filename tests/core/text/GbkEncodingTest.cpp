@@ -105,8 +105,6 @@ TEST(GbkEncoding, AsciiOfEveryLengthAroundACharacterWritesAsIconvWritesIt) {
 // A UTF-8 text of `pieces` runs of ASCII of random length, each followed by a Chinese character,
 // another character of the BMP or beyond it, a byte that starts nothing, or a sequence cut short.
 QByteArray randomUtf8(std::mt19937& random, int pieces) {
-    std::uniform_int_distribution<int> runLength(0, 20);
-    std::uniform_int_distribution<int> ascii(0x01, 0x7F);
     std::uniform_int_distribution<char32_t> chinese(0x4E00, 0x9FFF);
     std::uniform_int_distribution<char32_t> basic(0x80, 0xFFFF);
     std::uniform_int_distribution<char32_t> beyond(0x10000, 0x10FFFF);
@@ -114,8 +112,7 @@ QByteArray randomUtf8(std::mt19937& random, int pieces) {
     std::uniform_int_distribution<int> kind(0, 9);
     QByteArray text;
     for (int piece = 0; piece < pieces; ++piece) {
-        for (int i = runLength(random); i > 0; --i)
-            text.append(static_cast<char>(ascii(random)));
+        appendAsciiRun(random, text);
         const int chosen = kind(random);
         if (chosen == 0) {
             text.append(static_cast<char>(highByte(random)));

@@ -107,6 +107,13 @@ std::string hexOf(const QByteArray& bytes) {
     return bytes.isEmpty() ? std::string("(none)") : bytes.toHex(' ').toUpper().toStdString();
 }
 
+void appendAsciiRun(std::mt19937& random, QByteArray& text) {
+    std::uniform_int_distribution<int> runLength(0, 20);
+    std::uniform_int_distribution<int> ascii(0x01, 0x7F);
+    for (int i = runLength(random); i > 0; --i)
+        text.append(static_cast<char>(ascii(random)));
+}
+
 bool DifferenceLog::add(const std::string& what) {
     ADD_FAILURE() << what;
     return ++reported_ < 10;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <ostream>
+#include <random>
 #include <string>
 
 // A failed expectation shows bytes in hexadecimal: most of what these tests compare is not text.
@@ -36,6 +37,10 @@ QByteArray utf8Of(char32_t codePoint);
 
 // The bytes in hexadecimal, for messages.
 std::string hexOf(const QByteArray& bytes);
+
+// Appends 0 to 20 random ASCII bytes (no NUL), so that the characters after them meet every
+// alignment of the codec's word-wise ASCII copy.
+void appendAsciiRun(std::mt19937& random, QByteArray& text);
 
 // Reports the first few differences of a sweep, so that one fault does not print a line for
 // every character it touches.
