@@ -90,8 +90,8 @@ int main() {
                     gbk.size() / 1e6, utf8.size() / 1e6,
                     100.0 * std::count_if(gbk.begin(), gbk.end(), [](char c) { return c >= 0; }) /
                         gbk.size());
-        std::printf("| direction | codec MB/s | program's iconv path MB/s | iconv alone MB/s | codec / "
-                    "program | codec / iconv alone |\n");
+        std::printf("| direction | codec MB/s | program's iconv path MB/s | iconv alone MB/s "
+                    "| time, codec / program | time, codec / iconv alone |\n");
         std::printf("|---|---|---|---|---|---|\n");
         printRow("GBK to UTF-8", gbk.size(), toUtf8.work, toUtf8.baseline, toUtf8Plain);
         printRow("UTF-8 to GBK", utf8.size(), fromUtf8.work, fromUtf8.baseline, fromUtf8Plain);
