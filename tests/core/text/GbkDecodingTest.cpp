@@ -118,6 +118,7 @@ TEST(GbkDecoding, InvalidBytesStopTheReadingOrBecomeReplacementCharacters) {
         qsizetype failedAt;
     };
     const Case cases[] = {
+        {"", QString(), -1},
         {"\xB2\xD8\xC6\xB7"
          "A",
          QStringLiteral("藏品A"), -1},

@@ -159,6 +159,7 @@ TEST(GbkEncoding, WhatGbkLacksBecomesAReferenceOrAQuestionMark) {
         QByteArray plain;
     };
     const Case cases[] = {
+        {"", "", ""},
         {QStringLiteral("藏品A").toUtf8(),
          "\xB2\xD8\xC6\xB7"
          "A",
