@@ -12,9 +12,12 @@ QByteArray gbkCatalogue(const QString& body) {
     return Gbk::encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>") + body);
 }
 
-MainWindowFixture::MainWindowFixture(const QString& treeXml) {
-    if (!treeXml.isNull())
-        folder_.write(QStringLiteral("tree.xml"), gbkCatalogue(treeXml));
+MainWindowFixture::MainWindowFixture(const QString& treeXml)
+    : MainWindowFixture(treeXml.isNull() ? QByteArray() : gbkCatalogue(treeXml)) {}
+
+MainWindowFixture::MainWindowFixture(const QByteArray& treeBytes) {
+    if (!treeBytes.isNull())
+        folder_.write(QStringLiteral("tree.xml"), treeBytes);
     CollectionDatabase::createIfMissing(databasePath());
     window_ = std::make_unique<TForm1>(TForm1::Settings{.treePath = folder_.file(QStringLiteral("tree.xml")),
                                                         .databasePath = databasePath()});

@@ -19,6 +19,8 @@ public:
     // Writes tree.xml (UTF-8 text, stored in GBK) unless it is null, makes a new Database.dat,
     // then starts the window.
     explicit MainWindowFixture(const QString& treeXml = QString());
+    // Writes tree.xml as these bytes, as they are, unless they are null; then as above.
+    explicit MainWindowFixture(const QByteArray& treeBytes);
     ~MainWindowFixture();
 
     TForm1& window() { return *window_; }
