@@ -229,9 +229,8 @@ TEST(CatalogueTree, ExpandAllOnADeepCatalogueStopsAndSaysSo) {
     QTest::keyClick(&f.tree(), Qt::Key_Asterisk);
     MainWindowFixture::settle();
     f.window().grab();
-    const int open = openDepth(f.tree().rootNode(0));
-    EXPECT_GE(open, 100);
-    EXPECT_LE(open, VirtualStringTree::expandAllLimit);
+    // Each category here shows one node when it opens.
+    EXPECT_EQ(openDepth(f.tree().rootNode(0)), VirtualStringTree::expandAllLimit);
     EXPECT_EQ(f.window().StatusBar1->currentMessage(),
               QStringLiteral("分类太多，只展开了前 %1 个节点；其余的请逐个展开")
                   .arg(VirtualStringTree::expandAllLimit));
