@@ -8,6 +8,14 @@
 
 namespace koravel::test {
 
+QString smallCatalogue() {
+    return QStringLiteral(
+        "<CollFload Name=\"藏品目录\">"
+        "<CollFload Name=\"瓷器\"><CollFload Name=\"青花\"/><Coll Name=\"粉彩盘\" ID=\"1\"/></CollFload>"
+        "<Coll Name=\"铜镜\" ID=\"2\"/>"
+        "</CollFload>");
+}
+
 QByteArray gbkCatalogue(const QString& body) {
     return Gbk::encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>") + body);
 }

@@ -48,6 +48,10 @@ private:
     std::unique_ptr<Tfcollectshow> viewer_;
 };
 
+// The root "藏品目录" holding the category "瓷器" (with the category "青花" and the item "粉彩盘",
+// ID 1) and the item "铜镜", ID 2; without the declaration.
+QString smallCatalogue();
+
 // The bytes of a catalogue as this program writes it.
 QByteArray gbkCatalogue(const QString& body);
 
