@@ -197,6 +197,14 @@ TEST(CatalogueTree, ClickingTheItemJustAddedFocusesAndShowsIt) {
     EXPECT_TRUE(f.window().colldelete->isEnabled());
     EXPECT_FALSE(f.window().deletefload->isEnabled());
 
+    // Ctrl held, a click still leaves its node selected.
+    const QModelIndex index = f.tree().indexOfNode(added);
+    QTest::mouseClick(f.tree().viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      f.tree().visualRect(index).center());
+    MainWindowFixture::settle();
+    EXPECT_EQ(f.tree().selectedNode(), added);
+    EXPECT_EQ(f.tree().focusedNode(), added);
+
     ModalAnswerer answers;
     QString editing;
     answers.then([&editing](QWidget* widget) {
