@@ -158,6 +158,10 @@ void TForm1::buildTree() {
         CollTreeNewText(node, column, text);
     };
     CollTree->OnChange = [this](VirtualNode* node) { CollTreeChange(node); };
+    CollTree->OnExpandAllStopped = [this](int limit) {
+        StatusBar1->showMessage(
+            QStringLiteral("分类太多，只展开了前 %1 个节点；其余的请逐个展开").arg(limit));
+    };
 
     categoryCommands_ = std::make_unique<CategoryCommands>(
         *CollTree, CategoryCommands::Host{[this] { ShowSelectedColl(); }, [this] { saveCatalogue(); }});
@@ -203,7 +207,7 @@ void TForm1::FormShow() {
     }
     guard([this] {
         CollDoc.open(settings_.treePath);
-        CollTree->setRootNodeCount(CollDoc.topLevelCount() - 1);
+        CollTree->setRootNodeCount(CollDoc.treeRootCount());
         deletefload->setEnabled(false);
         colldelete->setEnabled(false);
         collEdit->setEnabled(false);
@@ -278,14 +282,13 @@ void TForm1::CollTreeGetImageIndex(VirtualNode* Node, int Column, bool&, int& Im
 }
 
 void TForm1::CollTreeEditing(VirtualNode* Node, int, bool& Allowed) {
-    if (Node->dataAs<TCollNodeData>()->NodeKind == CatalogueElement::ItemKind)
+    // Items are renamed in the item editor; text or a comment has no name to take.
+    if (!CatalogueElement::isCategory(Node->dataAs<TCollNodeData>()->Element))
         Allowed = false;
 }
 
 void TForm1::CollTreeNewText(VirtualNode* Node, int, const QString& NewText) {
-    auto* data = Node->dataAs<TCollNodeData>();
-    data->Element.setAttribute(CatalogueElement::nameAttribute(), NewText);
-    data->Name = NewText;
+    categoryCommands_->commitRename(Node, NewText);
 }
 
 void TForm1::CollTreeChange(VirtualNode* Node) {

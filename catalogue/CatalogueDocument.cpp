@@ -35,6 +35,10 @@ XmlNode CatalogueDocument::topLevelElement() const {
     return document_.documentNode().child(1);
 }
 
+int CatalogueDocument::treeRootCount() const {
+    return topLevelElement().isNull() ? 0 : 1;
+}
+
 bool CatalogueDocument::save(const QString& path) const {
     if (!hasContent())
         return false;

@@ -18,12 +18,17 @@ public:
     // False before open and after a failed load.
     bool hasContent() const;
 
-    // The number of the document's top-level nodes; the tree shows one node fewer.
+    // The number of the document's top-level nodes.
     int topLevelCount() const;
 
-    // The node that every top-level tree node stands for: the document's top-level node at
-    // index 1, whatever it is (null when there is none).
+    // The node that the top-level tree node stands for: the document's top-level node at index 1,
+    // whatever it is (null when there is none).
     XmlNode topLevelElement() const;
+
+    // The number of top-level tree nodes: one when there is a top-level element, else none. Never
+    // more, whatever follows the root: two tree nodes for one element would each keep their own
+    // child nodes, and a change made under one would leave the other's on removed elements.
+    int treeRootCount() const;
 
     // Writes the whole document to the file and returns true. A document without content writes
     // nothing and returns false, so the file that failed to load stays as it is. Throws Error when

@@ -3,7 +3,11 @@
 namespace koravel {
 
 qint32 CatalogueElement::kind(const XmlNode& node) {
-    return node.localName() == itemTag() ? ItemKind : CategoryKind;
+    return node.isElement() && node.localName() == itemTag() ? ItemKind : CategoryKind;
+}
+
+bool CatalogueElement::isCategory(const XmlNode& node) {
+    return node.isElement() && kind(node) == CategoryKind;
 }
 
 QString CatalogueElement::name(const XmlNode& node) {

@@ -15,7 +15,11 @@ VirtualNode* TargetCategory(VirtualStringTree& tree) {
     VirtualNode* focused = tree.focusedNode();
     if (focused == nullptr)
         return nullptr;
-    return nodeData(tree, focused)->NodeKind == CatalogueElement::CategoryKind ? focused : focused->parent();
+    VirtualNode* category =
+        nodeData(tree, focused)->NodeKind == CatalogueElement::CategoryKind ? focused : focused->parent();
+    if (category == nullptr || !CatalogueElement::isCategory(nodeData(tree, category)->Element))
+        return nullptr;
+    return category;
 }
 
 void RefreshCategoryNode(VirtualStringTree& tree, VirtualNode* category) {

@@ -11,7 +11,9 @@ class VirtualStringTree;
 TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node);
 
 // The category a command on the focused node works in: the focused node itself when it is a
-// category, otherwise its parent. Null when nothing is focused.
+// category, otherwise its parent. Null when nothing is focused and when that node is no category
+// element: a top-level item has no parent, an item may hold items in a file written by hand,
+// and text or a comment can hold nothing.
 VirtualNode* TargetCategory(VirtualStringTree& tree);
 
 // Rebuilds the child nodes of a category node from its element after the element's children

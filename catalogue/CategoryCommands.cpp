@@ -28,6 +28,13 @@ void CategoryCommands::renameCategory() {
         tree_.editNode(focused, 0);
 }
 
+void CategoryCommands::commitRename(VirtualNode* node, const QString& name) {
+    TCollNodeData* data = nodeData(tree_, node);
+    data->Element.setAttribute(CatalogueElement::nameAttribute(), name);
+    data->Name = name;
+    host_.saveCatalogue();
+}
+
 void CategoryCommands::deleteCategory() {
     VirtualNode* focused = tree_.focusedNode();
     if (focused == nullptr || nodeData(tree_, focused)->NodeKind != CatalogueElement::CategoryKind)

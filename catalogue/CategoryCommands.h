@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace koravel {
 
+class VirtualNode;
 class VirtualStringTree;
 
 // Adding, renaming and deleting categories: they change the catalogue document and the tree
@@ -20,7 +23,10 @@ public:
     CategoryCommands(VirtualStringTree& tree, Host host) : tree_(tree), host_(std::move(host)) {}
 
     void addCategory();
+    // Starts the in-place edit of the focused node's name.
     void renameCategory();
+    // Writes a committed in-place rename into the node's element and record, and saves.
+    void commitRename(VirtualNode* node, const QString& name);
     void deleteCategory();
 
 private:

@@ -21,7 +21,7 @@ bool isItem(VirtualStringTree& tree, VirtualNode* node) {
 } // namespace
 
 void ItemEntries::addItem() {
-    if (tree_.focusedNode() == nullptr) {
+    if (TargetCategory(tree_) == nullptr) {
         MessageBox::message(QStringLiteral("请选择一个分类"));
         return;
     }

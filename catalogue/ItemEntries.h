@@ -26,7 +26,8 @@ public:
     ItemEntries(VirtualStringTree& tree, DatabaseConnection& connection, QWidget* owner, Host host)
         : tree_(tree), connection_(connection), owner_(owner), host_(std::move(host)) {}
 
-    // In the category of the focused node: the focused category, or the item's category.
+    // In the category of the focused node: the focused category, or the item's category. Asks
+    // for a category, before any editor opens, when there is none (see TargetCategory).
     void addItem();
     // The focused item; nothing for a category or no focused node.
     void editItem();

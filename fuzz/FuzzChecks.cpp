@@ -1,5 +1,7 @@
 #include "FuzzChecks.h"
 
+#include "TreeCommandRun.h"
+
 #include "access/CipherException.h"
 #include "access/Crypt.h"
 #include "catalogue/CatalogueDocument.h"
@@ -7,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Gbk.h"
 #include "platform/Picture.h"
+#include "store/CollectionDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,16 +68,13 @@ NodeView viewOf(const XmlNode& element) {
             element.hasChildNodes() ? element.childCount() : 0};
 }
 
-// Every node of the tree, depth first, children in order. Every top-level node of the tree
-// stands for the same element, so its subtree is walked once. Iterative: a catalogue may nest
+// Every node of the tree, depth first, children in order. Iterative: a catalogue may nest
 // deeper than the stack would allow recursion.
 std::vector<NodeView> walkTree(const CatalogueDocument& document) {
     std::vector<NodeView> nodes;
-    const int topLevelNodes = document.topLevelCount() - 1;
-    for (int i = 0; i < topLevelNodes; ++i)
-        nodes.push_back(viewOf(document.topLevelElement()));
-    if (topLevelNodes <= 0)
+    if (document.treeRootCount() == 0)
         return nodes;
+    nodes.push_back(viewOf(document.topLevelElement()));
     struct Pending {
         XmlNode element;
         int next;
@@ -134,6 +134,21 @@ void checkTreeRoundTrip(const QByteArray& input) {
     require(walkTree(second) == walkTree(first), "the saved catalogue has the same nodes");
     require(second.save(savedPath), "the loaded copy saves");
     require(readScratch(savedPath) == saved, "saving the loaded copy writes the same bytes");
+}
+
+void checkTreeCommands(const QByteArray& input) {
+    const QString tree = writeScratch(QStringLiteral("tree.xml"), input);
+    CatalogueDocument document;
+    if (!opens(document, tree))
+        return;
+    // One database for the whole run: the commands only ever add records to it.
+    const QString database = scratchFolder().filePath(QStringLiteral("Database.dat"));
+    CollectionDatabase::createIfMissing(database);
+    constexpr int nodes = 4;
+    const CommandReport report = runEveryCommand(tree, database, nodes);
+    for (const QString& problem : report.problems)
+        std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+    require(report.problems.isEmpty(), "every command keeps the tree and the file sound");
 }
 
 void checkCrypt(const QByteArray& input) {

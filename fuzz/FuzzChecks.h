@@ -24,6 +24,11 @@ void checkTreeLoad(const QByteArray& input);
 // nodes with the same names and IDs, and the two saves are the same bytes.
 void checkTreeRoundTrip(const QByteArray& input);
 
+// tree.xml from the bytes, opened in the main window when it loads, and every command of the
+// tree run on its first few nodes (see runEveryCommand): the tree mirrors the document after
+// each, no error box appears and every save loads again. Needs a QApplication.
+void checkTreeCommands(const QByteArray& input);
+
 // Base64DecodeStream over the bytes, and CryptString decoding of them read as text; what decodes
 // encodes back to a code that decodes to the same text.
 void checkCrypt(const QByteArray& input);

@@ -6,9 +6,12 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <vector>
 
 namespace koravel {
 namespace {
@@ -185,6 +188,27 @@ bool VirtualStringTree::isExpanded(VirtualNode* node) const {
     return node->isExpanded();
 }
 
+bool VirtualStringTree::expandSubtree(VirtualNode* node) {
+    // The view lays out once, when this is done, rather than after every node it opens.
+    scheduleDelayedItemsLayout();
+    int shown = 0;
+    std::vector<VirtualNode*> pending{node};
+    while (!pending.empty()) {
+        VirtualNode* next = pending.back();
+        pending.pop_back();
+        initializeNode(next);
+        if (!next->hasChildrenMark() && next->childCount() == 0)
+            continue;
+        if (shown >= expandAllLimit)
+            return false;
+        setExpanded(next, true);
+        shown += next->childCount();
+        for (int i = next->childCount() - 1; i >= 0; --i)
+            pending.push_back(next->child(i));
+    }
+    return true;
+}
+
 void VirtualStringTree::openPending(VirtualNode* node) {
     if (node == nullptr || !node->expandPending_)
         return;
@@ -273,8 +297,63 @@ void VirtualStringTree::initializeNode(VirtualNode* node) const {
     model_->ensureInitialized(node);
 }
 
+void VirtualStringTree::focusInEvent(QFocusEvent* event) {
+    const bool hadFocusedNode = currentIndex().isValid();
+    QTreeView::focusInEvent(event);
+    // Qt makes the first row current when the view gains focus without one (by Tab, a menu
+    // closing, the window coming back to the front); every command would then act on the root.
+    if (!hadFocusedNode && currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void VirtualStringTree::keyPressEvent(QKeyEvent* event) {
+    // Qt's own expand-all opens everything below, however much, and its layout then recurses once
+    // per open level: a deep catalogue overflowed the stack.
+    if (event->key() == Qt::Key_Asterisk && itemsExpandable()) {
+        VirtualNode* focused = focusedNode();
+        if (focused != nullptr && !expandSubtree(focused)) {
+            guard([&] {
+                if (OnExpandAllStopped)
+                    OnExpandAllStopped(expandAllLimit);
+            });
+        }
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void VirtualStringTree::mousePressEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    const QPersistentModelIndex pressed = indexAt(position);
+    const int changesBefore = selectionChanges_;
+    QTreeView::mousePressEvent(event);
+    // A press on a node that is selected already changes no selection, so Qt reports nothing; the
+    // node has become the focused one all the same, and the owner must hear of it. A press on the
+    // expand button (outside the node's own rectangle) focuses nothing.
+    if (pressed.isValid() && currentIndex() == pressed && changesBefore == selectionChanges_ &&
+        visualRect(pressed).contains(position)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, pressed] {
+                if (pressed.isValid())
+                    report(nodeOfIndex(pressed));
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+QItemSelectionModel::SelectionFlags VirtualStringTree::selectionCommand(const QModelIndex& index,
+                                                                        const QEvent* event) const {
+    // A click selects the node it focuses, Ctrl held or not: Qt would take Ctrl for a deselection.
+    if (event != nullptr && event->type() == QEvent::MouseButtonPress && index.isValid())
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeView::selectionCommand(index, event);
+}
+
 void VirtualStringTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTreeView::selectionChanged(selected, deselected);
+    ++selectionChanges_;
     // The view moves its current index after it changed the selection when the keyboard moves it,
     // so a change made by the user is reported once both have settled.
     const QPersistentModelIndex now =

@@ -20,10 +20,15 @@ class VirtualTreeModel;
 //
 // Focus and selection are distinct: the focused node is the view's current index, the selection
 // its selection model (single selection). Selecting from code leaves the focus where it is; an
-// in-place edit moves the focus to its node first.
+// in-place edit moves the focus to its node first. Otherwise the focus moves only by a click,
+// which also selects and reports the node, or by a key; never by the tree gaining focus.
 class VirtualStringTree : public QTreeView {
     Q_OBJECT
 public:
+    // Expand-all ("*") stops once this many nodes have come into view: more than a person looks
+    // through, and few enough for the view's layout, which recurses once per open level.
+    static constexpr int expandAllLimit = 10'000;
+
     explicit VirtualStringTree(QWidget* parent = nullptr);
     ~VirtualStringTree() override;
 
@@ -38,6 +43,8 @@ public:
     std::function<void(VirtualNode* node, int column, const QString& newText)> OnNewText;
     // A selection change: the node whose selection changed, or null when the old one was cleared.
     std::function<void(VirtualNode* node)> OnChange;
+    // Expand-all stopped at expandAllLimit nodes with more left to open.
+    std::function<void(int limit)> OnExpandAllStopped;
 
     void setHeaderText(const QString& text);
     void setDefaultNodeHeight(int height);
@@ -60,6 +67,10 @@ public:
     // Marks a node expanded; called while the node is initialised, it opens once that is done.
     void setExpanded(VirtualNode* node, bool expanded);
     bool isExpanded(VirtualNode* node) const;
+    // Expands the node and the nodes below it, in tree order, until expandAllLimit nodes have come
+    // into view. Returns false when it stopped there with more left to open. Needs no recursion,
+    // however deep the nodes nest.
+    bool expandSubtree(VirtualNode* node);
     void deleteChildren(VirtualNode* node);
     // Selects a node from code: reports the old selection cleared (when there was one), then the
     // new one, at once. The focus does not move.
@@ -74,6 +85,11 @@ public:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
@@ -95,6 +111,8 @@ private:
     QPointer<QMenu> popupMenu_;
     bool dataTypeAsked_ = false;
     bool expandingFromCode_ = false;
+    // Counts selection changes, so that a click can tell whether it changed the selection.
+    int selectionChanges_ = 0;
     QPersistentModelIndex hot_;
 };
 

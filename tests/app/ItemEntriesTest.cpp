@@ -12,11 +12,7 @@
 namespace koravel::test {
 namespace {
 
-const QString catalogue = QStringLiteral(
-    "<CollFload Name=\"藏品目录\">"
-    "<CollFload Name=\"瓷器\"><CollFload Name=\"青花\"/><Coll Name=\"粉彩盘\" ID=\"1\"/></CollFload>"
-    "<Coll Name=\"铜镜\" ID=\"2\"/>"
-    "</CollFload>");
+const QString catalogue = smallCatalogue();
 
 TfcollModify* editorOf(QWidget* widget) {
     return qobject_cast<TfcollModify*>(widget);

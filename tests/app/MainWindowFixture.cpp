@@ -8,13 +8,24 @@
 
 namespace koravel::test {
 
+QString smallCatalogue() {
+    return QStringLiteral(
+        "<CollFload Name=\"藏品目录\">"
+        "<CollFload Name=\"瓷器\"><CollFload Name=\"青花\"/><Coll Name=\"粉彩盘\" ID=\"1\"/></CollFload>"
+        "<Coll Name=\"铜镜\" ID=\"2\"/>"
+        "</CollFload>");
+}
+
 QByteArray gbkCatalogue(const QString& body) {
     return Gbk::encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>") + body);
 }
 
-MainWindowFixture::MainWindowFixture(const QString& treeXml) {
-    if (!treeXml.isNull())
-        folder_.write(QStringLiteral("tree.xml"), gbkCatalogue(treeXml));
+MainWindowFixture::MainWindowFixture(const QString& treeXml)
+    : MainWindowFixture(treeXml.isNull() ? QByteArray() : gbkCatalogue(treeXml)) {}
+
+MainWindowFixture::MainWindowFixture(const QByteArray& treeBytes) {
+    if (!treeBytes.isNull())
+        folder_.write(QStringLiteral("tree.xml"), treeBytes);
     CollectionDatabase::createIfMissing(databasePath());
     window_ = std::make_unique<TForm1>(TForm1::Settings{.treePath = folder_.file(QStringLiteral("tree.xml")),
                                                         .databasePath = databasePath()});

@@ -19,6 +19,8 @@ public:
     // Writes tree.xml (UTF-8 text, stored in GBK) unless it is null, makes a new Database.dat,
     // then starts the window.
     explicit MainWindowFixture(const QString& treeXml = QString());
+    // Writes tree.xml as these bytes, as they are, unless they are null; then as above.
+    explicit MainWindowFixture(const QByteArray& treeBytes);
     ~MainWindowFixture();
 
     TForm1& window() { return *window_; }
@@ -45,6 +47,10 @@ private:
     std::unique_ptr<TForm1> window_;
     std::unique_ptr<Tfcollectshow> viewer_;
 };
+
+// The root "藏品目录" holding the category "瓷器" (with the category "青花" and the item "粉彩盘",
+// ID 1) and the item "铜镜", ID 2; without the declaration.
+QString smallCatalogue();
 
 // The bytes of a catalogue as this program writes it.
 QByteArray gbkCatalogue(const QString& body);

@@ -153,7 +153,7 @@ TEST(MainWindow, AddCategoryToFocusedCategoryPutsItFirstOpenForNaming) {
     EXPECT_TRUE(f.treeFile().contains(
         QStringLiteral("<CollFload Name=\"瓷器\"><CollFload Name=\"新建分类\"/><CollFload Name=\"青花\">")));
 
-    // The typed name reaches the document at once and the file with the next save.
+    // The typed name reaches the document and, as the rename is committed, the file.
     QLineEdit* editor = openEditor(f.tree());
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("斗彩"));
@@ -161,8 +161,8 @@ TEST(MainWindow, AddCategoryToFocusedCategoryPutsItFirstOpenForNaming) {
     MainWindowFixture::settle();
     EXPECT_EQ(f.data(added)->Name, QStringLiteral("斗彩"));
     EXPECT_EQ(f.data(added)->Element.attribute(QStringLiteral("Name")), QStringLiteral("斗彩"));
-    EXPECT_TRUE(f.treeFile().contains(QStringLiteral("新建分类")));
-    EXPECT_FALSE(f.treeFile().contains(QStringLiteral("斗彩")));
+    EXPECT_FALSE(f.treeFile().contains(QStringLiteral("新建分类")));
+    EXPECT_TRUE(f.treeFile().contains(QStringLiteral("<CollFload Name=\"斗彩\"/>")));
 }
 
 TEST(MainWindow, AddCategoryWithAnItemFocusedSelectsWithoutFocusOrEdit) {

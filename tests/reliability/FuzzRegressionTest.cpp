@@ -18,6 +18,7 @@ TEST(FuzzRegression, KeptInputsPassTheirTargetsCheck) {
     const std::map<QString, std::function<void(const QByteArray&)>> checks = {
         {QStringLiteral("fuzz_tree_load"), fuzz::checkTreeLoad},
         {QStringLiteral("fuzz_tree_roundtrip"), fuzz::checkTreeRoundTrip},
+        {QStringLiteral("fuzz_tree_commands"), fuzz::checkTreeCommands},
         {QStringLiteral("fuzz_crypt"), fuzz::checkCrypt},
         {QStringLiteral("fuzz_picture"), fuzz::checkPicture},
     };

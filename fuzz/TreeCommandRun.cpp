@@ -1,0 +1,204 @@
+#include "TreeCommandRun.h"
+
+#include "AgreeingUser.h"
+#include "app/MainWindow.h"
+#include "catalogue/CatalogueDocument.h"
+#include "catalogue/CollNodeData.h"
+#include "platform/Error.h"
+#include "platform/VirtualStringTree.h"
+#include "store/ItemViewer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+namespace koravel::fuzz {
+namespace {
+
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The node on the n-th row the tree shows, from 0; null past the last.
+VirtualNode* visibleNode(VirtualStringTree& tree, int row) {
+    QModelIndex at = tree.model()->index(0, 0);
+    for (int i = 0; i < row && at.isValid(); ++i)
+        at = tree.indexBelow(at);
+    return tree.nodeOfIndex(at);
+}
+
+void click(VirtualStringTree& tree, VirtualNode* node) {
+    const QModelIndex index = tree.indexOfNode(node);
+    tree.scrollTo(index);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(index).center());
+    settle();
+}
+
+QLineEdit* openNameEditor(VirtualStringTree& tree) {
+    for (QLineEdit* editor : tree.viewport()->findChildren<QLineEdit*>()) {
+        if (editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
+// Types a name into the in-place editor, when one is open, and ends the edit with the key.
+void finishRename(VirtualStringTree& tree, const QString& name, Qt::Key key) {
+    settle();
+    if (QLineEdit* editor = openNameEditor(tree)) {
+        editor->setText(name);
+        QTest::keyClick(editor, key);
+    }
+}
+
+struct Command {
+    const char* name;
+    std::function<void(TForm1& window)> run;
+};
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> all = {
+        {"click", [](TForm1&) {}},
+        {"expand all", [](TForm1& w) { QTest::keyClick(w.CollTree, Qt::Key_Asterisk); }},
+        {"rename by F2",
+         [](TForm1& w) {
+             QTest::keyClick(w.CollTree, Qt::Key_F2);
+             finishRename(*w.CollTree, QStringLiteral("改名"), Qt::Key_Return);
+         }},
+        {"rename abandoned",
+         [](TForm1& w) {
+             w.asd2->trigger();
+             finishRename(*w.CollTree, QStringLiteral("不要"), Qt::Key_Escape);
+         }},
+        {"add category",
+         [](TForm1& w) {
+             w.N6->trigger();
+             finishRename(*w.CollTree, QStringLiteral("新名"), Qt::Key_Return);
+         }},
+        {"add item", [](TForm1& w) { w.N8->trigger(); }},
+        {"edit item", [](TForm1& w) { w.N7->trigger(); }},
+        {"remove item", [](TForm1& w) { w.asd1->trigger(); }},
+        {"delete category", [](TForm1& w) { w.N5->trigger(); }},
+    };
+    return all;
+}
+
+QString fileProblem(const QString& treePath) {
+    if (!QFileInfo(treePath).isFile())
+        return {};
+    CatalogueDocument saved;
+    try {
+        saved.open(treePath);
+    } catch (const Error& error) {
+        return QStringLiteral("the saved tree.xml does not load: %1").arg(QString::fromUtf8(error.what()));
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList mirrorProblems(VirtualStringTree& tree, const CatalogueDocument& document) {
+    QStringList problems;
+    if (tree.rootNodeCount() > 1)
+        problems << QStringLiteral("%1 top-level nodes stand for one element").arg(tree.rootNodeCount());
+    struct Place {
+        VirtualNode* node;
+        XmlNode element;
+    };
+    std::vector<Place> pending;
+    for (int i = 0; i < tree.rootNodeCount(); ++i)
+        pending.push_back({tree.rootNode(i), document.topLevelElement()});
+    while (!pending.empty()) {
+        const Place place = pending.back();
+        pending.pop_back();
+        VirtualNode* node = place.node;
+        const QString where =
+            QStringLiteral("the node at level %1, index %2").arg(node->level()).arg(node->index());
+        if (!node->isInitialized()) {
+            if (node->childCount() > 0)
+                problems << where + QStringLiteral(" has children but no record");
+            continue;
+        }
+        const auto* data = node->dataAs<TCollNodeData>();
+        const XmlNode& element = place.element;
+        if (element.isNull() || !(data->Element == element)) {
+            problems << where + QStringLiteral(" stands for another element than the one at its place");
+            continue;
+        }
+        const qint32 kind = CatalogueElement::kind(element);
+        if (data->NodeKind != kind || data->Name != CatalogueElement::name(element) ||
+            (kind == CatalogueElement::ItemKind && data->ID != CatalogueElement::id(element)))
+            problems << where + QStringLiteral(" shows another kind, name or ID than its element has");
+        if (node->childCount() > 0 && node->childCount() != element.childCount()) {
+            problems << where + QStringLiteral(" has %1 children, its element %2")
+                                    .arg(node->childCount())
+                                    .arg(element.childCount());
+            continue;
+        }
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back({node->child(i), element.child(i)});
+    }
+    return problems;
+}
+
+namespace {
+
+// Runs one command on each of the first `nodes` rows in turn, in a main window of its own.
+void runOnRows(const Command& command, const QString& treePath, const QString& databasePath, int nodes,
+               CommandReport& report) {
+    AgreeingUser user;
+    TForm1 window({.treePath = treePath, .databasePath = databasePath});
+    // Made after the window, so that it goes first: it sits in the window's pane once shown.
+    Tfcollectshow viewer;
+    window.setItemViewer(&viewer);
+    window.show();
+    settle();
+    VirtualStringTree& tree = *window.CollTree;
+    report.topLevelNodes = tree.rootNodeCount();
+    for (int row = 0; row < nodes && window.CollDoc.hasContent(); ++row) {
+        VirtualNode* node = visibleNode(tree, row);
+        if (node == nullptr)
+            break;
+        const qsizetype errorsBefore = user.errors().size();
+        click(tree, node);
+        command.run(window);
+        settle();
+        QStringList found = mirrorProblems(tree, window.CollDoc);
+        for (qsizetype i = errorsBefore; i < user.errors().size(); ++i)
+            found << QStringLiteral("an error box: ") + user.errors().at(i);
+        if (const QString problem = fileProblem(treePath); !problem.isEmpty())
+            found << problem;
+        for (const QString& problem : found)
+            report.problems
+                << QStringLiteral("%1 on row %2: %3").arg(QLatin1String(command.name)).arg(row).arg(problem);
+    }
+    report.messages << user.messages();
+    // Skip the exit question: the run is over.
+    window.hide();
+}
+
+} // namespace
+
+CommandReport runEveryCommand(const QString& treePath, const QString& databasePath, int nodes) {
+    QFile file(treePath);
+    const QByteArray original = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    CommandReport report;
+    for (const Command& command : commands()) {
+        // Each command starts from the catalogue as it was given.
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(original);
+            file.close();
+        }
+        runOnRows(command, treePath, databasePath, nodes, report);
+    }
+    return report;
+}
+
+} // namespace koravel::fuzz
