@@ -46,7 +46,8 @@ void readUpTo(QIODevice& device, QByteArray& data, qint64 wanted, const QString&
 EncodedPicture PictureFileReader::read(const QString& path) {
     const QString shownName = QDir::toNativeSeparators(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the reads below are large, and the header is all that is read before the checks.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("无法打开图片文件“%1”：%2").arg(shownName, file.errorString()));
     return read(file, shownName);
 }

@@ -64,6 +64,200 @@ QByteArray PictureSamples::jpeg(const QImage& image, int horizontalSampling, int
     return bytes;
 }
 
+namespace {
+
+void appendWord(QByteArray& bytes, int value) {
+    bytes.append(static_cast<char>(value & 0xFF));
+    bytes.append(static_cast<char>(value >> 8 & 0xFF));
+}
+
+// LZW data that any decoder reads: every pixel as its own 9-bit code, with a clear code often
+// enough that the code width never grows. Packed from the lowest bit, in sub-blocks of at
+// most 255 bytes.
+QByteArray lzwOfIndices(const QList<int>& indices) {
+    constexpr int clearCode = 256, endCode = 257, codesBetweenClears = 250;
+    QByteArray packed;
+    quint32 bits = 0;
+    int bitCount = 0;
+    const auto put = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += 9;
+        while (bitCount >= 8) {
+            packed.append(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    for (qsizetype i = 0; i < indices.size(); ++i) {
+        if (i % codesBetweenClears == 0)
+            put(clearCode);
+        put(indices[i]);
+    }
+    put(endCode);
+    if (bitCount > 0)
+        packed.append(static_cast<char>(bits & 0xFF));
+    QByteArray blocks;
+    for (qsizetype at = 0; at < packed.size(); at += 255) {
+        const QByteArray block = packed.mid(at, 255);
+        blocks.append(static_cast<char>(block.size()));
+        blocks.append(block);
+    }
+    blocks.append('\0');
+    return blocks;
+}
+
+} // namespace
+
+QByteArray PictureSamples::gif(const QList<QImage>& frames) {
+    QList<QRgb> palette;
+    QList<QList<int>> indices;
+    for (const QImage& frame : frames) {
+        QList<int>& frameIndices = indices.emplace_back();
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb colour = frame.pixel(x, y) | 0xFF000000;
+                qsizetype index = palette.indexOf(colour);
+                if (index < 0) {
+                    index = palette.size();
+                    palette.append(colour);
+                }
+                frameIndices.append(static_cast<int>(index));
+            }
+        }
+    }
+    if (palette.size() > 256)
+        qFatal("GIF sample with more than 256 colours");
+    const QSize size = frames.first().size();
+    QByteArray bytes("GIF89a");
+    appendWord(bytes, size.width());
+    appendWord(bytes, size.height());
+    bytes.append(static_cast<char>(0xF7)); // a global colour table of 256 entries
+    bytes.append(2, '\0');                 // background colour, aspect ratio
+    for (int entry = 0; entry < 256; ++entry) {
+        const QRgb colour = entry < palette.size() ? palette[entry] : 0;
+        bytes.append(static_cast<char>(qRed(colour)));
+        bytes.append(static_cast<char>(qGreen(colour)));
+        bytes.append(static_cast<char>(qBlue(colour)));
+    }
+    for (const QList<int>& frameIndices : indices) {
+        // A graphic control extension: 1/10 s a frame, so that readers see an animation.
+        bytes.append(QByteArray::fromHex("21f904000a000000"));
+        bytes.append(',');
+        appendWord(bytes, 0);
+        appendWord(bytes, 0);
+        appendWord(bytes, size.width());
+        appendWord(bytes, size.height());
+        bytes.append('\0'); // no local colour table, not interlaced
+        bytes.append(8);    // LZW minimum code size
+        bytes.append(lzwOfIndices(frameIndices));
+    }
+    bytes.append(';');
+    return bytes;
+}
+
+QByteArray PictureSamples::heic(const QImage& image, const QImage& thumbnail, int orientation) {
+    static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+    if (!initialised)
+        qFatal("cannot start libheif");
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    const auto check = [](heif_error error) {
+        if (error.code != heif_error_Ok)
+            qFatal("cannot write HEIC sample: %s", error.message);
+    };
+    check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder));
+    check(heif_encoder_set_lossy_quality(encoder, 95));
+    const auto heifImageOf = [&check](const QImage& source) {
+        const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+        heif_image* picture = nullptr;
+        check(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                                &picture));
+        check(heif_image_add_plane(picture, heif_channel_interleaved, rgb.width(), rgb.height(), 8));
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::copy_n(rgb.constScanLine(y), rgb.width() * 3, plane + qsizetype(stride) * y);
+        return picture;
+    };
+
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = static_cast<heif_orientation>(orientation);
+    heif_image* picture = heifImageOf(image);
+    heif_image_handle* handle = nullptr;
+    check(heif_context_encode_image(context, picture, encoder, options, &handle));
+    if (!thumbnail.isNull()) {
+        heif_image* small = heifImageOf(thumbnail);
+        heif_image_handle* thumbnailHandle = nullptr;
+        const int bound = std::max(thumbnail.width(), thumbnail.height());
+        check(
+            heif_context_encode_thumbnail(context, small, handle, encoder, options, bound, &thumbnailHandle));
+        heif_image_handle_release(thumbnailHandle);
+        heif_image_release(small);
+    }
+    heif_image_handle_release(handle);
+    heif_encoding_options_free(options);
+    heif_image_release(picture);
+    heif_encoder_release(encoder);
+
+    QByteArray bytes;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context*, const void* data, size_t size, void* userdata) {
+        static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data),
+                                                   static_cast<qsizetype>(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+    };
+    check(heif_context_write(context, &writer, &bytes));
+    heif_context_free(context);
+    return bytes;
+}
+
+QByteArray PictureSamples::tiff(const QImage& image, int orientation) {
+    const auto appendDword = [](QByteArray& bytes, quint32 value) {
+        appendWord(bytes, static_cast<int>(value & 0xFFFF));
+        appendWord(bytes, static_cast<int>(value >> 16));
+    };
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray pixels;
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    struct Entry {
+        int tag, type;
+        quint32 value;
+    };
+    constexpr int shortType = 3, longType = 4;
+    const quint32 bitsOffset = 8, pixelOffset = 16;
+    std::vector<Entry> entries = {
+        {256, longType, quint32(rgb.width())},
+        {257, longType, quint32(rgb.height())},
+        {258, shortType, 0}, // BitsPerSample: three values, stored at bitsOffset
+        {259, shortType, 1}, // no compression
+        {262, shortType, 2}, // RGB
+        {273, longType, pixelOffset},
+        {274, shortType, quint32(orientation)},
+        {277, shortType, 3},
+        {278, longType, quint32(rgb.height())},
+        {279, longType, quint32(pixels.size())},
+    };
+    if (orientation == 0)
+        std::erase_if(entries, [](const Entry& entry) { return entry.tag == 274; });
+    QByteArray bytes("II*\0", 4);
+    appendDword(bytes, pixelOffset + static_cast<quint32>(pixels.size())); // the directory, after the pixels
+    for (int bits : {8, 8, 8, 0}) // three samples of 8 bits at bitsOffset, padded to pixelOffset
+        appendWord(bytes, bits);
+    bytes.append(pixels);
+    appendWord(bytes, static_cast<int>(entries.size()));
+    for (const Entry& entry : entries) {
+        appendWord(bytes, entry.tag);
+        appendWord(bytes, entry.type);
+        appendDword(bytes, entry.tag == 258 ? 3 : 1);
+        // A single SHORT sits in the value field's first two bytes, which little-endian is the same.
+        appendDword(bytes, entry.tag == 258 ? bitsOffset : entry.value);
+    }
+    appendDword(bytes, 0); // no next directory
+    return bytes;
+}
+
 QByteArray PictureSamples::written(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -20,12 +20,16 @@ public:
 
     // Files written by Qt's image plugins.
     static QByteArray written(const QImage& image, const char* format);
-    // A GIF of the image's colours (at most 256), its codes never wider than 9 bits.
-    static QByteArray gif(const QImage& image);
-    // A HEIC picture encoded with libheif, lossless-ish at top quality; with a thumbnail fitting
-    // `thumbnailBound` when that is not 0, and the given Exif-numbered orientation recorded in
-    // its own boxes.
-    static QByteArray heic(const QImage& image, int thumbnailBound = 0, int orientation = 1);
+    // A GIF of the frames' colours (at most 256 in all), one frame after another, each the size
+    // of the first.
+    static QByteArray gif(const QList<QImage>& frames);
+    // A HEIC picture encoded with libheif at high quality, with `thumbnail` stored as its
+    // thumbnail when it is not null, and the Exif-numbered orientation recorded in the file's
+    // own boxes, which turn the picture as it decodes.
+    static QByteArray heic(const QImage& image, const QImage& thumbnail = {}, int orientation = 1);
+    // An uncompressed RGB TIFF, little-endian, with an Orientation tag when `orientation` is
+    // not 0.
+    static QByteArray tiff(const QImage& image, int orientation);
 
     // The largest difference of any channel between two images of the same size.
     static int largestDifference(const QImage& a, const QImage& b);
