@@ -155,7 +155,8 @@ QByteArray PictureSamples::gif(const QList<QImage>& frames) {
     return bytes;
 }
 
-QByteArray PictureSamples::heic(const QImage& image, const QImage& thumbnail, int orientation) {
+QByteArray PictureSamples::heic(const QImage& image, int orientation, const QImage& thumbnail,
+                                int thumbnailBound) {
     static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
     if (!initialised)
         qFatal("cannot start libheif");
@@ -188,9 +189,8 @@ QByteArray PictureSamples::heic(const QImage& image, const QImage& thumbnail, in
     if (!thumbnail.isNull()) {
         heif_image* small = heifImageOf(thumbnail);
         heif_image_handle* thumbnailHandle = nullptr;
-        const int bound = std::max(thumbnail.width(), thumbnail.height());
-        check(
-            heif_context_encode_thumbnail(context, small, handle, encoder, options, bound, &thumbnailHandle));
+        check(heif_context_encode_thumbnail(context, small, handle, encoder, options, thumbnailBound,
+                                            &thumbnailHandle));
         heif_image_handle_release(thumbnailHandle);
         heif_image_release(small);
     }

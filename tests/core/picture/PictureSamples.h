@@ -23,10 +23,12 @@ public:
     // A GIF of the frames' colours (at most 256 in all), one frame after another, each the size
     // of the first.
     static QByteArray gif(const QList<QImage>& frames);
-    // A HEIC picture encoded with libheif at high quality, with `thumbnail` stored as its
-    // thumbnail when it is not null, and the Exif-numbered orientation recorded in the file's
-    // own boxes, which turn the picture as it decodes.
-    static QByteArray heic(const QImage& image, const QImage& thumbnail = {}, int orientation = 1);
+    // A HEIC picture encoded with libheif at high quality, with the Exif-numbered orientation
+    // recorded in the file's own boxes, which turn the picture as it decodes, and with
+    // `thumbnail` scaled to fit a square of `thumbnailBound` (smaller than the thumbnail, as
+    // libheif wants it) stored as its thumbnail when that is not null.
+    static QByteArray heic(const QImage& image, int orientation = 1, const QImage& thumbnail = {},
+                           int thumbnailBound = 0);
     // An uncompressed RGB TIFF, little-endian, with an Orientation tag when `orientation` is
     // not 0.
     static QByteArray tiff(const QImage& image, int orientation);
