@@ -114,31 +114,41 @@ void convertCmykToRgb(QImage& image, bool inverted) {
     }
 }
 
-// The decompression object with its error manager; destroying it is safe in any state and frees
+// The decompression object with its error manager. Destroying it is safe in any state and frees
 // everything libjpeg allocated, also when the decode stops before the picture's last row.
+struct DecompressionHandle {
+    DecompressionHandle() = default;
+    ~DecompressionHandle() { jpeg_destroy_decompress(&info); }
+    DecompressionHandle(const DecompressionHandle&) = delete;
+    DecompressionHandle& operator=(const DecompressionHandle&) = delete;
+
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+};
+
+// One libjpeg decompression of a picture in memory. `data` must outlive it.
 class Decompression {
 public:
     explicit Decompression(const QByteArray& data) {
-        info_.err = jpeg::installErrorManager(errors_.common);
-        errors_.common.base.emit_message = noteMessage;
+        handle_.info.err = jpeg::installErrorManager(handle_.errors.common);
+        handle_.errors.common.base.emit_message = noteMessage;
         run(readHeader, const_cast<QByteArray*>(&data));
     }
-    ~Decompression() { jpeg_destroy_decompress(&info_); }
-    Decompression(const Decompression&) = delete;
-    Decompression& operator=(const Decompression&) = delete;
 
     QImage decode(int eighths, QRect region) {
-        info_.scale_num = static_cast<unsigned int>(eighths);
-        info_.scale_denom = 8;
-        const bool cmyk = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
+        handle_.info.scale_num = static_cast<unsigned int>(eighths);
+        handle_.info.scale_denom = 8;
+        const bool cmyk =
+            handle_.info.jpeg_color_space == JCS_CMYK || handle_.info.jpeg_color_space == JCS_YCCK;
         // Four bytes a pixel either way, laid out as RGB32 expects; CMYK is turned into RGB after.
         if (cmyk)
-            info_.out_color_space = JCS_CMYK;
+            handle_.info.out_color_space = JCS_CMYK;
         else
-            info_.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+            handle_.info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
         run(startDecompress, nullptr);
 
-        const QRect scaled(0, 0, static_cast<int>(info_.output_width), static_cast<int>(info_.output_height));
+        const QRect scaled(0, 0, static_cast<int>(handle_.info.output_width),
+                           static_cast<int>(handle_.info.output_height));
         region = region.intersected(scaled);
         if (region.isEmpty())
             return QImage();
@@ -171,21 +181,21 @@ public:
         rows.columnOffset = (static_cast<JDIMENSION>(region.left()) - crop.left) * size_t(4);
         rows.regionBytes = size_t(region.width()) * 4;
         run(readRows, &rows);
-        if (errors_.dataEndedEarly)
+        if (handle_.errors.dataEndedEarly)
             throw Error(QStringLiteral("JPEG 图片数据不完整"));
         if (cmyk)
-            convertCmykToRgb(image, info_.saw_Adobe_marker != FALSE);
+            convertCmykToRgb(image, handle_.info.saw_Adobe_marker != FALSE);
         return image;
     }
 
 private:
     void run(void (*step)(j_decompress_ptr, void*), void* context) {
-        if (!jpeg::runStep(&info_, errors_.common, step, context))
-            throw Error(describe(errors_.common));
+        if (!jpeg::runStep(&handle_.info, handle_.errors.common, step, context))
+            throw Error(describe(handle_.errors.common));
     }
 
-    jpeg_decompress_struct info_{};
-    ErrorManager errors_{};
+    // A member, so that it is destroyed also when the constructor throws.
+    DecompressionHandle handle_;
 };
 
 } // namespace

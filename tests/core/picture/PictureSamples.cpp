@@ -9,6 +9,12 @@
 #include <cstdlib>
 #include <map>
 
+// x265, which libheif encodes the HEIC samples with, leaves one parameter block of its own
+// allocated after every encoder is released; the program only decodes HEIC and never loads it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libx265.so\n";
+}
+
 namespace koravel::test {
 
 QImage PictureSamples::detailed(QSize size) {
