@@ -30,7 +30,7 @@ using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
 void check(const heif_error& error) {
     if (error.code == heif_error_Ok)
         return;
-    const QString detail = QString::fromUtf8(error.message);
+    const QString detail = QString::fromUtf8(error.message).trimmed(); // libheif's end in a line break
     if (error.code == heif_error_Memory_allocation_error)
         throw Error(QStringLiteral("内存不足，无法解码 HEIC 图片"));
     if (error.code == heif_error_Unsupported_filetype || error.code == heif_error_Unsupported_feature)

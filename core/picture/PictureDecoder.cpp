@@ -145,4 +145,26 @@ QImage PictureDecoder::decodeUpright(const EncodedPicture& picture, QSize target
     return ExifOrientation::upright(decode(picture, storedTarget), orientation);
 }
 
+void PictureDecoder::verify(const EncodedPicture& picture) {
+    switch (picture.type) {
+    case PictureType::Jpeg:
+        JpegDecoder::verify(picture.data);
+        return;
+    case PictureType::Heif:
+        HeifDecoder::decode(picture.data);
+        return;
+    case PictureType::Icon:
+        PictureFormat::checkIcon(picture.data);
+        return;
+    case PictureType::Metafile:
+        PictureFormat::checkMetafile(picture.data);
+        return;
+    case PictureType::EnhancedMetafile:
+        PictureFormat::checkEnhancedMetafile(picture.data);
+        return;
+    default:
+        decode(picture);
+    }
+}
+
 } // namespace koravel

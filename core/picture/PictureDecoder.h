@@ -33,6 +33,11 @@ public:
     // The picture turned upright, with `target` in the upright orientation: what every view
     // shows.
     static QImage decodeUpright(const EncodedPicture& picture, QSize target = {});
+
+    // The check before a picture is stored: throws what decoding the whole picture would, its
+    // primary picture for a HEIC, never a thumbnail. Icons and metafiles get the checks of
+    // their file structure.
+    static void verify(const EncodedPicture& picture);
 };
 
 } // namespace koravel

@@ -78,14 +78,17 @@ TEST(PictureDecoder, TargetGivesNoMoreThanFillsIt) {
 
 TEST(PictureDecoder, CutShortDataOfEachFormatIsAnError) {
     for (const Sample& s : samples()) {
+        EXPECT_NO_THROW(PictureDecoder::verify(s.picture)) << s.name;
         const QByteArray& data = s.picture.data;
         for (qsizetype length : {data.size() * 3 / 4, data.size() / 2, qsizetype(40), qsizetype(8)}) {
             const EncodedPicture cut{s.picture.type, data.left(length)};
-            const QString message = errorOf([&] { PictureDecoder::decode(cut); });
-            EXPECT_FALSE(message.isEmpty()) << s.name << " cut to " << length << " of " << data.size();
+            EXPECT_FALSE(errorOf([&] { PictureDecoder::decode(cut); }).isEmpty())
+                << s.name << " cut to " << length << " of " << data.size();
             EXPECT_FALSE(errorOf([&] {
                              PictureDecoder::decode(cut, {16, 16});
                          }).isEmpty())
+                << s.name << " cut to " << length;
+            EXPECT_FALSE(errorOf([&] { PictureDecoder::verify(cut); }).isEmpty())
                 << s.name << " cut to " << length;
         }
     }
@@ -188,6 +191,10 @@ TEST(PictureDecoder, IconsAndMetafilesAreNotShown) {
           EncodedPicture{PictureType::EnhancedMetafile, PictureFixtures::enhancedMetafile()}}) {
         EXPECT_TRUE(PictureDecoder::decode(picture).isNull());
         EXPECT_FALSE(PictureDecoder::readSize(picture).isValid());
+        EXPECT_NO_THROW(PictureDecoder::verify(picture));
+        EXPECT_FALSE(errorOf([&] {
+                         PictureDecoder::verify({picture.type, picture.data.left(5)});
+                     }).isEmpty());
     }
 }
 
