@@ -164,8 +164,9 @@ public:
 
         // Upsampled chroma blends each pixel with its neighbour's sample: libjpeg treats the side
         // edges of a crop as the picture's edges, which changes the pixels next to them, so the
-        // crop reaches a pixel beyond the region wherever the picture goes on, and libjpeg
-        // widens it to whole blocks. Skipped rows keep their context: the top row needs none.
+        // crop reaches a pixel beyond the region wherever the picture goes on (libjpeg widens it
+        // further to whole blocks). Skipping rows keeps the rows above as context: the region's
+        // first row needs no margin.
         const int left = std::max(region.left() - 1, 0);
         const int right = std::min(region.right() + 2, scaled.width());
         Crop crop{static_cast<JDIMENSION>(left), static_cast<JDIMENSION>(right - left)};
