@@ -29,15 +29,17 @@ Error readFailure(const QString& shownName, const QIODevice& device) {
 
 // Reads until `data` holds `wanted` bytes or the device has no more; a failed read is an Error.
 void readUpTo(QIODevice& device, QByteArray& data, qint64 wanted, const QString& shownName) {
+    constexpr qint64 chunk = qint64(4) << 20;
     while (data.size() < wanted) {
-        const QByteArray chunk = device.read(std::min<qint64>(wanted - data.size(), qint64(4) << 20));
-        if (chunk.isEmpty()) {
-            if (!device.atEnd() && !device.waitForReadyRead(-1))
-                throw readFailure(shownName, device);
-            if (device.atEnd())
-                return;
-        }
-        data.append(chunk);
+        const qsizetype start = data.size();
+        data.resize(start + std::min(wanted - start, chunk));
+        const qint64 read = device.read(data.data() + start, data.size() - start);
+        data.resize(start + std::max<qint64>(read, 0));
+        if (read < 0)
+            throw readFailure(shownName, device);
+        // Nothing came: the end of a file, or of a stream once it has no more to wait for.
+        if (read == 0 && !device.waitForReadyRead(-1))
+            return;
     }
 }
 
@@ -62,13 +64,11 @@ EncodedPicture PictureFileReader::read(QIODevice& device, const QString& shownNa
     if (!type)
         throw notAPicture(shownName);
 
-    // One byte past the limit tells a device that grew, or a sequential one, from one that fits.
-    qint64 wanted = maxBytes + 1;
-    if (!device.isSequential()) {
-        wanted = std::min(device.size(), maxBytes) + 1;
-        data.reserve(wanted);
-    }
-    readUpTo(device, data, wanted, shownName);
+    // Read to the end, whatever the size said: a file may grow while it is read. One byte past
+    // the limit tells such a file, or a stream, from one that fits.
+    if (!device.isSequential())
+        data.reserve(std::min(device.size(), maxBytes) + 1);
+    readUpTo(device, data, maxBytes + 1, shownName);
     if (data.size() > maxBytes)
         throw tooLarge(shownName, device.isSequential() ? -1 : device.size());
     data.squeeze();
