@@ -1,0 +1,32 @@
+#include "core/picture/ThumbnailMaker.h"
+
+#include "core/picture/PictureDecoder.h"
+#include "platform/Error.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+namespace koravel {
+
+Thumbnail ThumbnailMaker::makeOne(const EncodedPicture& picture, QSize bound) {
+    try {
+        const QImage image = PictureDecoder::decodeUpright(picture, bound);
+        if (image.width() <= bound.width() && image.height() <= bound.height())
+            return Thumbnail{image, {}};
+        return Thumbnail{image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation), {}};
+    } catch (const Error& error) {
+        return Thumbnail{QImage(), error.message()};
+    } catch (const std::bad_alloc&) {
+        return Thumbnail{QImage(), QStringLiteral("内存不足，无法生成缩略图")};
+    }
+}
+
+QFuture<Thumbnail> ThumbnailMaker::start(QList<EncodedPicture> pictures, QSize bound) {
+    return QtConcurrent::mapped(std::move(pictures),
+                                [bound](const EncodedPicture& picture) { return makeOne(picture, bound); });
+}
+
+QList<Thumbnail> ThumbnailMaker::make(QList<EncodedPicture> pictures, QSize bound) {
+    return start(std::move(pictures), bound).results();
+}
+
+} // namespace koravel
