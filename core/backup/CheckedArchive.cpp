@@ -78,7 +78,85 @@ void streamMember(zip* archive, const QString& name, const MemberEntry& entry, q
     }
 }
 
+qint64 limitOf(const ArchiveLimits& limits, const QString& name) {
+    if (name == ArchiveMembers::tree())
+        return limits.treeBytes;
+    if (name == ArchiveMembers::database())
+        return limits.databaseBytes;
+    return limits.manifestBytes;
+}
+
+struct OpenedArchive {
+    ZipArchive archive;
+    std::map<QString, MemberEntry> entries;
+};
+
+// Opens the archive and reads its directory: exactly the three members, each declared within
+// its limit.
+OpenedArchive openMembers(const QString& archivePath, const ArchiveLimits& limits) {
+    int openError = 0;
+    OpenedArchive opened{ZipArchive(zip_open(QFile::encodeName(archivePath).constData(),
+                                             ZIP_RDONLY | ZIP_CHECKCONS, &openError)),
+                         {}};
+    if (!opened.archive) {
+        const QString reason =
+            openError == ZIP_ER_NOZIP ? QStringLiteral("这不是 ZIP 压缩文件") : zipReason(openError);
+        throw Refusal{QStringLiteral("无法打开备份文件“%1”：%2").arg(shown(archivePath), reason)};
+    }
+    zip* archive = opened.archive.get();
+    std::map<QString, MemberEntry>& entries = opened.entries;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
+            throw Refusal{QStringLiteral("备份文件的目录已损坏")};
+        const QString name = QString::fromUtf8(stat.name);
+        if (!ArchiveMembers::all().contains(name))
+            throw Refusal{QStringLiteral("备份文件中有不属于备份的成员“%1”").arg(name)};
+        if (entries.contains(name))
+            throw Refusal{QStringLiteral("备份文件中的“%1”出现了不止一次").arg(name)};
+        const bool encrypted =
+            (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
+        entries[name] =
+            MemberEntry{static_cast<zip_uint64_t>(index),
+                        stat.size > zip_uint64_t(INT64_MAX) ? INT64_MAX : qint64(stat.size), encrypted};
+    }
+    for (const QString& name : ArchiveMembers::all()) {
+        if (!entries.contains(name))
+            throw Refusal{QStringLiteral("备份文件中缺少“%1”").arg(name)};
+    }
+    for (const auto& [name, entry] : entries) {
+        if (entry.declaredBytes > limitOf(limits, name))
+            throw Refusal{
+                QStringLiteral("备份文件中的“%1”声明解压后有 %2，超过了 %3 的上限，不像是本程序写的备份")
+                    .arg(name, sizeText(entry.declaredBytes), sizeText(limitOf(limits, name)))};
+    }
+    return opened;
+}
+
+ArchiveManifest readManifestMember(const OpenedArchive& opened, const ArchiveLimits& limits) {
+    QByteArray json;
+    streamMember(opened.archive.get(), ArchiveMembers::manifest(),
+                 opened.entries.at(ArchiveMembers::manifest()), limits.manifestBytes,
+                 [&](const char* data, qint64 size) { json.append(data, size); });
+    QString problem;
+    std::optional<ArchiveManifest> manifest = ArchiveManifest::fromJson(json, problem);
+    if (!manifest)
+        throw Refusal{problem};
+    return *manifest;
+}
+
 } // namespace
+
+ArchiveManifest CheckedArchive::readManifest(const QString& archive, const ArchiveLimits& limits) {
+    try {
+        return readManifestMember(openMembers(archive, limits), limits);
+    } catch (const Refusal& refusal) {
+        throw Error(refusal.problem);
+    }
+}
 
 CheckedArchive::CheckedArchive(const QString& archive, const QString& folder, const QString& prefix,
                                const ArchiveLimits& limits, const Progress& progress)
@@ -113,47 +191,9 @@ void CheckedArchive::removeFiles() const {
 
 void CheckedArchive::checkAll(const QString& archivePath, const ArchiveLimits& limits,
                               const Progress& progress) {
-    int openError = 0;
-    const ZipArchive archive(
-        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
-    if (!archive) {
-        const QString reason =
-            openError == ZIP_ER_NOZIP ? QStringLiteral("这不是 ZIP 压缩文件") : zipReason(openError);
-        throw Refusal{QStringLiteral("无法打开备份文件“%1”：%2").arg(shown(archivePath), reason)};
-    }
-
-    std::map<QString, MemberEntry> entries;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t index = 0; index < count; ++index) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &stat) != 0 ||
-            (stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
-            throw Refusal{QStringLiteral("备份文件的目录已损坏")};
-        const QString name = QString::fromUtf8(stat.name);
-        if (!ArchiveMembers::all().contains(name))
-            throw Refusal{QStringLiteral("备份文件中有不属于备份的成员“%1”").arg(name)};
-        if (entries.contains(name))
-            throw Refusal{QStringLiteral("备份文件中的“%1”出现了不止一次").arg(name)};
-        const bool encrypted =
-            (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
-        entries[name] =
-            MemberEntry{static_cast<zip_uint64_t>(index),
-                        stat.size > zip_uint64_t(INT64_MAX) ? INT64_MAX : qint64(stat.size), encrypted};
-    }
-    for (const QString& name : ArchiveMembers::all()) {
-        if (!entries.contains(name))
-            throw Refusal{QStringLiteral("备份文件中缺少“%1”").arg(name)};
-    }
-    const std::map<QString, qint64> limitOf{{ArchiveMembers::tree(), limits.treeBytes},
-                                            {ArchiveMembers::database(), limits.databaseBytes},
-                                            {ArchiveMembers::manifest(), limits.manifestBytes}};
-    for (const auto& [name, entry] : entries) {
-        if (entry.declaredBytes > limitOf.at(name))
-            throw Refusal{
-                QStringLiteral("备份文件中的“%1”声明解压后有 %2，超过了 %3 的上限，不像是本程序写的备份")
-                    .arg(name, sizeText(entry.declaredBytes), sizeText(limitOf.at(name)))};
-    }
+    const OpenedArchive opened = openMembers(archivePath, limits);
+    const ZipArchive& archive = opened.archive;
+    const std::map<QString, MemberEntry>& entries = opened.entries;
     const MemberEntry& tree = entries.at(ArchiveMembers::tree());
     const MemberEntry& database = entries.at(ArchiveMembers::database());
     const qint64 needed = tree.declaredBytes + database.declaredBytes + limits.spareBytes;
@@ -162,14 +202,7 @@ void CheckedArchive::checkAll(const QString& archivePath, const ArchiveLimits& l
         throw Refusal{QStringLiteral("“%1”所在的磁盘空间不够：解压备份需要 %2，只有 %3 可用")
                           .arg(shown(folder_), sizeText(needed), sizeText(available))};
 
-    QByteArray manifestJson;
-    streamMember(archive.get(), ArchiveMembers::manifest(), entries.at(ArchiveMembers::manifest()),
-                 limits.manifestBytes,
-                 [&](const char* data, qint64 size) { manifestJson.append(data, size); });
-    QString manifestProblem;
-    manifest_ = ArchiveManifest::fromJson(manifestJson, manifestProblem);
-    if (!manifest_)
-        throw Refusal{manifestProblem};
+    manifest_ = readManifestMember(opened, limits);
 
     const qint64 totalBytes = std::max<qint64>(1, tree.declaredBytes + database.declaredBytes);
     qint64 doneBytes = 0;
@@ -180,7 +213,7 @@ void CheckedArchive::checkAll(const QString& archivePath, const ArchiveLimits& l
             throw Error(QStringLiteral("无法写入文件“%1”：%2").arg(shown(path), file.errorString()));
         QCryptographicHash hash(QCryptographicHash::Sha256);
         qint64 written = 0;
-        streamMember(archive.get(), name, entry, std::min(entry.declaredBytes, limitOf.at(name)),
+        streamMember(archive.get(), name, entry, std::min(entry.declaredBytes, limitOf(limits, name)),
                      [&](const char* data, qint64 size) {
                          if (file.write(data, size) != size)
                              throw Error(

@@ -40,6 +40,11 @@ public:
 
     void keepFiles() { keep_ = true; }
 
+    // Only the manifest, read without extracting anything, for showing what an archive holds
+    // before it is restored. Throws Error with the problem when the archive's directory or its
+    // manifest is not sound.
+    static ArchiveManifest readManifest(const QString& archive, const ArchiveLimits& limits = {});
+
 private:
     void checkAll(const QString& archive, const ArchiveLimits& limits, const Progress& progress);
     void removeFiles() const;

@@ -101,10 +101,12 @@ bool DatabaseFiles::hasTable(sqlite3* db, const QString& table) {
     return sqlite3_column_int(statement.get(), 0) > 0;
 }
 
-void DatabaseFiles::forEachRow(sqlite3* db, const QString& sql,
-                               const std::function<void(sqlite3_stmt*)>& row) {
+void DatabaseFiles::forEachRow(sqlite3* db, const QString& sql, const std::function<void(sqlite3_stmt*)>& row,
+                               const std::vector<qint64>& numbers) {
     const QString doing = QStringLiteral("无法读取数据库");
     SqliteStatement statement = sqlite::prepare(db, sql, doing);
+    for (std::size_t index = 0; index < numbers.size(); ++index)
+        sqlite3_bind_int64(statement.get(), int(index) + 1, numbers[index]);
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW)
         row(statement.get());

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace koravel {
 
@@ -29,8 +30,9 @@ public:
     // Whether the database has a table of that name.
     static bool hasTable(sqlite3* db, const QString& table);
 
-    // Runs a statement without parameters and hands each row to `row`.
-    static void forEachRow(sqlite3* db, const QString& sql, const std::function<void(sqlite3_stmt*)>& row);
+    // Runs a statement, its parameters bound to `numbers` in order, and hands each row to `row`.
+    static void forEachRow(sqlite3* db, const QString& sql, const std::function<void(sqlite3_stmt*)>& row,
+                           const std::vector<qint64>& numbers = {});
 
     // The first column of the first row of a statement as a number.
     static qint64 number(sqlite3* db, const QString& sql);
