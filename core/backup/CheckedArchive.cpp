@@ -32,6 +32,23 @@ QString zipReason(int code) {
     return reason;
 }
 
+// Why zip_open refused a file. It refuses an archive that names one member twice, which could
+// otherwise hand out either copy.
+QString openFailure(int code) {
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("这不是 ZIP 压缩文件");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("压缩文件的内部结构前后矛盾，已损坏");
+    case ZIP_ER_EXISTS:
+        return QStringLiteral("压缩文件中有重名的成员");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("文件不存在");
+    default:
+        return zipReason(code);
+    }
+}
+
 QString sizeText(qint64 bytes) {
     return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
 }
@@ -99,9 +116,8 @@ OpenedArchive openMembers(const QString& archivePath, const ArchiveLimits& limit
                                              ZIP_RDONLY | ZIP_CHECKCONS, &openError)),
                          {}};
     if (!opened.archive) {
-        const QString reason =
-            openError == ZIP_ER_NOZIP ? QStringLiteral("这不是 ZIP 压缩文件") : zipReason(openError);
-        throw Refusal{QStringLiteral("无法打开备份文件“%1”：%2").arg(shown(archivePath), reason)};
+        throw Refusal{
+            QStringLiteral("无法打开备份文件“%1”：%2").arg(shown(archivePath), openFailure(openError))};
     }
     zip* archive = opened.archive.get();
     std::map<QString, MemberEntry>& entries = opened.entries;
@@ -115,8 +131,6 @@ OpenedArchive openMembers(const QString& archivePath, const ArchiveLimits& limit
         const QString name = QString::fromUtf8(stat.name);
         if (!ArchiveMembers::all().contains(name))
             throw Refusal{QStringLiteral("备份文件中有不属于备份的成员“%1”").arg(name)};
-        if (entries.contains(name))
-            throw Refusal{QStringLiteral("备份文件中的“%1”出现了不止一次").arg(name)};
         const bool encrypted =
             (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
         entries[name] =

@@ -129,12 +129,7 @@ TEST_F(BackupFixture, ABackupCancelledAtAnyMomentLeavesNoFile) {
         int call = 0;
         const std::optional<BackupResult> cancelled =
             CollectionBackup::toFolder(collection, backups, [&](double) { return ++call < cancelAt; });
-        if (cancelAt < calls) {
-            EXPECT_FALSE(cancelled) << "cancelled at call " << cancelAt;
-        }
-        // A cancel asked for at the last call, after the archive took its name, is too late.
-        if (cancelled)
-            QFile::remove(cancelled->archive);
+        EXPECT_FALSE(cancelled) << "cancelled at call " << cancelAt;
         EXPECT_EQ(test::entriesOf(backups), kept) << "cancelled at call " << cancelAt;
     }
 }

@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace koravel::test {
@@ -63,23 +64,38 @@ QByteArray resealedManifest(const Members& members) {
     return QJsonDocument(manifest).toJson();
 }
 
-void declareSize(const QString& archive, const QString& member, quint32 bytes) {
-    QByteArray zip = fileBytes(archive);
-    const QByteArray name = member.toUtf8();
-    const auto put32 = [&](qsizetype at) {
-        for (int shift = 0; shift < 4; ++shift)
-            zip[at + shift] = static_cast<char>((bytes >> (8 * shift)) & 0xFF);
-    };
-    // A local header: signature, then the uncompressed size at 22 and the name at 30; a central
-    // directory entry: the size at 24 and the name at 46.
+namespace {
+
+// Calls `change` with the offset of every header of the member: a local header (signature, the
+// uncompressed size at 22, the name at 30) and its central directory entry (the size at 24, the
+// name at 46), giving each the offset of its size and of its name.
+void forEachHeader(QByteArray& zip, const QByteArray& name,
+                   const std::function<void(qsizetype, qsizetype)>& change) {
     for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4)) {
         if (zip.mid(at + 30, name.size()) == name)
-            put32(at + 22);
+            change(at + 22, at + 30);
     }
     for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
         if (zip.mid(at + 46, name.size()) == name)
-            put32(at + 24);
+            change(at + 24, at + 46);
     }
+}
+
+} // namespace
+
+void declareSize(const QString& archive, const QString& member, quint32 bytes) {
+    QByteArray zip = fileBytes(archive);
+    forEachHeader(zip, member.toUtf8(), [&](qsizetype size, qsizetype) {
+        for (int shift = 0; shift < 4; ++shift)
+            zip[size + shift] = static_cast<char>((bytes >> (8 * shift)) & 0xFF);
+    });
+    writeFileBytes(archive, zip);
+}
+
+void renameMember(const QString& archive, const QString& from, const QString& to) {
+    QByteArray zip = fileBytes(archive);
+    const QByteArray name = to.toUtf8();
+    forEachHeader(zip, from.toUtf8(), [&](qsizetype, qsizetype at) { zip.replace(at, name.size(), name); });
     writeFileBytes(archive, zip);
 }
 

@@ -23,4 +23,8 @@ QByteArray resealedManifest(const Members& members);
 // really holds.
 void declareSize(const QString& archive, const QString& member, quint32 bytes);
 
+// Renames a member in the archive's headers to a name of the same length, even to a name
+// another member has, which no archive tool would write.
+void renameMember(const QString& archive, const QString& from, const QString& to);
+
 } // namespace koravel::test
