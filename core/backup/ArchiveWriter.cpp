@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 
 #include <zip.h>
 
@@ -30,6 +33,16 @@ void closeProgressed(zip_t*, double fraction, void* state) {
     }
 }
 
+// libzip's reason, in plain words where the user can act on it.
+QString reasonOf(zip_error_t* error) {
+    const QString reason = QString::fromUtf8(zip_error_strerror(error));
+    const int system = zip_error_code_system(error);
+    if (zip_error_code_zip(error) == ZIP_ER_WRITE &&
+        (system == ENOSPC || system == EDQUOT || system == EFBIG))
+        return QStringLiteral("磁盘空间不够（%1）").arg(reason);
+    return reason;
+}
+
 int closeCancelled(zip_t*, void* state) {
     return static_cast<CloseProgress*>(state)->cancelled ? 1 : 0;
 }
@@ -38,7 +51,8 @@ int closeCancelled(zip_t*, void* state) {
 
 void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, const QString& databaseFile,
                           const QByteArray& manifest, const Progress& progress) {
-    const QString doing = QStringLiteral("无法写入备份文件“%1”").arg(QDir::toNativeSeparators(archivePath));
+    const QString doing = QStringLiteral("无法在“%1”中写入备份")
+                              .arg(QDir::toNativeSeparators(QFileInfo(archivePath).absolutePath()));
     int openError = 0;
     ZipArchive archive(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError));
@@ -50,7 +64,7 @@ void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, co
         throw Error(QStringLiteral("%1：%2").arg(doing, reason));
     }
     const auto failed = [&]() {
-        return Error(QStringLiteral("%1：%2").arg(doing, QString::fromUtf8(zip_strerror(archive.get()))));
+        return Error(QStringLiteral("%1：%2").arg(doing, reasonOf(zip_get_error(archive.get()))));
     };
     const auto add = [&](const QString& name, zip_source_t* source) {
         if (source == nullptr)

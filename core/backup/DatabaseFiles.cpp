@@ -69,8 +69,9 @@ void DatabaseFiles::copy(const QString& source, const QString& target, const Pro
             waited += kBusyRetryMs;
             continue;
         }
+        // A failed step leaves no message on either connection: the code alone tells what failed.
         if (code != SQLITE_OK)
-            throw sqlite::failure(to.get(), code, doing);
+            throw sqlite::failure(nullptr, code, doing);
         const int total = sqlite3_backup_pagecount(backup.get());
         if (total > 0)
             reportProgress(progress, double(total - sqlite3_backup_remaining(backup.get())) / total);
