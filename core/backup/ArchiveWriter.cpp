@@ -56,13 +56,8 @@ void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, co
     int openError = 0;
     ZipArchive archive(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError));
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, openError);
-        const QString reason = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        throw Error(QStringLiteral("%1：%2").arg(doing, reason));
-    }
+    if (!archive)
+        throw Error(QStringLiteral("%1：%2").arg(doing, zipErrorText(openError)));
     const auto failed = [&]() {
         return Error(QStringLiteral("%1：%2").arg(doing, reasonOf(zip_get_error(archive.get()))));
     };

@@ -20,18 +20,6 @@ namespace {
 
 constexpr qint64 kChunkBytes = qint64(1) << 20;
 
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
-QString zipReason(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString reason = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return reason;
-}
-
 // Why zip_open refused a file. It refuses an archive that names one member twice, which could
 // otherwise hand out either copy.
 QString openFailure(int code) {
@@ -45,7 +33,7 @@ QString openFailure(int code) {
     case ZIP_ER_NOENT:
         return QStringLiteral("文件不存在");
     default:
-        return zipReason(code);
+        return zipErrorText(code);
     }
 }
 
@@ -116,8 +104,8 @@ OpenedArchive openMembers(const QString& archivePath, const ArchiveLimits& limit
                                              ZIP_RDONLY | ZIP_CHECKCONS, &openError)),
                          {}};
     if (!opened.archive) {
-        throw Refusal{
-            QStringLiteral("无法打开备份文件“%1”：%2").arg(shown(archivePath), openFailure(openError))};
+        throw Refusal{QStringLiteral("无法打开备份文件“%1”：%2")
+                          .arg(QDir::toNativeSeparators(archivePath), openFailure(openError))};
     }
     zip* archive = opened.archive.get();
     std::map<QString, MemberEntry>& entries = opened.entries;
@@ -214,7 +202,7 @@ void CheckedArchive::checkAll(const QString& archivePath, const ArchiveLimits& l
     const qint64 available = QStorageInfo(folder_).bytesAvailable();
     if (available >= 0 && available < needed)
         throw Refusal{QStringLiteral("“%1”所在的磁盘空间不够：解压备份需要 %2，只有 %3 可用")
-                          .arg(shown(folder_), sizeText(needed), sizeText(available))};
+                          .arg(QDir::toNativeSeparators(folder_), sizeText(needed), sizeText(available))};
 
     manifest_ = readManifestMember(opened, limits);
 
@@ -224,21 +212,23 @@ void CheckedArchive::checkAll(const QString& archivePath, const ArchiveLimits& l
                              const ArchiveManifest::Member& expected) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error(QStringLiteral("无法写入文件“%1”：%2").arg(shown(path), file.errorString()));
+            throw Error(QStringLiteral("无法写入文件“%1”：%2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
         QCryptographicHash hash(QCryptographicHash::Sha256);
         qint64 written = 0;
         streamMember(archive.get(), name, entry, std::min(entry.declaredBytes, limitOf(limits, name)),
                      [&](const char* data, qint64 size) {
                          if (file.write(data, size) != size)
-                             throw Error(
-                                 QStringLiteral("无法写入文件“%1”：%2").arg(shown(path), file.errorString()));
+                             throw Error(QStringLiteral("无法写入文件“%1”：%2")
+                                             .arg(QDir::toNativeSeparators(path), file.errorString()));
                          hash.addData(QByteArrayView(data, size));
                          written += size;
                          doneBytes += size;
                          reportProgress(progress, 0.8 * double(doneBytes) / double(totalBytes));
                      });
         if (!file.flush())
-            throw Error(QStringLiteral("无法写入文件“%1”：%2").arg(shown(path), file.errorString()));
+            throw Error(QStringLiteral("无法写入文件“%1”：%2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
         if (written != expected.bytes || hash.result().toHex() != expected.sha256)
             problems_ << QStringLiteral("备份文件中的“%1”与清单记录的大小或 SHA-256 校验和不符").arg(name);
     };

@@ -27,17 +27,15 @@ namespace {
 // Numbered names of one second before the folder is taken to be unusable.
 constexpr int kMostSequences = 1000;
 
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
 QByteArray readWhole(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法读取文件“%1”：%2").arg(shown(path), file.errorString()));
+        throw Error(
+            QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("无法读取文件“%1”：%2").arg(shown(path), file.errorString()));
+        throw Error(
+            QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return bytes;
 }
 
@@ -45,7 +43,8 @@ QByteArray sha256OfFile(const QString& path) {
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        throw Error(QStringLiteral("无法读取文件“%1”：%2").arg(shown(path), file.errorString()));
+        throw Error(
+            QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return hash.result().toHex();
 }
 
@@ -54,7 +53,8 @@ std::unique_ptr<QTemporaryFile> scratchFile(const QString& folder, const QString
     auto file =
         std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".Koravel-XXXXXX") + suffix));
     if (!file->open())
-        throw Error(QStringLiteral("无法在“%1”中写入备份：%2").arg(shown(folder), file->errorString()));
+        throw Error(QStringLiteral("无法在“%1”中写入备份：%2")
+                        .arg(QDir::toNativeSeparators(folder), file->errorString()));
     file->close();
     return file;
 }
@@ -75,7 +75,7 @@ std::optional<BackupResult> backUp(const QString& collectionFolder, const QStrin
     const QString databaseFile = collection.absoluteFilePath(ArchiveMembers::database());
     for (const QString& file : {treeFile, databaseFile}) {
         if (!QFileInfo(file).isFile())
-            throw Error(QStringLiteral("无法备份：收藏文件夹中没有“%1”").arg(shown(file)));
+            throw Error(QStringLiteral("无法备份：收藏文件夹中没有“%1”").arg(QDir::toNativeSeparators(file)));
     }
     const QDateTime made = QDateTime::currentDateTime();
     try {
@@ -103,14 +103,15 @@ std::optional<BackupResult> backUp(const QString& collectionFolder, const QStrin
         {
             const QTemporaryDir checkFolder(QDir(folder).filePath(QStringLiteral(".Koravel-check-XXXXXX")));
             if (!checkFolder.isValid())
-                throw Error(
-                    QStringLiteral("无法在“%1”中检查备份：%2").arg(shown(folder), checkFolder.errorString()));
+                throw Error(QStringLiteral("无法在“%1”中检查备份：%2")
+                                .arg(QDir::toNativeSeparators(folder), checkFolder.errorString()));
             const CheckedArchive check(archive->fileName(), checkFolder.path(), QString(), ArchiveLimits{},
                                        progressStage(progress, 0.6, 1.0));
             if (!check.problems().isEmpty())
                 throw Error(QStringLiteral("备份未通过检查，已删除：%1")
                                 .arg(check.problems().join(QStringLiteral("；"))));
         }
+        DurableFiles::syncFolder(folder);
         const QString placed = place(archive->fileName(), made);
         archive->setAutoRemove(false);
         DurableFiles::syncFolder(folder);
@@ -127,7 +128,7 @@ std::optional<BackupResult> CollectionBackup::toFolder(const QString& collection
                                                        const Progress& progress) {
     const QString target = QDir(folder).absolutePath();
     if (!QDir().mkpath(target))
-        throw Error(QStringLiteral("无法建立备份文件夹“%1”").arg(shown(target)));
+        throw Error(QStringLiteral("无法建立备份文件夹“%1”").arg(QDir::toNativeSeparators(target)));
     return backUp(
         collectionFolder, target,
         [&](const QString& temporary, const QDateTime& made) {
@@ -136,7 +137,7 @@ std::optional<BackupResult> CollectionBackup::toFolder(const QString& collection
                 if (DurableFiles::renameIfFree(temporary, candidate))
                     return candidate;
             }
-            throw Error(QStringLiteral("无法在“%1”中给备份取名").arg(shown(target)));
+            throw Error(QStringLiteral("无法在“%1”中给备份取名").arg(QDir::toNativeSeparators(target)));
         },
         progress);
 }
@@ -145,9 +146,9 @@ std::optional<BackupResult> CollectionBackup::toFile(const QString& collectionFo
                                                      const Progress& progress) {
     const QFileInfo target(archive);
     if (target.isDir())
-        throw Error(QStringLiteral("无法备份到“%1”：这是一个文件夹").arg(shown(archive)));
+        throw Error(QStringLiteral("无法备份到“%1”：这是一个文件夹").arg(QDir::toNativeSeparators(archive)));
     if (!target.absoluteDir().exists())
-        throw Error(QStringLiteral("无法备份到“%1”：文件夹不存在").arg(shown(archive)));
+        throw Error(QStringLiteral("无法备份到“%1”：文件夹不存在").arg(QDir::toNativeSeparators(archive)));
     const QString path = target.absoluteFilePath();
     return backUp(
         collectionFolder, target.absolutePath(),

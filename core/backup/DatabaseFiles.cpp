@@ -12,10 +12,6 @@
 namespace koravel {
 namespace {
 
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
 // Pages copied per step: at the usual 4 KiB a page, about a megabyte between two progress reports.
 constexpr int kPagesPerStep = 256;
 constexpr int kBusyRetryMs = 50;
@@ -37,7 +33,7 @@ SqliteDatabase openFile(const QString& path, int flags, const QString& doing) {
 } // namespace
 
 SqliteDatabase DatabaseFiles::openForReading(const QString& path) {
-    const QString doing = QStringLiteral("无法打开数据库“%1”").arg(shown(path));
+    const QString doing = QStringLiteral("无法打开数据库“%1”").arg(QDir::toNativeSeparators(path));
     if (!QFileInfo(path).isFile())
         throw Error(QStringLiteral("%1：文件不存在").arg(doing));
     SqliteDatabase db = openFile(path, SQLITE_OPEN_READONLY, doing);
@@ -46,7 +42,7 @@ SqliteDatabase DatabaseFiles::openForReading(const QString& path) {
 }
 
 void DatabaseFiles::copy(const QString& source, const QString& target, const Progress& progress) {
-    const QString doing = QStringLiteral("无法复制数据库“%1”").arg(shown(source));
+    const QString doing = QStringLiteral("无法复制数据库“%1”").arg(QDir::toNativeSeparators(source));
     // Read-write, so that a journal left by an interrupted write is rolled back before the copy.
     SqliteDatabase from = sqlite::openExisting(source);
     SqliteDatabase to = openFile(target, SQLITE_OPEN_READWRITE, doing);
@@ -82,8 +78,7 @@ void DatabaseFiles::copy(const QString& source, const QString& target, const Pro
 QStringList DatabaseFiles::integrityProblems(sqlite3* db) {
     QStringList problems;
     forEachRow(db, QStringLiteral("PRAGMA integrity_check"), [&](sqlite3_stmt* row) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-        const QString line = QString::fromUtf8(text != nullptr ? text : "");
+        const QString line = text(row, 0);
         if (line != QLatin1String("ok"))
             problems << line;
     });
@@ -113,6 +108,11 @@ void DatabaseFiles::forEachRow(sqlite3* db, const QString& sql, const std::funct
         row(statement.get());
     if (code != SQLITE_DONE)
         throw sqlite::failure(db, code, doing);
+}
+
+QString DatabaseFiles::text(sqlite3_stmt* row, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return text != nullptr ? QString::fromUtf8(text, sqlite3_column_bytes(row, column)) : QString();
 }
 
 qint64 DatabaseFiles::number(sqlite3* db, const QString& sql) {

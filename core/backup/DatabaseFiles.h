@@ -34,6 +34,9 @@ public:
     static void forEachRow(sqlite3* db, const QString& sql, const std::function<void(sqlite3_stmt*)>& row,
                            const std::vector<qint64>& numbers = {});
 
+    // A text column of a row; NULL reads as empty text.
+    static QString text(sqlite3_stmt* row, int column);
+
     // The first column of the first row of a statement as a number.
     static qint64 number(sqlite3* db, const QString& sql);
 };

@@ -9,15 +9,6 @@
 #include <sqlite3.h>
 
 namespace koravel {
-namespace {
-
-QString textColumn(sqlite3_stmt* row, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return text != nullptr ? QString::fromUtf8(text, sqlite3_column_bytes(row, column)) : QString();
-}
-
-} // namespace
-
 void DeletedItemNames::note(const QString& databasePath, const std::vector<Deleted>& items) {
     const QString doing = QStringLiteral("无法记下删除的藏品名称");
     const SqliteDatabase db = sqlite::openExisting(databasePath);
@@ -51,10 +42,10 @@ DeletedItemNames::Noted DeletedItemNames::of(const QString& databasePath, int id
         return noted;
     DatabaseFiles::forEachRow(db.get(), QStringLiteral("SELECT name, deleted FROM deleteditem WHERE id=?"),
                               [&](sqlite3_stmt* row) {
-                                  const QString name = textColumn(row, 0);
+                                  const QString name = DatabaseFiles::text(row, 0);
                                   if (!name.isEmpty())
                                       noted.name = name;
-                                  noted.deleted = textColumn(row, 1);
+                                  noted.deleted = DatabaseFiles::text(row, 1);
                               },
                               {id});
     return noted;

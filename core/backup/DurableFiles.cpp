@@ -15,10 +15,6 @@
 namespace koravel {
 namespace {
 
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
 QString systemReason() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -47,16 +43,18 @@ void syncPath(const QString& path, int flags, const QString& doing) {
 } // namespace
 
 void DurableFiles::syncFile(const QString& path) {
-    syncPath(path, O_RDONLY, QStringLiteral("无法把文件“%1”写入磁盘").arg(shown(path)));
+    syncPath(path, O_RDONLY, QStringLiteral("无法把文件“%1”写入磁盘").arg(QDir::toNativeSeparators(path)));
 }
 
 void DurableFiles::syncFolder(const QString& folder) {
-    syncPath(folder, O_RDONLY | O_DIRECTORY, QStringLiteral("无法把文件夹“%1”写入磁盘").arg(shown(folder)));
+    syncPath(folder, O_RDONLY | O_DIRECTORY,
+             QStringLiteral("无法把文件夹“%1”写入磁盘").arg(QDir::toNativeSeparators(folder)));
 }
 
 void DurableFiles::renameReplacing(const QString& from, const QString& to) {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw Error(QStringLiteral("无法把“%1”改名为“%2”：%3").arg(shown(from), shown(to), systemReason()));
+        throw Error(QStringLiteral("无法把“%1”改名为“%2”：%3")
+                        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), systemReason()));
 }
 
 bool DurableFiles::renameIfFree(const QString& from, const QString& to) {
@@ -75,7 +73,8 @@ bool DurableFiles::renameIfFree(const QString& from, const QString& to) {
         if (errno == EEXIST)
             return false;
     }
-    throw Error(QStringLiteral("无法把“%1”改名为“%2”：%3").arg(shown(from), shown(to), systemReason()));
+    throw Error(QStringLiteral("无法把“%1”改名为“%2”：%3")
+                    .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), systemReason()));
 }
 
 void DurableFiles::writeWhole(const QString& path, const QByteArray& bytes) {
@@ -84,7 +83,8 @@ void DurableFiles::writeWhole(const QString& path, const QByteArray& bytes) {
         QFile file(temporary);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
             !file.flush())
-            throw Error(QStringLiteral("无法写入文件“%1”：%2").arg(shown(temporary), file.errorString()));
+            throw Error(QStringLiteral("无法写入文件“%1”：%2")
+                            .arg(QDir::toNativeSeparators(temporary), file.errorString()));
     }
     syncFile(temporary);
     renameReplacing(temporary, path);
@@ -93,7 +93,8 @@ void DurableFiles::writeWhole(const QString& path, const QByteArray& bytes) {
 
 void DurableFiles::remove(const QString& path) {
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw Error(QStringLiteral("无法删除文件“%1”：%2").arg(shown(path), systemReason()));
+        throw Error(
+            QStringLiteral("无法删除文件“%1”：%2").arg(QDir::toNativeSeparators(path), systemReason()));
 }
 
 } // namespace koravel

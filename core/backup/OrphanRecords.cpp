@@ -16,11 +16,6 @@
 namespace koravel {
 namespace {
 
-QString textColumn(sqlite3_stmt* row, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return text != nullptr ? QString::fromUtf8(text, sqlite3_column_bytes(row, column)) : QString();
-}
-
 void runWithId(sqlite3* db, const QString& sql, int id, const QString& doing) {
     const SqliteStatement statement = sqlite::prepare(db, sql, doing);
     sqlite3_bind_int64(statement.get(), 1, id);
@@ -46,10 +41,10 @@ std::vector<OrphanRecord> OrphanRecords::list(const QString& databasePath, const
         orphan.id = int(id);
         orphan.pictures = sqlite3_column_int64(row, 1);
         orphan.firstPicture = sqlite3_column_int64(row, 2);
-        orphan.name = textColumn(row, 3);
+        orphan.name = DatabaseFiles::text(row, 3);
         if (orphan.name.isEmpty())
             orphan.name = DeletedItemNames::unnamed();
-        orphan.deleted = textColumn(row, 4);
+        orphan.deleted = DatabaseFiles::text(row, 4);
         orphans.push_back(orphan);
     });
     return orphans;

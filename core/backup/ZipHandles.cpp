@@ -12,4 +12,12 @@ void ZipMemberCloser::operator()(zip_file* member) const noexcept {
     zip_fclose(member);
 }
 
+QString zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
 } // namespace koravel

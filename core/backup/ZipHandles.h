@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 struct zip;
@@ -18,5 +20,8 @@ struct ZipMemberCloser {
 
 using ZipArchive = std::unique_ptr<zip, ZipArchiveDiscarder>;
 using ZipMember = std::unique_ptr<zip_file, ZipMemberCloser>;
+
+// libzip's text for one of its error codes, as zip_open reports them.
+QString zipErrorText(int code);
 
 } // namespace koravel
