@@ -2,7 +2,6 @@
 
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CollectionCheck.h"
-#include "core/backup/DurableFiles.h"
 #include "core/backup/ZipHandles.h"
 #include "platform/Error.h"
 
@@ -140,8 +139,9 @@ OpenedArchive openMembers(const QString& archivePath, const ArchiveLimits& limit
 
 ArchiveManifest readManifestMember(const OpenedArchive& opened, const ArchiveLimits& limits) {
     QByteArray json;
-    streamMember(opened.archive.get(), ArchiveMembers::manifest(),
-                 opened.entries.at(ArchiveMembers::manifest()), limits.manifestBytes,
+    const MemberEntry& entry = opened.entries.at(ArchiveMembers::manifest());
+    streamMember(opened.archive.get(), ArchiveMembers::manifest(), entry,
+                 std::min(entry.declaredBytes, limits.manifestBytes),
                  [&](const char* data, qint64 size) { json.append(data, size); });
     QString problem;
     std::optional<ArchiveManifest> manifest = ArchiveManifest::fromJson(json, problem);
@@ -251,8 +251,9 @@ void CheckedArchive::checkAll(const QString& archivePath, const ArchiveLimits& l
                          .arg(expected.items)
                          .arg(expected.pictures);
     if (check.content.missing != expected.missing)
-        problems_ << QStringLiteral("备份中没有记录的藏品与清单不符：") +
-                         CollectionCheck::missingRecordsProblem(check.content.missing);
+        problems_ << QStringLiteral("备份中没有记录的藏品（编号 %1）与清单记录的（编号 %2）不符")
+                         .arg(CollectionCheck::idList(check.content.missing),
+                              CollectionCheck::idList(expected.missing));
 }
 
 } // namespace koravel

@@ -74,14 +74,20 @@ CollectionContent CollectionCheck::count(const std::set<int>& treeIds, sqlite3* 
 }
 
 QString CollectionCheck::missingRecordsProblem(const std::vector<int>& missing) {
-    QStringList shown;
-    for (std::size_t index = 0; index < missing.size() && index < kMissingIdsShown; ++index)
-        shown << QString::number(missing[index]);
-    if (missing.size() > kMissingIdsShown)
-        shown << QStringLiteral("…");
     return QStringLiteral("目录中有 %1 个藏品在数据库中没有记录（编号 %2）")
         .arg(missing.size())
-        .arg(shown.join(QStringLiteral("、")));
+        .arg(idList(missing));
+}
+
+QString CollectionCheck::idList(const std::vector<int>& ids) {
+    if (ids.empty())
+        return QStringLiteral("无");
+    QStringList shown;
+    for (std::size_t index = 0; index < ids.size() && index < kMissingIdsShown; ++index)
+        shown << QString::number(ids[index]);
+    if (ids.size() > kMissingIdsShown)
+        shown << QStringLiteral("…");
+    return shown.join(QStringLiteral("、"));
 }
 
 } // namespace koravel

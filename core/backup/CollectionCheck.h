@@ -29,6 +29,9 @@ public:
 
     // "目录中有 N 个藏品在数据库中没有记录（编号 …）", listing the first IDs.
     static QString missingRecordsProblem(const std::vector<int>& missing);
+
+    // The first IDs of a list, as the messages show them; "无" for none.
+    static QString idList(const std::vector<int>& ids);
 };
 
 } // namespace koravel

@@ -65,6 +65,13 @@ TEST_P(RestoreRefusal, LeavesEverythingAsItWas) {
     EXPECT_TRUE(test::entriesOf(backups).isEmpty());
 }
 
+// As if the disk were nearly full: what the restore needs leaves less than this free.
+ArchiveLimits hugeSpare() {
+    ArchiveLimits limits;
+    limits.spareBytes = qint64(1) << 60;
+    return limits;
+}
+
 ArchiveLimits smallDatabaseLimit() {
     ArchiveLimits limits;
     limits.databaseBytes = qint64(16) << 20;
@@ -132,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SizeDeclaredTooSmall",
             [](test::Members& m) { memberBytes(m, "tree.xml").append(QByteArray(1 << 20, ' ')); }, "tree.xml",
             [](const QString& archive) { test::declareSize(archive, QStringLiteral("tree.xml"), 100); }},
+        HostileArchive{"MoreThanTheDiskHolds", [](test::Members&) {}, "磁盘空间不够", {}, hugeSpare()},
         HostileArchive{"NotAZipFile", [](test::Members&) {}, "不是 ZIP",
                        [](const QString& archive) { test::writeFileBytes(archive, QByteArray(5000, 'z')); }}),
     [](const testing::TestParamInfo<HostileArchive>& info) { return std::string(info.param.what); });
