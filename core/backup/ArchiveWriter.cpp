@@ -61,7 +61,7 @@ void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, co
     const auto failed = [&]() {
         return Error(QStringLiteral("%1：%2").arg(doing, reasonOf(zip_get_error(archive.get()))));
     };
-    const auto add = [&](const QString& name, zip_source_t* source) {
+    const auto add = [&](const QString& name, zip_source_t* source, zip_int32_t method) {
         if (source == nullptr)
             throw failed();
         const zip_int64_t index =
@@ -70,16 +70,19 @@ void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, co
             zip_source_free(source);
             throw failed();
         }
-        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0)
+        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, 0) != 0)
             throw failed();
     };
-    // The buffers are read at zip_close, while `tree` and `manifest` are still alive.
+    // The buffers are read at zip_close, while `tree` and `manifest` are still alive. The database
+    // is stored as it is: most of it is pictures, which are JPEG already, and deflating a 190 MB
+    // collection of them took 5 s to save 0.2 %.
     add(ArchiveMembers::tree(),
-        zip_source_buffer(archive.get(), tree.constData(), zip_uint64_t(tree.size()), 0));
+        zip_source_buffer(archive.get(), tree.constData(), zip_uint64_t(tree.size()), 0), ZIP_CM_DEFLATE);
     add(ArchiveMembers::database(),
-        zip_source_file(archive.get(), QFile::encodeName(databaseFile).constData(), 0, -1));
+        zip_source_file(archive.get(), QFile::encodeName(databaseFile).constData(), 0, -1), ZIP_CM_STORE);
     add(ArchiveMembers::manifest(),
-        zip_source_buffer(archive.get(), manifest.constData(), zip_uint64_t(manifest.size()), 0));
+        zip_source_buffer(archive.get(), manifest.constData(), zip_uint64_t(manifest.size()), 0),
+        ZIP_CM_DEFLATE);
 
     CloseProgress close{&progress};
     zip_register_progress_callback_with_state(archive.get(), 0.01, closeProgressed, nullptr, &close);

@@ -31,7 +31,12 @@ Started start(const char* program, const QStringList& arguments) {
         return {};
     const pid_t child = fork();
     if (child == 0) {
-        dup2(ready[1], 3);
+        // With a standard stream closed the pipe may already be descriptor 3; it must then lose
+        // its close-on-exec flag, which dup2 onto itself would keep.
+        if (ready[1] == 3)
+            fcntl(3, F_SETFD, 0);
+        else
+            dup2(ready[1], 3);
         execv(program, argv.data());
         _exit(127);
     }
