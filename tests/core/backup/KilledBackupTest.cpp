@@ -8,8 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <random>
-
 namespace koravel {
 namespace {
 
@@ -40,13 +38,11 @@ TEST_F(KilledBackup, NeverLeavesAnIncompleteArchiveNorTouchesTheCollection) {
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<qint64> delay(0, 3 * backupTime / 2);
+    test::KillDelays delays(seed, std::chrono::nanoseconds(backupTime));
     int killsWithArchives = 0;
     int killsWithout = 0;
     for (int kill = 0; kill < 100; ++kill) {
-        const test::ChildEnd end = test::killAfter(KORAVEL_BACKUP_LOOP, {collection, backups},
-                                                   std::chrono::nanoseconds(delay(random)));
+        const test::ChildEnd end = test::killAfter(KORAVEL_BACKUP_LOOP, {collection, backups}, delays.next());
         ASSERT_TRUE(end.started && end.killed)
             << "the backup loop ended by itself, exit code " << end.exitCode;
 
@@ -65,6 +61,7 @@ TEST_F(KilledBackup, NeverLeavesAnIncompleteArchiveNorTouchesTheCollection) {
             QFile::remove(path);
         }
         (archives > 0 ? killsWithArchives : killsWithout)++;
+        delays.outcome(archives > 0);
         ASSERT_EQ(test::fileBytes(tree()), treeBytes) << "after kill " << kill;
         ASSERT_EQ(test::fileBytes(database()), databaseBytes) << "after kill " << kill;
         ASSERT_EQ(test::entriesOf(collection), collectionEntries) << "after kill " << kill;

@@ -74,4 +74,20 @@ ChildEnd waitFor(const char* program, const QStringList& arguments) {
     return ended(child.pid, child.ready);
 }
 
+KillDelays::KillDelays(unsigned seed, std::chrono::nanoseconds taskTime)
+    : random_(seed), range_(3 * taskTime) {}
+
+std::chrono::nanoseconds KillDelays::next() {
+    return std::chrono::nanoseconds(
+        std::uniform_int_distribution<std::chrono::nanoseconds::rep>(0, range_.count())(random_));
+}
+
+void KillDelays::outcome(bool finished) {
+    unfinishedInARow_ = finished ? 0 : unfinishedInARow_ + 1;
+    if (unfinishedInARow_ == widenAfter) {
+        range_ *= 2;
+        unfinishedInARow_ = 0;
+    }
+}
+
 } // namespace koravel::test

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <random>
 
 namespace koravel::test {
 
@@ -20,5 +21,24 @@ ChildEnd killAfter(const char* program, const QStringList& arguments, std::chron
 
 // Starts `program` and waits for it to end by itself or by a signal it raised.
 ChildEnd waitFor(const char* program, const QStringList& arguments);
+
+// Random moments to kill a child at, from 0 to a few times the time the child's task takes.
+// When the machine is loaded the child is slower than measured; a long run of kills that all
+// fell before the task was done widens the range, so that kills after it keep coming.
+class KillDelays {
+public:
+    KillDelays(unsigned seed, std::chrono::nanoseconds taskTime);
+
+    std::chrono::nanoseconds next();
+    // After each kill: whether the child had finished its task at least once.
+    void outcome(bool finished);
+
+private:
+    static constexpr int widenAfter = 15;
+
+    std::mt19937 random_;
+    std::chrono::nanoseconds range_;
+    int unfinishedInARow_ = 0;
+};
 
 } // namespace koravel::test

@@ -10,8 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <random>
-
 namespace koravel {
 namespace {
 
@@ -118,20 +116,21 @@ TEST_F(KilledRestore, AtRandomMomentsLeavesTheOldOrTheRestoredCollection) {
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<qint64> delay(0, 3 * restoreTime);
+    test::KillDelays delays(seed, std::chrono::nanoseconds(restoreTime));
+    State before = state();
     int foundA = 0;
     int foundB = 0;
     for (int kill = 0; kill < 100; ++kill) {
         const test::ChildEnd end =
-            test::killAfter(KORAVEL_RESTORE_LOOP, {archiveA, archiveB, collection, safety},
-                            std::chrono::nanoseconds(delay(random)));
+            test::killAfter(KORAVEL_RESTORE_LOOP, {archiveA, archiveB, collection, safety}, delays.next());
         ASSERT_TRUE(end.started && end.killed)
             << "the restore loop ended by itself, exit code " << end.exitCode;
         settle();
         const State found = state();
         ASSERT_NE(found, State::Mixed) << "after kill " << kill;
         (found == State::A ? foundA : foundB)++;
+        delays.outcome(found != before);
+        before = found;
         expectSafetyBackupsWhole();
         emptySafetyFolder();
     }
