@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/backup/Progress.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace koravel {
+
+// Writes a backup archive of three members with libzip: tree.xml and manifest.json from memory,
+// Database.dat from a file. Throws Error when the archive cannot be written, BackupCancelled when
+// the progress answers false; libzip's own temporary file is removed then.
+class ArchiveWriter {
+public:
+    static void write(const QString& archive, const QByteArray& tree, const QString& databaseFile,
+                      const QByteArray& manifest, const Progress& progress);
+};
+
+} // namespace koravel

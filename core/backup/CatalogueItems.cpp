@@ -1,0 +1,38 @@
+#include "core/backup/CatalogueItems.h"
+
+#include "catalogue/CatalogueElement.h"
+#include "platform/XmlDocument.h"
+
+#include <vector>
+
+namespace koravel {
+
+std::set<int> CatalogueItems::ids(const XmlDocument& document) {
+    std::set<int> found;
+    // A list of categories still to visit rather than recursion: a hostile file may nest
+    // categories deeper than the stack would allow.
+    std::vector<XmlNode> categories{document.documentNode()};
+    while (!categories.empty()) {
+        const XmlNode category = categories.back();
+        categories.pop_back();
+        const int count = category.childCount();
+        for (int index = 0; index < count; ++index) {
+            const XmlNode child = category.child(index);
+            if (!child.isElement())
+                continue;
+            if (CatalogueElement::kind(child) == CatalogueElement::ItemKind)
+                found.insert(CatalogueElement::id(child));
+            else
+                categories.push_back(child);
+        }
+    }
+    return found;
+}
+
+std::set<int> CatalogueItems::idsOfFile(const QString& treePath) {
+    XmlDocument document;
+    document.load(treePath);
+    return ids(document);
+}
+
+} // namespace koravel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/backup/ArchiveLimits.h"
+#include "core/backup/ArchiveManifest.h"
+#include "core/backup/Progress.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace koravel {
+
+// A backup archive taken apart and checked. The archive must hold exactly tree.xml, Database.dat
+// and manifest.json (no other name, no folder, no path), each within the limits; tree.xml and
+// Database.dat are extracted into a folder and must match the manifest's sizes and SHA-256 sums;
+// the database must pass PRAGMA integrity_check, the tree must parse, and the catalogue's items
+// and pictures must be those the manifest counts.
+//
+// The extracted files are removed with the object unless keepFiles() was called.
+class CheckedArchive {
+public:
+    // Extracts into `folder` as `prefix` followed by the member's name, replacing a file of that
+    // name. Problems of the archive are collected in problems(); a failure to write the folder
+    // throws Error, and BackupCancelled is thrown when the progress answers false; the extracted
+    // files are removed in either case.
+    CheckedArchive(const QString& archive, const QString& folder, const QString& prefix,
+                   const ArchiveLimits& limits, const Progress& progress);
+    ~CheckedArchive();
+    CheckedArchive(const CheckedArchive&) = delete;
+    CheckedArchive& operator=(const CheckedArchive&) = delete;
+
+    // In Chinese; empty when the archive is sound.
+    const QStringList& problems() const { return problems_; }
+    // The manifest, once it was read.
+    const std::optional<ArchiveManifest>& manifest() const { return manifest_; }
+
+    QString treePath() const;
+    QString databasePath() const;
+
+    void keepFiles() { keep_ = true; }
+
+    // Only the manifest, read without extracting anything, for showing what an archive holds
+    // before it is restored. Throws Error with the problem when the archive's directory or its
+    // manifest is not sound.
+    static ArchiveManifest readManifest(const QString& archive, const ArchiveLimits& limits = {});
+
+private:
+    void checkAll(const QString& archive, const ArchiveLimits& limits, const Progress& progress);
+    void removeFiles() const;
+
+    QString folder_;
+    QString prefix_;
+    QStringList problems_;
+    std::optional<ArchiveManifest> manifest_;
+    bool keep_ = false;
+};
+
+} // namespace koravel

@@ -1,0 +1,162 @@
+#include "core/backup/CollectionBackup.h"
+
+#include "core/backup/ArchiveManifest.h"
+#include "core/backup/ArchiveMembers.h"
+#include "core/backup/ArchiveNames.h"
+#include "core/backup/ArchiveWriter.h"
+#include "core/backup/CatalogueItems.h"
+#include "core/backup/CheckedArchive.h"
+#include "core/backup/CollectionCheck.h"
+#include "core/backup/DatabaseFiles.h"
+#include "core/backup/DurableFiles.h"
+#include "platform/Error.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <functional>
+
+namespace koravel {
+namespace {
+
+// Numbered names of one second before the folder is taken to be unusable.
+constexpr int kMostSequences = 1000;
+
+QByteArray readWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(
+            QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(
+            QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return bytes;
+}
+
+QByteArray sha256OfFile(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        throw Error(
+            QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return hash.result().toHex();
+}
+
+// A file beside the target that the backup removes whatever happens, unless it takes the target's name.
+std::unique_ptr<QTemporaryFile> scratchFile(const QString& folder, const QString& suffix) {
+    auto file =
+        std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".Koravel-XXXXXX") + suffix));
+    if (!file->open())
+        throw Error(QStringLiteral("无法在“%1”中写入备份：%2")
+                        .arg(QDir::toNativeSeparators(folder), file->errorString()));
+    file->close();
+    return file;
+}
+
+QString isoNow(const QDateTime& now) {
+    QDateTime withOffset = now;
+    withOffset.setOffsetFromUtc(now.offsetFromUtc());
+    return withOffset.toString(Qt::ISODate);
+}
+
+// Gives the checked archive its name and returns the name.
+using Placing = std::function<QString(const QString& temporary, const QDateTime& made)>;
+
+std::optional<BackupResult> backUp(const QString& collectionFolder, const QString& folder,
+                                   const Placing& place, const Progress& progress) {
+    const QDir collection(collectionFolder);
+    const QString treeFile = collection.absoluteFilePath(ArchiveMembers::tree());
+    const QString databaseFile = collection.absoluteFilePath(ArchiveMembers::database());
+    for (const QString& file : {treeFile, databaseFile}) {
+        if (!QFileInfo(file).isFile())
+            throw Error(QStringLiteral("无法备份：收藏文件夹中没有“%1”").arg(QDir::toNativeSeparators(file)));
+    }
+    const QDateTime made = QDateTime::currentDateTime();
+    try {
+        const std::unique_ptr<QTemporaryFile> snapshot = scratchFile(folder, QStringLiteral(".db"));
+        DatabaseFiles::copy(databaseFile, snapshot->fileName(), progressStage(progress, 0.0, 0.25));
+        const QByteArray tree = readWhole(treeFile);
+
+        ArchiveManifest manifest;
+        manifest.created = isoNow(made);
+        try {
+            const std::set<int> ids = CatalogueItems::idsOfFile(treeFile);
+            const SqliteDatabase db = DatabaseFiles::openForReading(snapshot->fileName());
+            manifest.content = CollectionCheck::count(ids, db.get());
+        } catch (const Error& error) {
+            throw Error(QStringLiteral("无法备份：%1").arg(error.message()));
+        }
+        manifest.tree = {tree.size(), QCryptographicHash::hash(tree, QCryptographicHash::Sha256).toHex()};
+        manifest.database = {QFileInfo(snapshot->fileName()).size(), sha256OfFile(snapshot->fileName())};
+
+        const std::unique_ptr<QTemporaryFile> archive = scratchFile(folder, QStringLiteral(".part"));
+        ArchiveWriter::write(archive->fileName(), tree, snapshot->fileName(), manifest.toJson(),
+                             progressStage(progress, 0.25, 0.6));
+        snapshot->remove();
+        DurableFiles::syncFile(archive->fileName());
+        {
+            const QTemporaryDir checkFolder(QDir(folder).filePath(QStringLiteral(".Koravel-check-XXXXXX")));
+            if (!checkFolder.isValid())
+                throw Error(QStringLiteral("无法在“%1”中检查备份：%2")
+                                .arg(QDir::toNativeSeparators(folder), checkFolder.errorString()));
+            const CheckedArchive check(archive->fileName(), checkFolder.path(), QString(), ArchiveLimits{},
+                                       progressStage(progress, 0.6, 1.0));
+            if (!check.problems().isEmpty())
+                throw Error(QStringLiteral("备份未通过检查，已删除：%1")
+                                .arg(check.problems().join(QStringLiteral("；"))));
+        }
+        DurableFiles::syncFolder(folder);
+        const QString placed = place(archive->fileName(), made);
+        archive->setAutoRemove(false);
+        DurableFiles::syncFolder(folder);
+        return BackupResult{placed, manifest.content.items, manifest.content.pictures,
+                            QFileInfo(placed).size()};
+    } catch (const BackupCancelled&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<BackupResult> CollectionBackup::toFolder(const QString& collectionFolder, const QString& folder,
+                                                       const Progress& progress) {
+    const QString target = QDir(folder).absolutePath();
+    if (!QDir().mkpath(target))
+        throw Error(QStringLiteral("无法建立备份文件夹“%1”").arg(QDir::toNativeSeparators(target)));
+    return backUp(
+        collectionFolder, target,
+        [&](const QString& temporary, const QDateTime& made) {
+            for (int sequence = 1; sequence <= kMostSequences; ++sequence) {
+                const QString candidate = QDir(target).filePath(ArchiveNames::name(made, sequence));
+                if (DurableFiles::renameIfFree(temporary, candidate))
+                    return candidate;
+            }
+            throw Error(QStringLiteral("无法在“%1”中给备份取名").arg(QDir::toNativeSeparators(target)));
+        },
+        progress);
+}
+
+std::optional<BackupResult> CollectionBackup::toFile(const QString& collectionFolder, const QString& archive,
+                                                     const Progress& progress) {
+    const QFileInfo target(archive);
+    if (target.isDir())
+        throw Error(QStringLiteral("无法备份到“%1”：这是一个文件夹").arg(QDir::toNativeSeparators(archive)));
+    if (!target.absoluteDir().exists())
+        throw Error(QStringLiteral("无法备份到“%1”：文件夹不存在").arg(QDir::toNativeSeparators(archive)));
+    const QString path = target.absoluteFilePath();
+    return backUp(
+        collectionFolder, target.absolutePath(),
+        [&](const QString& temporary, const QDateTime&) {
+            DurableFiles::renameReplacing(temporary, path);
+            return path;
+        },
+        progress);
+}
+
+} // namespace koravel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/backup/Progress.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace koravel {
+
+// What a finished backup is.
+struct BackupResult {
+    // The archive's absolute path.
+    QString archive;
+    qint64 items = 0;
+    qint64 pictures = 0;
+    // The archive's size.
+    qint64 bytes = 0;
+};
+
+// Checked backups of a collection folder (tree.xml and Database.dat) into one ZIP archive of
+// tree.xml, Database.dat and manifest.json.
+//
+// The database is copied with SQLite's online backup API, tree.xml as its bytes on disk; the
+// caller holds the collection still meanwhile (between two user actions, with the collection
+// lock). The archive is written under a temporary name beside its target, then checked as a
+// restore would check it (see CheckedArchive), synced, and only then given its name. A backup
+// that fails anywhere is removed and throws Error; it never takes the place of another file.
+// A cancelled one (the progress answered false) is removed too and gives nullopt.
+class CollectionBackup {
+public:
+    // Into `folder` (made when missing) under the standard name (ArchiveNames), never replacing
+    // an archive there.
+    static std::optional<BackupResult> toFolder(const QString& collectionFolder, const QString& folder,
+                                                const Progress& progress = {});
+
+    // Into the file `archive`, replacing it once the new backup has passed its check.
+    static std::optional<BackupResult> toFile(const QString& collectionFolder, const QString& archive,
+                                              const Progress& progress = {});
+};
+
+} // namespace koravel
