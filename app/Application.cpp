@@ -4,7 +4,9 @@
 #include "access/PasswordDialog.h"
 #include "app/Artwork.h"
 #include "app/MainWindow.h"
+#include "platform/CollectionLock.h"
 #include "platform/KoravelApplication.h"
+#include "platform/MessageBox.h"
 #include "platform/StartupFolder.h"
 #include "store/CollectionDatabase.h"
 #include "store/ItemViewer.h"
@@ -23,6 +25,14 @@ int runApplication(int argc, char** argv) {
     QFont font = QApplication::font();
     font.setPixelSize(12);
     QApplication::setFont(font);
+
+    // Before the login, so that a second start in the folder ends before it reads or writes
+    // anything; held until the program ends, after the last save.
+    CollectionLock lock(StartupFolder::path());
+    if (lock.take() == CollectionLock::Outcome::InUse) {
+        MessageBox::message(QStringLiteral("这个收藏已在另一个窗口中打开"));
+        return collectionInUseExitCode;
+    }
 
     // The main window is made first, then the item viewer and the two dialogs. The dialogs are
     // called on by the main window's start-up and button, so they are held from before it.

@@ -235,7 +235,13 @@ bool TForm1::FormClose() {
     // A catalogue that failed to load has nothing to write, and the unreadable file stays as it is.
     if (!CollDoc.hasContent())
         return true;
-    return guard([this] { saveCatalogue(); });
+    if (guard([this] { saveCatalogue(); }))
+        return true;
+    // The error is shown. Without a way out a folder that cannot be written would keep the
+    // window open for ever; the way out loses the changes, so it is never the default.
+    return MessageBox::ask(MessageBox::Kind::Warning,
+                           QStringLiteral("目录文件无法保存，仍然退出吗？未保存的分类修改将丢失。"),
+                           MessageBox::Answer::No) == MessageBox::Answer::Yes;
 }
 
 void TForm1::saveCatalogue() {

@@ -7,7 +7,7 @@
 namespace koravel {
 
 void CatalogueDocument::open(const QString& path) {
-    if (QFileInfo(path).isFile())
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
         document_.load(path);
     else
         buildNew();

@@ -10,9 +10,10 @@ namespace koravel {
 // CollFload, whose CollFload and Coll children are the categories and items in display order.
 class CatalogueDocument {
 public:
-    // Loads the file when it exists and is a regular file (a folder of that name does not count);
-    // otherwise builds a new catalogue whose root category is "藏品目录", written only by the first
-    // save. Throws Error when the file cannot be loaded; the document is then without content.
+    // Loads the file when anything is there (a folder, a device or a dangling link of that name
+    // fails the load); otherwise builds a new catalogue whose root category is "藏品目录", written
+    // only by the first save. Throws Error when the file cannot be loaded; the document is then
+    // without content.
     void open(const QString& path);
 
     // False before open and after a failed load.

@@ -45,7 +45,8 @@ void CategoryCommands::deleteCategory() {
     }
     const QString question =
         QStringLiteral("删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?");
-    if (MessageBox::ask(MessageBox::Kind::Warning, question) != MessageBox::Answer::Yes)
+    if (MessageBox::ask(MessageBox::Kind::Warning, question, MessageBox::Answer::No) !=
+        MessageBox::Answer::Yes)
         return;
     VirtualNode* parent = focused->parent();
     nodeData(tree_, parent)->Element.removeChild(focused->index());

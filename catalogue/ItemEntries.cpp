@@ -71,8 +71,8 @@ void ItemEntries::removeItem() {
     VirtualNode* focused = tree_.focusedNode();
     if (!isItem(tree_, focused) || focused->parent() == nullptr)
         return;
-    if (MessageBox::ask(MessageBox::Kind::Information, QStringLiteral("您确认要删除该藏品吗?")) !=
-        MessageBox::Answer::Yes)
+    if (MessageBox::ask(MessageBox::Kind::Information, QStringLiteral("您确认要删除该藏品吗?"),
+                        MessageBox::Answer::No) != MessageBox::Answer::Yes)
         return;
     VirtualNode* parent = focused->parent();
     nodeData(tree_, parent)->Element.removeChild(focused->index());

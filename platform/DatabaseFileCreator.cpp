@@ -1,6 +1,7 @@
 #include "platform/DatabaseFileCreator.h"
 
 #include "platform/Error.h"
+#include "platform/FolderSync.h"
 #include "platform/SqliteCalls.h"
 
 #include <QDir>
@@ -35,6 +36,7 @@ bool DatabaseFileCreator::createIfMissing(const QString& path, const QString& sc
         throw Error(QStringLiteral("%1：无法把新文件改名为目标文件").arg(doing));
     }
     temporary.setAutoRemove(false);
+    FolderSync::syncFolderOf(target.absoluteFilePath());
     return true;
 }
 

@@ -52,10 +52,10 @@ void MessageBox::message(const QString& text) {
     box.exec();
 }
 
-MessageBox::Answer MessageBox::ask(Kind kind, const QString& text) {
+MessageBox::Answer MessageBox::ask(Kind kind, const QString& text, Answer defaultAnswer) {
     QuestionBox box(iconOf(kind), title(), text, QMessageBox::Yes | QMessageBox::No, ownerWindow());
     box.setEscapeButton(QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes);
     box.exec();
     if (box.closedByCloseButton())
         return Answer::Closed;

@@ -15,8 +15,9 @@ public:
 
     // A plain message with an OK button.
     static void message(const QString& text);
-    // A question with Yes and No buttons; Escape answers No.
-    static Answer ask(Kind kind, const QString& text);
+    // A question with Yes and No buttons; Enter answers the default, Escape answers No. A question
+    // whose Yes destroys something defaults to No.
+    static Answer ask(Kind kind, const QString& text, Answer defaultAnswer = Answer::Yes);
     // The error box: critical icon, OK button.
     static void error(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "platform/XmlDocument.h"
 
 #include "platform/Error.h"
+#include "platform/FolderSync.h"
 #include "platform/XmlEncoding.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace koravel {
 namespace {
@@ -157,7 +159,8 @@ QString reasonOf(const pugi::xml_parse_result& result) {
 qsizetype invalidCharacterReference(const QByteArray& text) {
     const char* const begin = text.constData();
     const char* const end = begin + text.size();
-    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '&', end - at))) != nullptr; ++at) {
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '&', end - at))) != nullptr;
+         ++at) {
         const char* digit = at + 1;
         if (digit == end || *digit != '#')
             continue;
@@ -188,9 +191,9 @@ qsizetype invalidCharacterReference(const QByteArray& text) {
     return -1;
 }
 
-// The message of a load that failed at a byte offset of `text`: the reason, the 1-based line of
-// the offset and the text from there on.
-Error loadError(const QString& reason, const QByteArray& text, qsizetype offset,
+// The message of a load that failed at a byte offset of `text`: the file, the reason, the 1-based
+// line of the offset and the text from there on.
+Error loadError(const QString& path, const QString& reason, const QByteArray& text, qsizetype offset,
                 XmlEncoding::Charset charset) {
     offset = std::clamp<qsizetype>(offset, 0, text.size());
     if (charset == XmlEncoding::Charset::Utf8) {
@@ -200,29 +203,50 @@ Error loadError(const QString& reason, const QByteArray& text, qsizetype offset,
             --offset;
     }
     const auto line = std::count(text.constData(), text.constData() + offset, '\n') + 1;
-    return Error(QStringLiteral("%1\nLine: %2\n%3")
-                     .arg(reason)
-                     .arg(line)
-                     .arg(XmlEncoding::textAt(text, offset, charset, snippetLength)));
+    return Error(QStringLiteral("无法读取“%1”：%2\nLine: %3\n%4")
+                     .arg(nativePath(path), reason, QString::number(line),
+                          XmlEncoding::textAt(text, offset, charset, snippetLength)));
 }
 
 // A file that could not be read at all has no position to show; its line is 0.
-Error readError(const QString& reason) {
-    return Error(QStringLiteral("%1\nLine: 0\n").arg(reason));
+Error readError(const QString& path, const QString& reason) {
+    return Error(QStringLiteral("无法读取“%1”：%2\nLine: 0\n").arg(nativePath(path), reason));
+}
+
+// What is wrong with `path` as a file to read or to replace: empty for a regular file (reached
+// directly or through symbolic links) and for nothing at all; otherwise what stands there.
+QString notARegularFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile() || (!info.exists() && !info.isSymLink()))
+        return {};
+    if (!info.exists())
+        return QStringLiteral("这是一个符号链接，它指向的“%1”不存在").arg(nativePath(info.symLinkTarget()));
+    const QString through =
+        info.isSymLink() ? QStringLiteral("它指向“%1”，").arg(nativePath(info.symLinkTarget())) : QString();
+    if (info.isDir())
+        return through + QStringLiteral("这是一个文件夹，不是文件");
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (S_ISFIFO(status.st_mode))
+            return through + QStringLiteral("这是一个命名管道，不是文件");
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+            return through + QStringLiteral("这是一个设备，不是文件");
+        if (S_ISSOCK(status.st_mode))
+            return through + QStringLiteral("这是一个套接字，不是文件");
+    }
+    return through + QStringLiteral("这不是普通文件");
 }
 
 QByteArray readWholeFile(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw readError(QStringLiteral("无法读取“%1”：这是一个文件夹，不是文件").arg(nativePath(path)));
-    if (info.exists() && !info.isFile())
-        throw readError(QStringLiteral("无法读取“%1”：这不是普通文件").arg(nativePath(path)));
+    // Checked before opening: a named pipe would wait for a writer, a device might never end.
+    if (const QString wrong = notARegularFile(path); !wrong.isEmpty())
+        throw readError(path, wrong);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw readError(QStringLiteral("无法读取“%1”：%2").arg(nativePath(path), file.errorString()));
+        throw readError(path, file.errorString());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw readError(QStringLiteral("无法读取“%1”：%2").arg(nativePath(path), file.errorString()));
+        throw readError(path, file.errorString());
     return bytes;
 }
 
@@ -362,8 +386,8 @@ void XmlDocument::load(const QString& path) {
     const std::optional<XmlEncoding::Charset> charset = XmlEncoding::charsetNamed(declared.name);
     if (!charset) {
         throw loadError(
-            QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)), source,
-            declared.offset, XmlEncoding::Charset::Utf8);
+            path, QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)),
+            source, declared.offset, XmlEncoding::Charset::Utf8);
     }
 
     XmlEncoding::Converted converted = XmlEncoding::toUtf8(source, *charset);
@@ -371,13 +395,13 @@ void XmlDocument::load(const QString& path) {
         const QString reason = *charset == XmlEncoding::Charset::Gbk
                                    ? QStringLiteral("文件中有不属于 GBK 编码的字节")
                                    : QStringLiteral("文件中有不属于 UTF-8 编码的字节");
-        throw loadError(reason, source, converted.failedAt, *charset);
+        throw loadError(path, reason, source, converted.failedAt, *charset);
     }
 
     const qsizetype badReference = invalidCharacterReference(converted.text);
     if (badReference >= 0) {
-        throw loadError(QStringLiteral("XML 格式错误：字符引用不代表任何字符"), converted.text, badReference,
-                        XmlEncoding::Charset::Utf8);
+        throw loadError(path, QStringLiteral("XML 格式错误：字符引用不代表任何字符"), converted.text,
+                        badReference, XmlEncoding::Charset::Utf8);
     }
 
     impl_->buffer = std::move(converted.text);
@@ -393,14 +417,14 @@ void XmlDocument::load(const QString& path) {
                                      : static_cast<qsizetype>(result.offset);
         const QString reason =
             source.isEmpty() ? QStringLiteral("XML 格式错误：文件是空的，没有根元素") : reasonOf(result);
-        throw loadError(reason, text, offset, XmlEncoding::Charset::Utf8);
+        throw loadError(path, reason, text, offset, XmlEncoding::Charset::Utf8);
     }
     // The parser also takes a declaration that is not at the very start (after text it drops);
     // the file was then read as UTF-8 while the declaration, which the save goes by, may name
     // something else, even an encoding that cannot be written.
     if (XmlEncoding::charsetNamed(utf8(encoding())) != charset) {
         impl_->clear();
-        throw loadError(QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), source, 0, *charset);
+        throw loadError(path, QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), source, 0, *charset);
     }
 }
 
@@ -417,10 +441,10 @@ void XmlDocument::save(const QString& path) const {
     const QByteArray bytes = XmlEncoding::fromUtf8(writer.bytes, *charset);
 
     // QSaveFile would put its new file in the place of anything there, a device node a symbolic
-    // link points at included; only a regular file is ever replaced.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        throw saveError(path, QStringLiteral("这不是普通文件"));
+    // link points at included, and would make a file wherever a dangling link points: only a
+    // regular file is ever replaced, and a link is written through only to one that exists.
+    if (const QString wrong = notARegularFile(path); !wrong.isEmpty())
+        throw saveError(path, wrong);
 
     // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
     // the target only on commit; it also refuses a target that exists and is not writable.
@@ -440,6 +464,10 @@ void XmlDocument::save(const QString& path) const {
     }
     if (!file.commit())
         throw saveError(path, file.errorString());
+    // The new file took the place of the old one in the folder of the file itself, which is not
+    // the folder of the path when that is a link.
+    const QString written = QFileInfo(path).canonicalFilePath();
+    FolderSync::syncFolderOf(written.isEmpty() ? path : written);
 }
 
 bool XmlDocument::isEmpty() const {

@@ -68,7 +68,8 @@ private:
 // Saving writes the whole document, no indentation, in the encoding its declaration names;
 // a character that encoding lacks is written as a numeric character reference. The file is
 // written beside the target and put in its place only when complete and flushed, so a failed
-// save leaves the old file whole.
+// save leaves the old file whole; the folder is synced after that, so that a power cut cannot
+// undo the change of files.
 class XmlDocument {
 public:
     XmlDocument();
@@ -76,14 +77,17 @@ public:
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // Replaces the whole content by the file's. A file that cannot be read, is empty or is not
-    // well-formed throws Error with the parser's reason, a line break, "Line: N", a line break and
-    // the first 40 characters of the source at the error; the document is then left without content.
+    // Replaces the whole content by the file's. A file that cannot be read, is not a regular file
+    // (a folder, a named pipe, a device, a dangling link), is empty or is not well-formed throws
+    // Error naming the file with the reason, a line break, "Line: N", a line break and the first
+    // 40 characters of the source at the error (line 0 and no text when nothing could be read);
+    // the document is then left without content.
     void load(const QString& path);
 
-    // Writes the whole document to the file (see above). Throws Error with the system's reason,
-    // when something other than a regular file is in the way (a folder, a device), and when the
-    // document has no content (an empty file would lose the catalogue) or its
+    // Writes the whole document to the file (see above). A symbolic link is written through to
+    // the regular file it points at. Throws Error with the system's reason, when something other
+    // than a regular file is in the way (a folder, a device, a link to either, a dangling link),
+    // and when the document has no content (an empty file would lose the catalogue) or its
     // declaration names an encoding that cannot be written.
     void save(const QString& path) const;
 

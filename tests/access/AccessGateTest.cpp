@@ -4,6 +4,7 @@
 #include "access/PasswordDialog.h"
 #include "app/MainWindow.h"
 #include "platform/BitButton.h"
+#include "support/MainLoop.h"
 #include "support/ModalAnswerer.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@ namespace {
 
 using test::ModalAnswerer;
 using test::PasswordDatabase;
+using test::quitsInMainLoop;
 
 // The windows of a start, made in the program's order and joined as the program joins them.
 class Start {
@@ -69,7 +71,9 @@ TEST_F(AccessGate, RefusedAccessEndsWithoutTouchingTheCatalogue) {
             dialog->RzBitBtn1->click();
             QTest::keyClick(dialog->pass, Qt::Key_Escape);
         });
-        start.Form1.show();
+        EXPECT_TRUE(
+            quitsInMainLoop([&start] { start.Form1.show(); }, [&answerer] { return answerer.done(); }))
+            << "the refused login did not end the program";
         EXPECT_TRUE(answerer.done());
         EXPECT_FALSE(start.Form1.isVisible());
         EXPECT_FALSE(start.Form1.CollDoc.hasContent());
@@ -97,23 +101,48 @@ TEST_F(AccessGate, GrantedAccessOpensTheMainWindow) {
     EXPECT_EQ(start.fLogin->result(), TfLogin::CancelResult);
 }
 
+// "修改密码" shows the password dialog modally over the main window; a password changed there is
+// the one the next start asks for, while this run goes on with its access.
 TEST_F(AccessGate, TheToolbarButtonShowsThePasswordDialogModally) {
     Start start(database);
     ModalAnswerer answerer;
     answerer.then([](QWidget* login) { qobject_cast<TfLogin*>(login)->RzBitBtn1->click(); });
     start.Form1.show();
     ASSERT_TRUE(start.Form1.isVisible());
+    ASSERT_TRUE(start.fLogin->AccessGranted);
 
     QWidget* shown = nullptr;
-    answerer.then([&shown](QWidget* dialog) {
+    QStringList messages;
+    answerer.then([&shown, &messages](QWidget* dialog) {
         shown = dialog;
-        dialog->close();
+        auto* change = qobject_cast<Tfchangepas*>(dialog);
+        ASSERT_NE(change, nullptr);
+        change->pass->setText(QStringLiteral("new secret"));
+        change->repass->setText(QStringLiteral("new secret"));
+        ModalAnswerer success;
+        success.answer(QMessageBox::Ok);
+        change->RzBitBtn1->click();
+        success.waitDone();
+        messages = success.texts();
+        if (change->isVisible())
+            change->close();
     });
     start.Form1.RzBitBtn3->click();
-    EXPECT_EQ(shown, start.fchangepas.get());
+    EXPECT_EQ(shown, start.fchangepas.get()) << "no modal password dialog";
     EXPECT_FALSE(start.fchangepas->isVisible());
-    // This run's login is done; a change now counts from the next start.
-    EXPECT_TRUE(start.fLogin->AccessGranted);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("密码修改成功，下次登录请使用您本次设置的密码")});
+    EXPECT_EQ(database.storedCode(), EncodePassword(QStringLiteral("new secret")));
+    EXPECT_TRUE(start.Form1.isVisible());
+    EXPECT_TRUE(start.Form1.RzBitBtn2->isEnabled());
+
+    // The next start: the old, empty password is refused, the new one admits.
+    TfLogin next({database.path(), QPixmap()});
+    next.pass->clear();
+    EXPECT_EQ(test::pressAnswering(next.RzBitBtn1, 1).size(), 1);
+    EXPECT_FALSE(next.AccessGranted);
+    next.pass->setText(QStringLiteral("new secret"));
+    EXPECT_TRUE(test::pressAnswering(next.RzBitBtn1, 0).isEmpty());
+    EXPECT_TRUE(next.AccessGranted);
 }
 
 } // namespace

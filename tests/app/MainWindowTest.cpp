@@ -5,16 +5,21 @@
 #include "platform/DatabaseQuery.h"
 #include "platform/Splitter.h"
 #include "store/Statements.h"
+#include "support/MainLoop.h"
 #include "support/ModalAnswerer.h"
 #include "support/Unprivileged.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -45,6 +50,29 @@ qint64 iconKey(const QVariant& decoration) {
     return decoration.value<QIcon>().cacheKey();
 }
 
+// Closes the window as its close button does, inside the program's main loop, until the program
+// quits or every answer was given. True when the program quit.
+bool closeInMainLoop(TForm1& window, const ModalAnswerer& answers) {
+    return quitsInMainLoop([&window] { window.close(); }, [&answers] { return answers.done(); });
+}
+
+// A key as the user types it: to the widget with the keyboard focus, when that is in the box.
+void typeKey(QWidget* box, Qt::Key key) {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr && box->isAncestorOf(focused) ? focused : box, key);
+}
+
+// A step for the next modal window: an error box, whose text it records, then OK.
+ModalAnswerer::Step errorBox(QString& text) {
+    return [&text](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
 TEST(MainWindow, FirstStartShowsTheNewRootAndQuittingWithYesCreatesTreeXml) {
     MainWindowFixture f;
     ASSERT_EQ(f.tree().rootNodeCount(), 1);
@@ -57,8 +85,7 @@ TEST(MainWindow, FirstStartShowsTheNewRootAndQuittingWithYesCreatesTreeXml) {
 
     ModalAnswerer answers;
     answers.answer(QMessageBox::Yes);
-    f.window().close();
-    ASSERT_TRUE(answers.waitDone());
+    EXPECT_TRUE(closeInMainLoop(f.window(), answers));
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("您确定退出了吗?")});
     EXPECT_FALSE(f.window().isVisible());
     EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")),
@@ -71,8 +98,8 @@ TEST(MainWindow, ExitQuestionKeepsTheWindowOnlyOnNo) {
         const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
         ModalAnswerer answers;
         answers.answer(QMessageBox::No);
-        f.window().close();
-        ASSERT_TRUE(answers.waitDone());
+        EXPECT_FALSE(closeInMainLoop(f.window(), answers));
+        EXPECT_TRUE(answers.done());
         EXPECT_TRUE(f.window().isVisible());
         EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
     }
@@ -81,8 +108,7 @@ TEST(MainWindow, ExitQuestionKeepsTheWindowOnlyOnNo) {
         MainWindowFixture f(threeLevels);
         ModalAnswerer answers;
         answers.closeBox();
-        f.window().close();
-        ASSERT_TRUE(answers.waitDone());
+        EXPECT_TRUE(closeInMainLoop(f.window(), answers));
         EXPECT_FALSE(f.window().isVisible());
         EXPECT_EQ(f.treeFile(), QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>") + threeLevels);
     }
@@ -234,6 +260,38 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
     EXPECT_FALSE(f.treeFile().contains(QStringLiteral("青花碗")));
 }
 
+// A deletion cannot be undone: Enter, as Escape, answers No.
+TEST(MainWindow, DeletionQuestionsAnswerNoToEnterAndEscape) {
+    struct Case {
+        QStringList node;
+        BitButton* TForm1::*button;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("瓷器")}, &TForm1::deletefload, Qt::Key_Return},
+        {{QStringLiteral("瓷器")}, &TForm1::deletefload, Qt::Key_Escape},
+        {{QStringLiteral("铜镜")}, &TForm1::colldelete, Qt::Key_Return},
+        {{QStringLiteral("铜镜")}, &TForm1::colldelete, Qt::Key_Escape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node.first().toStdString() + (c.key == Qt::Key_Return ? " Enter" : " Escape"));
+        MainWindowFixture f(threeLevels);
+        const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+        f.click(f.node(c.node));
+        bool asked = false;
+        ModalAnswerer answers;
+        answers.then([&asked, &c](QWidget* box) {
+            asked = qobject_cast<QMessageBox*>(box) != nullptr;
+            typeKey(box, c.key);
+        });
+        (f.window().*c.button)->click();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_TRUE(asked);
+        EXPECT_NE(f.node(c.node), nullptr);
+        EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+    }
+}
+
 TEST(MainWindow, DeletingTheOnlySubCategoryLeavesItsParentWithoutExpandButton) {
     MainWindowFixture f(QStringLiteral(
         "<CollFload Name=\"根\"><CollFload Name=\"甲\"><CollFload Name=\"乙\"/></CollFload></CollFload>"));
@@ -249,22 +307,71 @@ TEST(MainWindow, DeletingTheOnlySubCategoryLeavesItsParentWithoutExpandButton) {
     EXPECT_EQ(iconKey(index.data(Qt::DecorationRole)), f.window().ImageList1[0].cacheKey());
 }
 
+// tree.xml cannot be written (a read-only folder): a change stays in memory, closing shows the
+// error and asks whether to end without saving. No, the default, keeps the window; once the fault
+// is gone the next close saves the change.
 TEST(MainWindow, FailedSaveKeepsTheWindowOpenAndTheFileWhole) {
+    MainWindowFixture f(threeLevels);
+    const QString tree = f.folder().file(QStringLiteral("tree.xml"));
+    const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+    const QByteArray folder = QFile::encodeName(f.folder().path());
+    // Shown while the database can be read.
+    f.click(f.node({QStringLiteral("铜镜")}));
+    ASSERT_EQ(chmod(folder.constData(), 0555), 0);
+    {
+        Unprivileged asUser;
+        QString changeError;
+        ModalAnswerer deleting;
+        deleting.answer(QMessageBox::Yes).then(errorBox(changeError));
+        f.window().colldelete->click();
+        ASSERT_TRUE(deleting.waitDone());
+        EXPECT_TRUE(changeError.startsWith(QStringLiteral("无法保存“%1”").arg(tree)))
+            << changeError.toStdString();
+        ASSERT_FALSE(f.childNames(f.node({})).contains(QStringLiteral("铜镜")));
+
+        QString closeError;
+        ModalAnswerer closing;
+        closing.answer(QMessageBox::Yes).then(errorBox(closeError)).then([&closing](QWidget* box) {
+            EXPECT_EQ(qobject_cast<QMessageBox*>(box)->text(),
+                      QStringLiteral("目录文件无法保存，仍然退出吗？未保存的分类修改将丢失。"));
+            typeKey(box, Qt::Key_Return);
+        });
+        EXPECT_FALSE(closeInMainLoop(f.window(), closing));
+        ASSERT_TRUE(closing.done());
+        EXPECT_EQ(closing.texts(), QStringList{QStringLiteral("您确定退出了吗?")});
+        EXPECT_TRUE(closeError.startsWith(QStringLiteral("无法保存“%1”").arg(tree)))
+            << closeError.toStdString();
+        EXPECT_TRUE(f.window().isVisible());
+    }
+    ASSERT_EQ(chmod(folder.constData(), 0755), 0);
+    EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+
+    ModalAnswerer again;
+    again.answer(QMessageBox::Yes);
+    EXPECT_TRUE(closeInMainLoop(f.window(), again));
+    EXPECT_FALSE(f.window().isVisible());
+    EXPECT_FALSE(f.treeFile().contains(QStringLiteral("铜镜")));
+    EXPECT_TRUE(f.treeFile().contains(QStringLiteral("粉彩盘")));
+}
+
+TEST(MainWindow, YesToEndingWithoutSavingEndsTheProgramAndLeavesTheFile) {
     MainWindowFixture f(threeLevels);
     const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
     const QByteArray folder = QFile::encodeName(f.folder().path());
     ASSERT_EQ(chmod(folder.constData(), 0555), 0);
     {
         Unprivileged asUser;
-        f.click(f.node({QStringLiteral("空分类")}));
-        ModalAnswerer answers;
-        answers.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
-        f.window().close();
-        ASSERT_TRUE(answers.waitDone());
-        EXPECT_TRUE(f.window().isVisible());
-        ASSERT_EQ(answers.texts().size(), 2);
+        QString closeError;
+        ModalAnswerer closing;
+        closing.answer(QMessageBox::Yes).then(errorBox(closeError)).answer(QMessageBox::Yes);
+        EXPECT_TRUE(closeInMainLoop(f.window(), closing));
+        EXPECT_EQ(closing.texts(),
+                  (QStringList{QStringLiteral("您确定退出了吗?"),
+                               QStringLiteral("目录文件无法保存，仍然退出吗？未保存的分类修改将丢失。")}));
+        EXPECT_FALSE(closeError.isEmpty());
+        EXPECT_FALSE(f.window().isVisible());
     }
-    chmod(folder.constData(), 0755);
+    ASSERT_EQ(chmod(folder.constData(), 0755), 0);
     EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
 }
 
@@ -272,21 +379,83 @@ TEST(MainWindow, ATreeXmlThatDoesNotParseLeavesTheTreeEmptyAndTheFileUntouched) 
     TempFolder folder;
     folder.write(QStringLiteral("tree.xml"), QByteArray("<CollFload Name=\"x\">"));
     TForm1 window({.treePath = folder.file(QStringLiteral("tree.xml"))});
+    QString error;
     ModalAnswerer answers;
-    answers.answer(QMessageBox::Ok);
+    answers.then(errorBox(error));
     window.show();
     ASSERT_TRUE(answers.waitDone());
-    ASSERT_EQ(answers.texts().size(), 1);
-    EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("Line: 1")));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法读取“%1”").arg(folder.file(QStringLiteral("tree.xml")))))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Line: 1"))) << error.toStdString();
     EXPECT_EQ(window.CollTree->rootNodeCount(), 0);
     EXPECT_TRUE(window.deletefload->isEnabled()) << "the rest of the start-up was skipped";
 
     ModalAnswerer quit;
     quit.answer(QMessageBox::Yes);
-    window.close();
-    ASSERT_TRUE(quit.waitDone());
+    EXPECT_TRUE(closeInMainLoop(window, quit));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(folder.read(QStringLiteral("tree.xml")), QByteArray("<CollFload Name=\"x\">"));
+}
+
+// A folder, a named pipe, a link to a device or a link to nothing in the place of tree.xml: the
+// start says what is wrong, the tree stays empty and the close writes nothing anywhere.
+TEST(MainWindow, ATreeXmlThatIsNoFileLeavesTheTreeEmptyAndNothingWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&, const QString& tree)> make;
+        QString said;
+        std::function<bool(const TempFolder&, const QString& tree)> untouched;
+    };
+    const Case cases[] = {
+        {"a folder", [](const TempFolder&, const QString& tree) { QDir().mkdir(tree); },
+         QStringLiteral("文件夹"),
+         [](const TempFolder&, const QString& tree) {
+             return QFileInfo(tree).isDir() && QDir(tree).isEmpty();
+         }},
+        {"a named pipe",
+         [](const TempFolder&, const QString& tree) { mkfifo(QFile::encodeName(tree).constData(), 0600); },
+         QStringLiteral("命名管道"),
+         [](const TempFolder&, const QString& tree) {
+             struct stat status {};
+             return stat(QFile::encodeName(tree).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+         }},
+        {"a link to a device",
+         [](const TempFolder&, const QString& tree) { QFile::link(QStringLiteral("/dev/null"), tree); },
+         QStringLiteral("设备"),
+         [](const TempFolder&, const QString& tree) {
+             return QFileInfo(tree).symLinkTarget() == QStringLiteral("/dev/null");
+         }},
+        {"a link to nothing",
+         [](const TempFolder& folder, const QString& tree) {
+             QFile::link(folder.file(QStringLiteral("gone/tree.xml")), tree);
+             QDir(folder.path()).mkdir(QStringLiteral("gone"));
+         },
+         QStringLiteral("不存在"),
+         [](const TempFolder& folder, const QString& tree) {
+             return QFileInfo(tree).isSymLink() && QDir(folder.file(QStringLiteral("gone"))).isEmpty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const QString tree = folder.file(QStringLiteral("tree.xml"));
+        c.make(folder, tree);
+        TForm1 window({.treePath = tree});
+        QString error;
+        ModalAnswerer answers;
+        answers.then(errorBox(error));
+        window.show();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("无法读取“%1”").arg(tree))) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.said)) << error.toStdString();
+        EXPECT_EQ(window.CollTree->rootNodeCount(), 0);
+
+        ModalAnswerer quit;
+        quit.answer(QMessageBox::Yes);
+        EXPECT_TRUE(closeInMainLoop(window, quit));
+        EXPECT_EQ(quit.texts(), QStringList{QStringLiteral("您确定退出了吗?")});
+        EXPECT_TRUE(c.untouched(folder, tree));
+    }
 }
 
 TEST(MainWindow, RightClickSelectsTheNodeAndShowsTheMenuOfItsKind) {

@@ -39,12 +39,11 @@ TEST_F(CatalogueDocumentTest, WithoutAFileANewCatalogueIsBuiltAndWrittenOnlyBySa
     EXPECT_EQ(folder.read(QStringLiteral("tree.xml")), newCatalogueBytes);
 }
 
-TEST_F(CatalogueDocumentTest, AFolderNamedTreeXmlDoesNotCountAsAFile) {
+TEST_F(CatalogueDocumentTest, AFolderNamedTreeXmlFailsTheLoadAndIsNeverReplaced) {
     QDir(folder.path()).mkdir(QStringLiteral("tree.xml"));
-    catalogue.open(tree());
-    EXPECT_EQ(catalogue.topLevelCount(), 2);
-    EXPECT_EQ(CatalogueElement::name(catalogue.topLevelElement()), QStringLiteral("藏品目录"));
-    EXPECT_THROW(catalogue.save(tree()), Error);
+    EXPECT_THROW(catalogue.open(tree()), Error);
+    EXPECT_FALSE(catalogue.hasContent());
+    EXPECT_FALSE(catalogue.save(tree()));
     EXPECT_TRUE(QFileInfo(tree()).isDir());
 }
 

@@ -103,6 +103,23 @@ TEST_F(XmlDocumentTest, ASymbolicLinkIsWrittenThroughAndKept) {
     EXPECT_EQ(folder.read(QStringLiteral("real/tree.xml")), QByteArray("<CollFload Name=\"new\"/>"));
 }
 
+TEST_F(XmlDocumentTest, ALinkToNothingIsNotWrittenThrough) {
+    ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere/tree.xml"), folder.file(QStringLiteral("tree.xml"))));
+    QDir(folder.path()).mkdir(QStringLiteral("elsewhere"));
+    document.addDocumentElement(QStringLiteral("CollFload"));
+    try {
+        document.save(folder.file(QStringLiteral("tree.xml")));
+        ADD_FAILURE() << "saved through a dangling link";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().startsWith(
+            QStringLiteral("无法保存“%1”").arg(folder.file(QStringLiteral("tree.xml")))))
+            << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("不存在"))) << error.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("elsewhere/tree.xml"))));
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("tree.xml"))).isSymLink());
+}
+
 TEST_F(XmlDocumentTest, EditingAttributesKeepsTheirOrder) {
     const std::pair<const char*, const char*> cases[] = {
         {"<Coll Name=\"a\" ID=\"1\"/>", "<Coll Name=\"新名\" ID=\"-7\"/>"},
@@ -204,7 +221,8 @@ TEST_F(XmlDocumentTest, AFileThatDoesNotParseGivesReasonLineAndText) {
          QStringLiteral("&#x1F600000;\"/>")},
         {declaration + "<CollFload>\n<Coll Name=\"&#xD800;\"/></CollFload>", QStringLiteral("字符引用"), 3,
          QStringLiteral("&#xD800;\"/></CollFload>")},
-        {declaration + "<CollFload Name=\"&#0;\"/>", QStringLiteral("字符引用"), 2, QStringLiteral("&#0;\"/>")},
+        {declaration + "<CollFload Name=\"&#0;\"/>", QStringLiteral("字符引用"), 2,
+         QStringLiteral("&#0;\"/>")},
         {declaration + "<CollFload Name=\"&#99999999999999999999;\"/>", QStringLiteral("字符引用"), 2,
          QStringLiteral("&#99999999999999999999;\"/>")},
     };
@@ -212,6 +230,9 @@ TEST_F(XmlDocumentTest, AFileThatDoesNotParseGivesReasonLineAndText) {
         const QString message = loadFailure(c.bytes);
         const QStringList parts = message.split(QLatin1Char('\n'));
         ASSERT_GE(parts.size(), 3) << message.toStdString();
+        EXPECT_TRUE(parts[0].startsWith(
+            QStringLiteral("无法读取“%1”：").arg(folder.file(QStringLiteral("tree.xml")))))
+            << message.toStdString();
         EXPECT_TRUE(parts[0].contains(c.reason)) << message.toStdString();
         EXPECT_EQ(parts[1], QStringLiteral("Line: %1").arg(c.line)) << message.toStdString();
         EXPECT_EQ(message.section(QLatin1Char('\n'), 2), c.text) << message.toStdString();

@@ -121,30 +121,51 @@ TEST_F(HostileCatalogue, AnAttributeOfTwoHundredMegabytesLoadsAndSavesWhole) {
     EXPECT_EQ(QFileInfo(tree()).size(), size);
 }
 
-// Something that is not a regular file in place of tree.xml is never read: a folder or a device
-// reached through a symbolic link. The catalogue starts new, and saving it refuses to put a file
-// in the place of either.
-TEST_F(HostileCatalogue, AFolderOrADeviceInPlaceOfTheFileIsNeitherReadNorReplaced) {
+// Something that is not a regular file in place of tree.xml is never read: a folder, a named
+// pipe, a device (directly or through a symbolic link) or a link to nothing. The load says what
+// stands there, the catalogue stays without content, and no save puts a file in its place.
+TEST_F(HostileCatalogue, AnythingButARegularFileInPlaceOfTheFileIsNeitherReadNorReplaced) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder")));
-    std::vector<QString> targets = {folder.file(QStringLiteral("folder")), QStringLiteral("/dev/zero"),
-                                    QStringLiteral("/dev/urandom")};
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.file(QStringLiteral("pipe"))).constData(), 0600), 0);
+    struct Case {
+        QString target;
+        QString said;
+    };
+    std::vector<Case> cases = {
+        {folder.file(QStringLiteral("folder")), QStringLiteral("文件夹")},
+        {folder.file(QStringLiteral("pipe")), QStringLiteral("命名管道")},
+        {folder.file(QStringLiteral("gone.xml")), QStringLiteral("不存在")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("设备")},
+        {QStringLiteral("/dev/urandom"), QStringLiteral("设备")},
+    };
     // A device node of the test's own, so that a save that went wrong would replace only that.
     const QString ownDevice = folder.file(QStringLiteral("zero"));
     if (mknod(QFile::encodeName(ownDevice).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0)
-        targets.push_back(ownDevice);
-    for (const QString& target : targets) {
-        SCOPED_TRACE(target.toStdString());
+        cases.push_back({ownDevice, QStringLiteral("设备")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
         QFile::remove(tree());
-        ASSERT_TRUE(QFile::link(target, tree()));
+        ASSERT_TRUE(QFile::link(c.target, tree()));
 
         XmlDocument xml;
-        EXPECT_THROW(xml.load(tree()), Error);
+        try {
+            xml.load(tree());
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("无法读取“%1”").arg(tree())))
+                << error.what();
+            EXPECT_TRUE(error.message().contains(c.target)) << error.what();
+            EXPECT_TRUE(error.message().contains(c.said)) << error.what();
+        }
         CatalogueDocument catalogue;
-        catalogue.open(tree());
-        EXPECT_EQ(CatalogueElement::name(catalogue.topLevelElement()), QStringLiteral("藏品目录"));
-        if (target.startsWith(folder.path())) {
-            EXPECT_THROW(catalogue.save(tree()), Error);
-            EXPECT_FALSE(QFileInfo(target).isFile());
+        EXPECT_THROW(catalogue.open(tree()), Error);
+        EXPECT_FALSE(catalogue.hasContent());
+        EXPECT_FALSE(catalogue.save(tree()));
+        if (c.target.startsWith(folder.path())) {
+            CatalogueDocument fresh;
+            fresh.open(folder.file(QStringLiteral("none.xml")));
+            EXPECT_THROW(fresh.save(tree()), Error);
+            EXPECT_FALSE(QFileInfo(c.target).isFile());
             EXPECT_TRUE(QFileInfo(tree()).isSymLink());
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -42,7 +43,8 @@ private:
     QList<Step> steps_;
     QStringList texts_;
     QTimer timer_;
-    QWidget* lastHandled_ = nullptr;
+    // Guarded: a box made later at the address of one handled and gone is another box.
+    QPointer<QWidget> lastHandled_;
 };
 
 } // namespace koravel::test

@@ -1,0 +1,136 @@
+// The whole program in a process of its own, started in a collection folder whose database
+// koravel-newdb made, with a user played from a script (ScriptedUser.cpp): the wiring of
+// runApplication, the start-up order, the lock, the login, the exit question and the end of the
+// process as they really are.
+
+#include "access/Crypt.h"
+#include "app/Application.h"
+#include "platform/CollectionLock.h"
+#include "platform/DatabaseConnection.h"
+#include "platform/DatabaseQuery.h"
+#include "platform/Gbk.h"
+#include "store/Statements.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace koravel {
+namespace {
+
+// How the process ended, with what it reported of the windows it met.
+struct Ending {
+    bool ended = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QStringList windows;
+    QString errors;
+};
+
+class ProgramRun : public testing::Test {
+protected:
+    void SetUp() override {
+        QProcess newdb;
+        newdb.start(QStringLiteral(KORAVEL_NEWDB), {database()});
+        ASSERT_TRUE(newdb.waitForFinished());
+        ASSERT_EQ(newdb.exitCode(), 0) << newdb.readAllStandardError().toStdString();
+    }
+
+    QString database() const { return folder.file(QStringLiteral("Database.dat")); }
+    QString tree() const { return folder.file(QStringLiteral("tree.xml")); }
+
+    void setPassword(const QString& password) const {
+        DatabaseConnection connection(database());
+        DatabaseQuery query(connection);
+        Statements::passwordWrite(query);
+        query.open();
+        query.edit();
+        query.writeText(QStringLiteral("pass"), EncodePassword(password));
+        query.post();
+    }
+
+    // Starts the program in the folder and plays the steps. A program that does not end when the
+    // script is done is stopped, so a hang fails the test instead of holding it up.
+    Ending play(const QStringList& steps) const {
+        QProcess program;
+        program.setWorkingDirectory(folder.path());
+        program.start(QStringLiteral(KORAVEL_SCRIPTED), steps);
+        Ending result;
+        result.ended = program.waitForFinished(120000);
+        if (!result.ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        result.status = program.exitStatus();
+        result.exitCode = program.exitCode();
+        result.windows = QString::fromUtf8(program.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        result.errors = QString::fromUtf8(program.readAllStandardError());
+        return result;
+    }
+
+    test::TempFolder folder;
+};
+
+std::string shown(const Ending& ending) {
+    return (ending.windows.join(u'\n') + QStringLiteral("\n--- standard error:\n") + ending.errors)
+        .toStdString();
+}
+
+TEST_F(ProgramRun, ALoginAChangeAndYesToTheExitQuestionEndTheProgramWithTheChangeSaved) {
+    setPassword(QStringLiteral("secret"));
+    const Ending run =
+        play({QStringLiteral("login=wrong"), QStringLiteral("ok"), QStringLiteral("login=secret"),
+              QStringLiteral("add-category=瓷器"), QStringLiteral("close"), QStringLiteral("no"),
+              QStringLiteral("close"), QStringLiteral("yes")});
+    ASSERT_TRUE(run.ended) << shown(run);
+    EXPECT_EQ(run.status, QProcess::NormalExit) << shown(run);
+    EXPECT_EQ(run.exitCode, 0) << shown(run);
+    EXPECT_EQ(run.windows,
+              (QStringList{QStringLiteral("dialog: fLogin"), QStringLiteral("box: 抱歉，密码错误，无法登录"),
+                           QStringLiteral("dialog: fLogin"), QStringLiteral("box: 您确定退出了吗?"),
+                           QStringLiteral("box: 您确定退出了吗?")}))
+        << shown(run);
+    EXPECT_EQ(Gbk::decode(folder.read(QStringLiteral("tree.xml"))).toStdString(),
+              "<?xml version=\"1.0\" encoding=\"gb2312\"?>"
+              "<CollFload Name=\"藏品目录\"><CollFload Name=\"瓷器\"/></CollFload>");
+    EXPECT_FALSE(QFile::exists(folder.file(CollectionLock::fileName()))) << "the lock outlived the program";
+}
+
+TEST_F(ProgramRun, ARefusedLoginEndsTheProgramWithoutTouchingTheCatalogue) {
+    setPassword(QStringLiteral("secret"));
+    const Ending run = play({QStringLiteral("login=wrong"), QStringLiteral("ok"), QStringLiteral("escape")});
+    ASSERT_TRUE(run.ended) << shown(run);
+    EXPECT_EQ(run.status, QProcess::NormalExit) << shown(run);
+    EXPECT_EQ(run.exitCode, 0) << shown(run);
+    EXPECT_EQ(run.windows,
+              (QStringList{QStringLiteral("dialog: fLogin"), QStringLiteral("box: 抱歉，密码错误，无法登录"),
+                           QStringLiteral("dialog: fLogin")}))
+        << shown(run);
+    EXPECT_FALSE(QFile::exists(tree()));
+}
+
+TEST_F(ProgramRun, ASecondStartOnAnOpenCollectionEndsBeforeTheLoginAndTouchesNothing) {
+    folder.write(
+        QStringLiteral("tree.xml"),
+        Gbk::encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?><CollFload Name=\"藏\"/>")));
+    const QByteArray treeBefore = folder.read(QStringLiteral("tree.xml"));
+    const QByteArray databaseBefore = folder.read(QStringLiteral("Database.dat"));
+    // Held by this process, as the first program holds it for its whole run.
+    CollectionLock first(folder.path());
+    ASSERT_EQ(first.take(), CollectionLock::Outcome::Taken);
+
+    const Ending run = play({QStringLiteral("ok")});
+    ASSERT_TRUE(run.ended) << shown(run);
+    EXPECT_EQ(run.status, QProcess::NormalExit) << shown(run);
+    EXPECT_EQ(run.exitCode, collectionInUseExitCode) << shown(run);
+    EXPECT_EQ(run.windows, QStringList{QStringLiteral("box: 这个收藏已在另一个窗口中打开")}) << shown(run);
+    EXPECT_EQ(folder.read(QStringLiteral("tree.xml")), treeBefore);
+    EXPECT_EQ(folder.read(QStringLiteral("Database.dat")), databaseBefore);
+    EXPECT_TRUE(QFile::exists(folder.file(CollectionLock::fileName())))
+        << "the second start removed the lock";
+}
+
+} // namespace
+} // namespace koravel
