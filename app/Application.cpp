@@ -1,15 +1,15 @@
 #include "app/Application.h"
 
-#include "access/LoginDialog.h"
-#include "access/PasswordDialog.h"
-#include "app/Artwork.h"
-#include "app/MainWindow.h"
-#include "platform/CollectionLock.h"
-#include "platform/KoravelApplication.h"
-#include "platform/MessageBox.h"
-#include "platform/StartupFolder.h"
-#include "store/CollectionDatabase.h"
-#include "store/ItemViewer.h"
+#include "gui/access/LoginDialog.h"
+#include "gui/access/PasswordDialog.h"
+#include "gui/main/Artwork.h"
+#include "gui/main/MainWindow.h"
+#include "core/collection/CollectionLock.h"
+#include "gui/widgets/KoravelApplication.h"
+#include "gui/widgets/MessageBox.h"
+#include "core/collection/StartupFolder.h"
+#include "core/store/CollectionDatabase.h"
+#include "gui/items/ItemViewer.h"
 
 #include <QScreen>
 #include <QTimer>

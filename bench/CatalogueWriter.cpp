@@ -1,7 +1,7 @@
 #include "bench/CatalogueWriter.h"
 
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 #include "bench/ChildModes.h"
 
-#include "app/MainWindow.h"
+#include "gui/main/MainWindow.h"
 #include "bench/Harness.h"
 #include "bench/LibxmlParse.h"
-#include "platform/KoravelApplication.h"
-#include "platform/VirtualNode.h"
-#include "platform/VirtualStringTree.h"
+#include "gui/widgets/KoravelApplication.h"
+#include "gui/tree/VirtualNode.h"
+#include "gui/tree/VirtualStringTree.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "bench/EditorCase.h"
 
-#include "platform/BitButton.h"
-#include "platform/DatabaseConnection.h"
-#include "store/ItemEditor.h"
+#include "gui/widgets/BitButton.h"
+#include "core/database/DatabaseConnection.h"
+#include "gui/items/ItemEditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

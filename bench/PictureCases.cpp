@@ -1,13 +1,13 @@
 #include "bench/PictureCases.h"
 
 #include "bench/JpegFullDecode.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "platform/PictureBox.h"
-#include "platform/PicturePreview.h"
-#include "store/ItemViewer.h"
-#include "store/PictureStrip.h"
-#include "store/Statements.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
+#include "gui/widgets/PictureBox.h"
+#include "core/picture/PicturePreview.h"
+#include "gui/items/ItemViewer.h"
+#include "gui/items/PictureStrip.h"
+#include "core/store/Statements.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "bench/ScrollCase.h"
 
-#include "app/MainWindow.h"
-#include "platform/VirtualNode.h"
-#include "platform/VirtualStringTree.h"
+#include "gui/main/MainWindow.h"
+#include "gui/tree/VirtualNode.h"
+#include "gui/tree/VirtualStringTree.h"
 
 #include <QCoreApplication>
 

@@ -10,7 +10,7 @@
 #include "bench/JpegWriter.h"
 #include "bench/PictureCases.h"
 #include "bench/ScrollCase.h"
-#include "platform/KoravelApplication.h"
+#include "gui/widgets/KoravelApplication.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
-#include "AgreeingUser.h"
+#include "fuzz/AgreeingUser.h"
 
-#include "platform/BitButton.h"
-#include "store/ItemEditor.h"
+#include "gui/widgets/BitButton.h"
+#include "gui/items/ItemEditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,15 +1,15 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "TreeCommandRun.h"
+#include "fuzz/TreeCommandRun.h"
 
-#include "access/CipherException.h"
-#include "access/Crypt.h"
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
-#include "platform/Error.h"
-#include "platform/Gbk.h"
-#include "platform/Picture.h"
-#include "store/CollectionDatabase.h"
+#include "core/access/CipherException.h"
+#include "core/access/Crypt.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/Error.h"
+#include "core/text/Gbk.h"
+#include "core/picture/Picture.h"
+#include "core/store/CollectionDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

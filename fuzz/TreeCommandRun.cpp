@@ -1,12 +1,12 @@
-#include "TreeCommandRun.h"
+#include "fuzz/TreeCommandRun.h"
 
-#include "AgreeingUser.h"
-#include "app/MainWindow.h"
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CollNodeData.h"
-#include "platform/Error.h"
-#include "platform/VirtualStringTree.h"
-#include "store/ItemViewer.h"
+#include "fuzz/AgreeingUser.h"
+#include "gui/main/MainWindow.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "gui/tree/CollNodeData.h"
+#include "core/Error.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/items/ItemViewer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "platform/KoravelApplication.h"
+#include "gui/widgets/KoravelApplication.h"
 
 #include <QString>
 

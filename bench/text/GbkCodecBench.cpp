@@ -6,7 +6,7 @@
 #include "bench/CatalogueWriter.h"
 #include "bench/Harness.h"
 #include "core/text/GbkCodec.h"
-#include "platform/XmlEncoding.h"
+#include "core/xml/XmlEncoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/ZipHandles.h"
-#include "platform/Error.h"
+#include "core/Error.h"
 
 #include <QDir>
 #include <QFile>

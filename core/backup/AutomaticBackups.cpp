@@ -1,8 +1,8 @@
 #include "core/backup/AutomaticBackups.h"
 
 #include "core/backup/CheckedArchive.h"
-#include "core/backup/DurableFiles.h"
-#include "platform/Error.h"
+#include "core/files/DurableFiles.h"
+#include "core/Error.h"
 
 #include <QDir>
 

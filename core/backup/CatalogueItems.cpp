@@ -1,7 +1,7 @@
 #include "core/backup/CatalogueItems.h"
 
-#include "catalogue/CatalogueElement.h"
-#include "platform/XmlDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/xml/XmlDocument.h"
 
 #include <vector>
 

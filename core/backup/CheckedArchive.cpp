@@ -3,7 +3,7 @@
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CollectionCheck.h"
 #include "core/backup/ZipHandles.h"
-#include "platform/Error.h"
+#include "core/Error.h"
 
 #include <QCryptographicHash>
 #include <QDir>

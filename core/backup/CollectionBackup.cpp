@@ -8,8 +8,8 @@
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionCheck.h"
 #include "core/backup/DatabaseFiles.h"
-#include "core/backup/DurableFiles.h"
-#include "platform/Error.h"
+#include "core/files/DurableFiles.h"
+#include "core/Error.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "core/backup/CatalogueItems.h"
 #include "core/backup/DatabaseFiles.h"
-#include "platform/Error.h"
+#include "core/Error.h"
 
 #include <sqlite3.h>
 

@@ -3,8 +3,8 @@
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionBackup.h"
-#include "core/backup/DurableFiles.h"
-#include "platform/Error.h"
+#include "core/files/DurableFiles.h"
+#include "core/Error.h"
 
 #include <QDateTime>
 #include <QDir>

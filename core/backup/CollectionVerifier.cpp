@@ -3,7 +3,7 @@
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionCheck.h"
-#include "platform/Error.h"
+#include "core/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

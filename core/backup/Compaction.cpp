@@ -3,7 +3,7 @@
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/DatabaseFiles.h"
-#include "platform/SqliteCalls.h"
+#include "core/database/SqliteCalls.h"
 
 #include <QDir>
 #include <QFileInfo>

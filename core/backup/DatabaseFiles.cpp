@@ -1,7 +1,7 @@
 #include "core/backup/DatabaseFiles.h"
 
-#include "platform/Error.h"
-#include "platform/SqliteCalls.h"
+#include "core/Error.h"
+#include "core/database/SqliteCalls.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/backup/Progress.h"
-#include "platform/SqliteHandles.h"
+#include "core/database/SqliteHandles.h"
 
 #include <QString>
 #include <QStringList>

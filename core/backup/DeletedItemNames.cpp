@@ -1,7 +1,7 @@
 #include "core/backup/DeletedItemNames.h"
 
 #include "core/backup/DatabaseFiles.h"
-#include "platform/SqliteCalls.h"
+#include "core/database/SqliteCalls.h"
 
 #include <QDateTime>
 #include <QDir>

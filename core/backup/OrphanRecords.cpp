@@ -5,8 +5,8 @@
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/DatabaseFiles.h"
 #include "core/backup/DeletedItemNames.h"
-#include "platform/Error.h"
-#include "platform/SqliteCalls.h"
+#include "core/Error.h"
+#include "core/database/SqliteCalls.h"
 
 #include <QDir>
 #include <QFileInfo>

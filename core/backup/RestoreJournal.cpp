@@ -1,8 +1,8 @@
 #include "core/backup/RestoreJournal.h"
 
 #include "core/backup/ArchiveMembers.h"
-#include "core/backup/DurableFiles.h"
-#include "platform/Error.h"
+#include "core/files/DurableFiles.h"
+#include "core/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

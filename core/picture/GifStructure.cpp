@@ -1,6 +1,6 @@
 #include "core/picture/GifStructure.h"
 
-#include "platform/Error.h"
+#include "core/Error.h"
 
 namespace koravel {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/picture/HeifDecoder.h"
 
-#include "platform/Error.h"
+#include "core/Error.h"
 
 #include <libheif/heif.h>
 

@@ -1,8 +1,8 @@
 #include "core/picture/JpegRegionDecoder.h"
 
-#include "platform/Error.h"
-#include "platform/JpegDecoder.h"
-#include "platform/JpegErrorManager.h"
+#include "core/Error.h"
+#include "core/picture/JpegDecoder.h"
+#include "core/picture/JpegErrorManager.h"
 
 #include <jerror.h>
 

@@ -1,7 +1,7 @@
 #include "core/picture/PictureFileReader.h"
 
 #include "core/picture/PictureSniffer.h"
-#include "platform/Error.h"
+#include "core/Error.h"
 
 #include <QDir>
 #include <QFile>

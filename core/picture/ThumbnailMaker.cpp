@@ -1,7 +1,7 @@
 #include "core/picture/ThumbnailMaker.h"
 
 #include "core/picture/PictureDecoder.h"
-#include "platform/Error.h"
+#include "core/Error.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 

@@ -3,14 +3,14 @@
 // runApplication, the start-up order, the lock, the login, the exit question and the end of the
 // process as they really are.
 
-#include "access/Crypt.h"
+#include "core/access/Crypt.h"
 #include "app/Application.h"
-#include "platform/CollectionLock.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "platform/Gbk.h"
-#include "store/Statements.h"
-#include "support/TempFolder.h"
+#include "core/collection/CollectionLock.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
+#include "core/text/Gbk.h"
+#include "core/store/Statements.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "CatalogueSamples.h"
+#include "tests/reliability/CatalogueSamples.h"
 
-#include "catalogue/CatalogueElement.h"
+#include "core/catalogue/CatalogueElement.h"
 
 namespace koravel::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueDocument.h"
 
 namespace koravel::test {
 

@@ -1,7 +1,7 @@
 #include "fuzz/TreeCommandRun.h"
-#include "platform/Gbk.h"
-#include "store/CollectionDatabase.h"
-#include "support/TempFolder.h"
+#include "core/text/Gbk.h"
+#include "core/store/CollectionDatabase.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 

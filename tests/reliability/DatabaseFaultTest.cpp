@@ -1,7 +1,7 @@
-#include "platform/DatabaseQuery.h"
-#include "platform/Error.h"
-#include "store/CollectionFolder.h"
-#include "support/ErrorOf.h"
+#include "core/database/DatabaseQuery.h"
+#include "core/Error.h"
+#include "tests/core/store/CollectionFolder.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QFile>
 

@@ -3,10 +3,10 @@
 // program stands in for the C library's fsync: every call of the program's code reaches the
 // stand-in, which tells the test about each folder synced and then syncs it.
 
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
-#include "platform/DatabaseFileCreator.h"
-#include "support/TempFolder.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/database/DatabaseFileCreator.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "fuzz/FuzzChecks.h"
-#include "platform/Error.h"
-#include "support/TempFolder.h"
+#include "core/Error.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "CatalogueSamples.h"
-#include "support/TempFolder.h"
+#include "tests/reliability/CatalogueSamples.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
-#include "BackupFixture.h"
+#include "tests/core/backup/BackupFixture.h"
 
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionVerifier.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SampleCollection.h"
-#include "support/TempFolder.h"
+#include "tests/core/backup/SampleCollection.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QDir>
 

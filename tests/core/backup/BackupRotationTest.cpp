@@ -1,9 +1,9 @@
 #include "core/backup/BackupRotation.h"
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/AutomaticBackups.h"
-#include "support/TempFolder.h"
+#include "tests/support/core/TempFolder.h"
 
-#include "BackupFixture.h"
+#include "tests/core/backup/BackupFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "BackupFixture.h"
-#include "CraftedArchive.h"
+#include "tests/core/backup/BackupFixture.h"
+#include "tests/core/backup/CraftedArchive.h"
 
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionRestore.h"
 #include "core/backup/CollectionVerifier.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QFile>
 #include <QJsonDocument>

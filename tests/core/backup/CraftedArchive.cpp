@@ -1,6 +1,6 @@
-#include "CraftedArchive.h"
+#include "tests/core/backup/CraftedArchive.h"
 
-#include "SampleCollection.h"
+#include "tests/core/backup/SampleCollection.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "BackupFixture.h"
-#include "KilledChild.h"
+#include "tests/core/backup/BackupFixture.h"
+#include "tests/core/backup/KilledChild.h"
 
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/CollectionBackup.h"

@@ -1,4 +1,4 @@
-#include "KilledChild.h"
+#include "tests/core/backup/KilledChild.h"
 
 #include <QByteArrayList>
 

@@ -1,6 +1,6 @@
-#include "BackupFixture.h"
-#include "CraftedArchive.h"
-#include "KilledChild.h"
+#include "tests/core/backup/BackupFixture.h"
+#include "tests/core/backup/CraftedArchive.h"
+#include "tests/core/backup/KilledChild.h"
 
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/CollectionBackup.h"

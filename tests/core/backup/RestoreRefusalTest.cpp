@@ -1,9 +1,9 @@
-#include "BackupFixture.h"
-#include "CraftedArchive.h"
+#include "tests/core/backup/BackupFixture.h"
+#include "tests/core/backup/CraftedArchive.h"
 
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionRestore.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

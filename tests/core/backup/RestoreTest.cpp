@@ -1,4 +1,4 @@
-#include "BackupFixture.h"
+#include "tests/core/backup/BackupFixture.h"
 
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionRestore.h"

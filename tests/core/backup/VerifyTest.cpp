@@ -1,4 +1,4 @@
-#include "BackupFixture.h"
+#include "tests/core/backup/BackupFixture.h"
 
 #include "core/backup/BackupJson.h"
 #include "core/backup/CollectionBackup.h"

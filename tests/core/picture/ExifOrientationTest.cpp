@@ -1,4 +1,4 @@
-#include "platform/PictureFixtures.h"
+#include "tests/core/picture/PictureFixtures.h"
 
 #include "core/picture/ExifOrientation.h"
 

@@ -1,10 +1,10 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
+#include "tests/core/picture/PictureFixtures.h"
 
 #include "core/picture/JpegRegionDecoder.h"
-#include "platform/Error.h"
-#include "platform/JpegDecoder.h"
-#include "support/ErrorOf.h"
+#include "core/Error.h"
+#include "core/picture/JpegDecoder.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
+#include "tests/core/picture/PictureFixtures.h"
 
 #include "core/picture/ExifOrientation.h"
 #include "core/picture/PictureDecoder.h"
-#include "platform/Error.h"
-#include "platform/JpegEncoder.h"
-#include "support/ErrorOf.h"
+#include "core/Error.h"
+#include "core/picture/JpegEncoder.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
+#include "tests/core/picture/PictureFixtures.h"
 
 #include "core/picture/PictureFileReader.h"
 #include "core/picture/PictureSniffer.h"
-#include "platform/Error.h"
-#include "support/ErrorOf.h"
-#include "support/TempFolder.h"
+#include "core/Error.h"
+#include "tests/support/core/ErrorOf.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "PictureSamples.h"
+#include "tests/core/picture/PictureSamples.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,5 +1,5 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
+#include "tests/core/picture/PictureFixtures.h"
 
 #include "core/picture/PictureSniffer.h"
 #include "core/picture/PictureType.h"

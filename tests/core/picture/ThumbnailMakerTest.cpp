@@ -1,8 +1,8 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
+#include "tests/core/picture/PictureFixtures.h"
 
 #include "core/picture/ThumbnailMaker.h"
-#include "platform/JpegEncoder.h"
+#include "core/picture/JpegEncoder.h"
 
 #include <QFutureWatcher>
 #include <QSignalSpy>

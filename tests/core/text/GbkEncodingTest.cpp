@@ -1,4 +1,4 @@
-#include "IconvReference.h"
+#include "tests/core/text/IconvReference.h"
 #include "core/text/GbkCodec.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/text/GbkCodec.h"
-#include "platform/TextConverter.h"
+#include "core/text/TextConverter.h"
 
 #include <QByteArray>
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/Error.h"
+
+namespace koravel {
+
+// Raised when data to be deciphered is not an enciphered stream.
+class ECipherException : public Error {
+public:
+    ECipherException() : Error(QStringLiteral("Invalid file format")) {}
+};
+
+} // namespace koravel

@@ -1,0 +1,41 @@
+#include "core/database/DatabaseConnection.h"
+
+#include "core/database/DatabaseQuery.h"
+#include "core/database/SqliteCalls.h"
+
+#include <algorithm>
+
+namespace koravel {
+
+DatabaseConnection::DatabaseConnection(QString path) : path_(std::move(path)) {}
+
+DatabaseConnection::~DatabaseConnection() {
+    for (DatabaseQuery* query : queries_)
+        query->loseConnection();
+}
+
+void DatabaseConnection::open() {
+    if (!db_)
+        db_ = sqlite::openExisting(path_);
+}
+
+void DatabaseConnection::close() {
+    for (DatabaseQuery* query : queries_)
+        query->close();
+    db_.reset();
+}
+
+sqlite3* DatabaseConnection::handle() {
+    open();
+    return db_.get();
+}
+
+void DatabaseConnection::attach(DatabaseQuery* query) {
+    queries_.push_back(query);
+}
+
+void DatabaseConnection::detach(DatabaseQuery* query) {
+    std::erase(queries_, query);
+}
+
+} // namespace koravel

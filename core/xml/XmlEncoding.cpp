@@ -1,0 +1,136 @@
+#include "core/xml/XmlEncoding.h"
+
+#include "core/text/Gbk.h"
+#include "core/text/TextConverter.h"
+
+#include <utility>
+
+namespace koravel {
+namespace {
+
+const char* iconvName(XmlEncoding::Charset charset) {
+    return charset == XmlEncoding::Charset::Gbk ? "GBK" : "UTF-8";
+}
+
+// The code point of the UTF-8 sequence at `text` and its length in bytes; an ill-formed
+// sequence gives U+FFFD and a length of 1.
+std::pair<char32_t, size_t> decodeUtf8(const char* text, size_t left) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    size_t length = 0;
+    char32_t codePoint = 0;
+    if (lead < 0x80) {
+        length = 1;
+        codePoint = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        codePoint = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        codePoint = lead & 0x07;
+    }
+    if (length == 0 || length > left)
+        return {U'\uFFFD', 1};
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return {U'\uFFFD', 1};
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return {codePoint, length};
+}
+
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+XmlEncoding::Declared XmlEncoding::declaredEncoding(const QByteArray& source) {
+    const qsizetype start = source.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArray opening("<?xml");
+    if (source.mid(start, opening.size()) != opening || source.size() <= start + opening.size() ||
+        !isXmlSpace(source.at(start + opening.size())))
+        return {};
+    const qsizetype end = source.indexOf("?>", start);
+    if (end < 0)
+        return {};
+    // The pseudo-attributes: name, optional blanks, "=", optional blanks, a quoted value.
+    qsizetype at = start + opening.size();
+    while (at < end) {
+        while (at < end && isXmlSpace(source.at(at)))
+            ++at;
+        const qsizetype nameStart = at;
+        while (at < end && !isXmlSpace(source.at(at)) && source.at(at) != '=')
+            ++at;
+        const QByteArray name = source.mid(nameStart, at - nameStart);
+        while (at < end && isXmlSpace(source.at(at)))
+            ++at;
+        if (at >= end || source.at(at) != '=')
+            return {};
+        ++at;
+        while (at < end && isXmlSpace(source.at(at)))
+            ++at;
+        if (at >= end || (source.at(at) != '"' && source.at(at) != '\''))
+            return {};
+        const char quote = source.at(at++);
+        const qsizetype valueEnd = source.indexOf(quote, at);
+        if (valueEnd < 0 || valueEnd > end)
+            return {};
+        if (name == "encoding")
+            return {source.mid(at, valueEnd - at), start};
+        at = valueEnd + 1;
+    }
+    return {};
+}
+
+std::optional<XmlEncoding::Charset> XmlEncoding::charsetNamed(const QByteArray& name) {
+    const QByteArray lower = name.toLower();
+    if (lower == "gb2312" || lower == "gbk" || lower == "cp936")
+        return Charset::Gbk;
+    if (lower.isEmpty() || lower == "utf-8")
+        return Charset::Utf8;
+    return std::nullopt;
+}
+
+XmlEncoding::Converted XmlEncoding::toUtf8(const QByteArray& source, Charset charset) {
+    // UTF-8 goes through iconv too: that checks it is well-formed in the same single pass.
+    TextConverter handle("UTF-8", iconvName(charset));
+    qsizetype failedAt = -1;
+    QByteArray text = handle.convert(source, [&](const char*& in, size_t&, QByteArray&) {
+        failedAt = in - source.constData();
+        return false;
+    });
+    if (failedAt >= 0)
+        return {QByteArray(), failedAt};
+    return {std::move(text), -1};
+}
+
+QByteArray XmlEncoding::fromUtf8(const QByteArray& utf8, Charset charset) {
+    if (charset == Charset::Utf8)
+        return utf8;
+    TextConverter handle(iconvName(charset), "UTF-8");
+    return handle.convert(utf8, [](const char*& in, size_t& inLeft, QByteArray& output) {
+        const auto [codePoint, length] = decodeUtf8(in, inLeft);
+        output.append("&#x");
+        output.append(QByteArray::number(static_cast<uint>(codePoint), 16).toUpper());
+        output.append(';');
+        in += length;
+        inLeft -= length;
+        return true;
+    });
+}
+
+QString XmlEncoding::textAt(const QByteArray& bytes, qsizetype offset, Charset charset, int count) {
+    // No character takes more than two bytes in GBK or four in UTF-8.
+    const QByteArray piece = bytes.mid(offset, qsizetype(count) * (charset == Charset::Gbk ? 2 : 4));
+    const QString text = charset == Charset::Gbk ? Gbk::decode(piece) : QString::fromUtf8(piece);
+    qsizetype end = 0;
+    for (int taken = 0; taken < count && end < text.size(); ++taken)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+    return text.left(end);
+}
+
+} // namespace koravel

@@ -1,0 +1,84 @@
+#include "gui/items/ItemEntries.h"
+
+#include "gui/tree/CatalogueTree.h"
+#include "gui/widgets/BitButton.h"
+#include "gui/widgets/MessageBox.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/items/ItemEditor.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace koravel {
+namespace {
+
+bool isItem(VirtualStringTree& tree, VirtualNode* node) {
+    return node != nullptr && nodeData(tree, node)->NodeKind == CatalogueElement::ItemKind;
+}
+
+} // namespace
+
+void ItemEntries::addItem() {
+    if (TargetCategory(tree_) == nullptr) {
+        MessageBox::message(QStringLiteral("请选择一个分类"));
+        return;
+    }
+    auto editor = std::make_unique<TfcollModify>(owner_);
+    editor->CollConnection = &connection_;
+    editor->Modify->setText(QStringLiteral("添    加"));
+    editor->setWindowTitle(TfcollModify::addCaption());
+    editor->eCollName->setText(QStringLiteral("新增藏品"));
+    if (editor->exec() == 1) {
+        VirtualNode* category = TargetCategory(tree_);
+        XmlNode item = nodeData(tree_, category)->Element.appendElement(CatalogueElement::itemTag());
+        item.setAttribute(CatalogueElement::nameAttribute(), editor->eCollName->text());
+        item.setAttribute(CatalogueElement::idAttribute(), editor->CollID);
+        RefreshCategoryNode(tree_, category);
+        tree_.selectNode(category->lastChild());
+        host_.saveCatalogue();
+    }
+    editor.reset();
+    QApplication::processEvents();
+    host_.showSelectedColl();
+}
+
+void ItemEntries::editItem() {
+    VirtualNode* focused = tree_.focusedNode();
+    if (!isItem(tree_, focused))
+        return;
+    TCollNodeData* data = nodeData(tree_, focused);
+    auto editor = std::make_unique<TfcollModify>(owner_);
+    editor->CollConnection = &connection_;
+    editor->CollID = data->ID;
+    editor->setWindowTitle(TfcollModify::editCaption());
+    editor->eCollName->setText(data->Name);
+    if (editor->exec() == 1) {
+        data->ID = editor->CollID;
+        data->Name = editor->eCollName->text();
+        data->Element.setAttribute(CatalogueElement::idAttribute(), data->ID);
+        data->Element.setAttribute(CatalogueElement::nameAttribute(), data->Name);
+        tree_.viewport()->update();
+        host_.saveCatalogue();
+    }
+    editor.reset();
+    QApplication::processEvents();
+    host_.showSelectedColl();
+}
+
+void ItemEntries::removeItem() {
+    VirtualNode* focused = tree_.focusedNode();
+    if (!isItem(tree_, focused) || focused->parent() == nullptr)
+        return;
+    if (MessageBox::ask(MessageBox::Kind::Information, QStringLiteral("您确认要删除该藏品吗?"),
+                        MessageBox::Answer::No) != MessageBox::Answer::Yes)
+        return;
+    VirtualNode* parent = focused->parent();
+    nodeData(tree_, parent)->Element.removeChild(focused->index());
+    RefreshCategoryNode(tree_, parent);
+    host_.saveCatalogue();
+    host_.showSelectedColl();
+}
+
+} // namespace koravel

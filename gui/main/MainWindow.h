@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/catalogue/CatalogueDocument.h"
+#include "gui/tree/CategoryCommands.h"
+#include "gui/items/ItemEntries.h"
+#include "core/database/DatabaseConnection.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStatusBar>
+
+#include <functional>
+#include <memory>
+
+namespace koravel {
+
+class BitButton;
+class Splitter;
+class Tfcollectshow;
+class VirtualNode;
+class VirtualStringTree;
+struct NodeDataType;
+
+// The main window: the catalogue tree on the left, the item viewer or the background picture on
+// the right, the toolbar above and the status bar below.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Settings {
+        // The catalogue document and the collection database, resolved once at start.
+        QString treePath;
+        QString databasePath = {};
+        // The login gate, run before the window is first shown; true when access is granted.
+        std::function<bool()> accessGate = {};
+        // Shows the password dialog modally; run by "修改密码".
+        std::function<void()> passwordChange = {};
+    };
+
+    explicit TForm1(Settings settings, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The item viewer shown in the right-hand pane; created beside the window and not owned.
+    void setItemViewer(Tfcollectshow* viewer) { fcollectshow_ = viewer; }
+
+    // Closes the item viewer and shows it again for the focused node when that is an item.
+    void ShowSelectedColl();
+
+    QWidget* Panel1;
+    BitButton* RzBitBtn2;
+    BitButton* RzBitBtn1;
+    BitButton* deletefload;
+    QWidget* Panel2;
+    BitButton* RzBitBtn3;
+    BitButton* colldelete;
+    BitButton* collEdit;
+    Splitter* RzSplitter1;
+    VirtualStringTree* CollTree;
+    QWidget* RzPanel1;
+    QLabel* Image1;
+    QStatusBar* StatusBar1;
+    QList<QIcon> ImageList1;
+    QMenu* collfloadpop;
+    QAction* N8;
+    QAction* asd2;
+    QAction* N5;
+    QAction* N6;
+    QMenu* collpop;
+    QAction* N7;
+    QAction* asd1;
+
+    CatalogueDocument CollDoc;
+    // Lent to the item viewer and the item editors; the window itself runs no statement.
+    DatabaseConnection ADOConnection1;
+
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildTree();
+    void buildMenus();
+
+    void FormShow();
+    void FormCloseQuery(bool& CanClose);
+    bool FormClose();
+
+    void CollTreeGetNodeDataSize(NodeDataType& NodeDataSize);
+    void CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node);
+    void CollTreeInitChildren(VirtualNode* Node, int& ChildCount);
+    void CollTreeGetText(VirtualNode* Node, int Column, QString& CellText);
+    void CollTreeGetImageIndex(VirtualNode* Node, int Column, bool& Ghosted, int& ImageIndex);
+    void CollTreeEditing(VirtualNode* Node, int Column, bool& Allowed);
+    void CollTreeNewText(VirtualNode* Node, int Column, const QString& NewText);
+    void CollTreeChange(VirtualNode* Node);
+
+    void RzBitBtn1Click();
+    void RzBitBtn3Click();
+    void deletefloadClick();
+    void asd2Click();
+
+    void buildItemEntries();
+    void RzBitBtn2Click();
+    void collEditClick();
+    void colldeleteClick();
+
+    void saveCatalogue();
+
+    Settings settings_;
+    std::unique_ptr<CategoryCommands> categoryCommands_;
+    Tfcollectshow* fcollectshow_ = nullptr;
+    std::unique_ptr<ItemEntries> itemEntries_;
+    bool shown_ = false;
+    bool accessRefused_ = false;
+};
+
+} // namespace koravel

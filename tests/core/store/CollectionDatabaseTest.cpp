@@ -1,0 +1,112 @@
+#include "core/store/CollectionDatabase.h"
+#include "tests/core/store/CollectionFolder.h"
+#include "tests/support/core/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace koravel {
+namespace {
+
+using test::CollectionFolder;
+using test::TempFolder;
+
+TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
+    CollectionFolder collection;
+    DatabaseQuery query(collection.connection);
+    query.addLine(QStringLiteral("select type, name, sql from sqlite_master where name not like 'sqlite_%' "
+                                 "order by rowid"));
+    query.open();
+    QStringList objects;
+    for (; !query.isEndOfResult(); query.next())
+        objects << query.readText(QStringLiteral("type")) + QLatin1Char(' ') +
+                       query.readText(QStringLiteral("name")) + QLatin1Char(':') +
+                       query.readText(QStringLiteral("sql")).simplified();
+    EXPECT_EQ(
+        objects,
+        QStringList({
+            QStringLiteral("table collinfo:CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH "
+                           "TEXT, CPSL INTEGER, CPND TEXT, CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG "
+                           "REAL, CPPX TEXT, SZJG REAL, GMDD TEXT, BZ TEXT)"),
+            QStringLiteral(
+                "table pic:CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, "
+                "FileName TEXT, exc TEXT, pic BLOB)"),
+            QStringLiteral("index pic_collid:CREATE INDEX pic_collid ON pic(collid)"),
+            QStringLiteral(
+                "table picpreview:CREATE TABLE picpreview (picid INTEGER PRIMARY KEY, preview BLOB)"),
+            QStringLiteral("table pws:CREATE TABLE pws (user TEXT, pass TEXT)"),
+        }));
+    EXPECT_EQ(collection.value(
+                  QStringLiteral("select group_concat(user||'|'||typeof(pass)||'|'||pass) as v from pws")),
+              QStringLiteral("xitong|text|"));
+    EXPECT_EQ(collection.value(
+                  QStringLiteral("select (select count(*) from collinfo)+(select count(*) from pic) as v")),
+              QStringLiteral("0"));
+    // Marked: a new database holds no preview that needs checking.
+    EXPECT_EQ(collection.version(), CollectionDatabase::version);
+}
+
+TEST(CollectionDatabase, PathIsDatabaseDatInTheStartupFolder) {
+    const QString path = CollectionDatabase::path();
+    EXPECT_TRUE(QDir::isAbsolutePath(path));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Database.dat"));
+    TempFolder elsewhere;
+    EXPECT_EQ(CollectionDatabase::path(), path);
+}
+
+class NewDatabaseProgram : public ::testing::Test {
+protected:
+    int run(const QStringList& arguments) {
+        QProcess process;
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/koravel-newdb"), arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        error = QString::fromUtf8(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    TempFolder folder;
+    QString error;
+};
+
+TEST_F(NewDatabaseProgram, MakesANewDatabaseOnlyWhereNoFileIs) {
+    const QString path = folder.file(QStringLiteral("Database.dat"));
+    EXPECT_EQ(run({path}), 0);
+    CollectionFolder reference;
+    EXPECT_EQ(folder.read(QStringLiteral("Database.dat")).size(),
+              reference.folder.read(QStringLiteral("Database.dat")).size());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("Database.dat")});
+
+    DatabaseConnection connection(path);
+    DatabaseQuery query(connection);
+    query.addLine(QStringLiteral("select user_version from pragma_user_version"));
+    query.open();
+    EXPECT_EQ(query.readInt(QStringLiteral("user_version")), CollectionDatabase::version);
+    query.clear();
+    query.addLine(QStringLiteral("select * from pws where user='xitong'"));
+    query.open();
+    query.edit();
+    query.writeText(QStringLiteral("pass"), QStringLiteral("kept"));
+    query.post();
+    connection.close();
+
+    const QByteArray before = folder.read(QStringLiteral("Database.dat"));
+    EXPECT_EQ(run({path}), 0);
+    EXPECT_EQ(folder.read(QStringLiteral("Database.dat")), before);
+
+    folder.write(QStringLiteral("notes.txt"), QByteArray("mine"));
+    EXPECT_EQ(run({folder.file(QStringLiteral("notes.txt"))}), 0);
+    EXPECT_EQ(folder.read(QStringLiteral("notes.txt")), QByteArray("mine"));
+}
+
+TEST_F(NewDatabaseProgram, ReportsBadUseAndFailures) {
+    EXPECT_EQ(run({}), 2);
+    EXPECT_TRUE(error.contains(QStringLiteral("koravel-newdb")));
+    EXPECT_EQ(run({folder.file(QStringLiteral("missing/Database.dat"))}), 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("missing"))) << error.toStdString();
+}
+
+} // namespace
+} // namespace koravel
