@@ -115,10 +115,9 @@ public:
         source.term_source = endSource;
         run(
             [](j_decompress_ptr info, void* context) {
-                auto* source = static_cast<jpeg_source_mgr*>(context);
                 jpeg_create_decompress(info);
                 info->mem->max_memory_to_use = maxWorkingMemory;
-                info->src = source;
+                info->src = static_cast<jpeg_source_mgr*>(context);
                 jpeg_read_header(info, TRUE);
             },
             &source);
@@ -154,9 +153,9 @@ public:
         Rows rows{image.bits(), static_cast<size_t>(image.bytesPerLine())};
         run(
             [](j_decompress_ptr info, void* context) {
-                const auto* rows = static_cast<const Rows*>(context);
+                const auto* target = static_cast<const Rows*>(context);
                 while (info->output_scanline < info->output_height) {
-                    JSAMPROW row = rows->first + rows->stride * info->output_scanline;
+                    JSAMPROW row = target->first + target->stride * info->output_scanline;
                     jpeg_read_scanlines(info, &row, 1);
                 }
             },

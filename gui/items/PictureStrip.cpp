@@ -143,12 +143,12 @@ void PictureStrip::RzListBox1Click() {
 }
 
 PictureStrip::PreviewShown PictureStrip::showPreview(const QString& pictureId) {
-    const QByteArray data = PicturePreviews(connection()).read(pictureId);
-    if (data.isEmpty())
+    const QByteArray stored = PicturePreviews(connection()).read(pictureId);
+    if (stored.isEmpty())
         return PreviewShown::Missing;
     // A preview is only a quicker way to the picture: a damaged one leaves the picture to be read.
     try {
-        const Picture preview = Picture::fromStoredData(data, PictureKind::Jpeg);
+        const Picture preview = Picture::fromStoredData(stored, PictureKind::Jpeg);
         if (!Image1->previewCovers(preview.size()))
             return PreviewShown::TooSmall;
         Image1->setPreview(preview);

@@ -255,12 +255,12 @@ void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
 void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
     XmlNode element = ParentNode == nullptr ? CollDoc.topLevelElement()
                                             : nodeData(*CollTree, ParentNode)->Element.child(Node->index());
-    auto* data = Node->dataAs<TCollNodeData>();
-    data->NodeKind = CatalogueElement::kind(element);
-    data->Name = CatalogueElement::name(element);
-    if (data->NodeKind == CatalogueElement::ItemKind)
-        data->ID = CatalogueElement::id(element);
-    data->Element = element;
+    auto* record = Node->dataAs<TCollNodeData>();
+    record->NodeKind = CatalogueElement::kind(element);
+    record->Name = CatalogueElement::name(element);
+    if (record->NodeKind == CatalogueElement::ItemKind)
+        record->ID = CatalogueElement::id(element);
+    record->Element = element;
     if (element.hasChildNodes())
         CollTree->setHasChildren(Node, true);
     if (ParentNode == nullptr)
@@ -317,16 +317,16 @@ void TForm1::ShowSelectedColl() {
     VirtualNode* focused = CollTree->focusedNode();
     if (focused == nullptr)
         return;
-    const TCollNodeData* data = nodeData(*CollTree, focused);
-    if (data->NodeKind != CatalogueElement::ItemKind)
+    const TCollNodeData* record = nodeData(*CollTree, focused);
+    if (record->NodeKind != CatalogueElement::ItemKind)
         return;
-    fcollectshow_->CollName = data->Name;
+    fcollectshow_->CollName = record->Name;
     fcollectshow_->CollConnection = &ADOConnection1;
     if (fcollectshow_->parentWidget() != RzPanel1) {
         fcollectshow_->setParent(RzPanel1, Qt::Widget);
         RzPanel1->layout()->addWidget(fcollectshow_);
     }
-    fcollectshow_->CollID = data->ID;
+    fcollectshow_->CollID = record->ID;
     Image1->hide();
     fcollectshow_->show();
 }

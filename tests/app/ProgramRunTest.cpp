@@ -74,7 +74,7 @@ protected:
 };
 
 std::string shown(const Ending& ending) {
-    return (ending.windows.join(u'\n') + QStringLiteral("\n--- standard error:\n") + ending.errors)
+    return QString(ending.windows.join(u'\n') + QStringLiteral("\n--- standard error:\n") + ending.errors)
         .toStdString();
 }
 

@@ -58,9 +58,9 @@ protected:
     };
     void watchSyncs(const QString& file) {
         syncs_.clear();
-        folderSynced() = [this, file](const QString& folder) {
+        folderSynced() = [this, file](const QString& synced) {
             QFile then(file);
-            syncs_.push_back({folder, then.open(QIODevice::ReadOnly) ? then.readAll() : QByteArray()});
+            syncs_.push_back({synced, then.open(QIODevice::ReadOnly) ? then.readAll() : QByteArray()});
         };
     }
     const std::vector<Sync>& syncs() const { return syncs_; }

@@ -61,7 +61,7 @@ TEST_F(HostileCatalogue, AnEntityBombStaysUnexpanded) {
                         .arg(QStringLiteral("&lol%1;").arg(level - 1).repeated(10))
                         .toUtf8();
     folder.write(QStringLiteral("tree.xml"),
-                 gb(("<!DOCTYPE CollFload [" + entities + "]><CollFload Name=\"&lol9;\"/>").constData()));
+                 gb(QByteArray("<!DOCTYPE CollFload [" + entities + "]><CollFload Name=\"&lol9;\"/>").constData()));
     try {
         document.open(tree());
     } catch (const Error&) {

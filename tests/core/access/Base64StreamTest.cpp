@@ -85,7 +85,7 @@ TEST(Base64Stream, RejectsCharactersOutsidePlusToZAndWritesNothing) {
 
 TEST(Base64Stream, RejectsABrokenLastGroup) {
     for (const QByteArray& text :
-         {QByteArray("Zm9vY"), QByteArray("Zm9vYg="), sampleBytes(66).toBase64() + "Zg"})
+         {QByteArray("Zm9vY"), QByteArray("Zm9vYg="), QByteArray(sampleBytes(66).toBase64() + "Zg")})
         EXPECT_THROW(decode(text), ECipherException) << text.toStdString();
 }
 

@@ -55,7 +55,7 @@ TEST(PasswordKey, AMalformedFileIsReportedAsDamaged) {
           QByteArray("000102030405060708090a0b0c0d0e0f0"), QByteArray("000102030405060708090a0b0c0d0e0g"),
           QByteArray("00010203 0405060708090a0b0c0d0e0f"), QByteArray("0x000102030405060708090a0b0c0d0e0f"),
           QByteArray("000102030405060708090a0b0c0d0e0f\n000102030405060708090a0b0c0d0e0f"),
-          QByteArray(5000, ' ') + "000102030405060708090a0b0c0d0e0f"}) {
+          QByteArray(QByteArray(5000, ' ') + "000102030405060708090a0b0c0d0e0f")}) {
         folder.write(QStringLiteral("koravel.key"), content);
         const QString message = readError(path);
         EXPECT_TRUE(message.contains(QStringLiteral("已损坏"))) << content.left(80).toStdString();

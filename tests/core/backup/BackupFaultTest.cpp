@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         FillPoint{"AtTheDatabasesLastPage", [](qint64 database, qint64) { return database - 4096; }},
         FillPoint{"WhileTheArchiveIsWritten",
                   [](qint64 database, qint64 archive) { return (database + archive) / 2; }}),
-    [](const testing::TestParamInfo<FillPoint>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<FillPoint>& test) { return std::string(test.param.what); });
 
 } // namespace
 } // namespace koravel

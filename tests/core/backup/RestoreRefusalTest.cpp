@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileArchive{"MoreThanTheDiskHolds", [](test::Members&) {}, "磁盘空间不够", {}, hugeSpare()},
         HostileArchive{"NotAZipFile", [](test::Members&) {}, "不是 ZIP",
                        [](const QString& archive) { test::writeFileBytes(archive, QByteArray(5000, 'z')); }}),
-    [](const testing::TestParamInfo<HostileArchive>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<HostileArchive>& test) { return std::string(test.param.what); });
 
 } // namespace
 } // namespace koravel

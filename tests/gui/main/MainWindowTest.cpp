@@ -464,7 +464,7 @@ TEST(MainWindow, RightClickSelectsTheNodeAndShowsTheMenuOfItsKind) {
     QMenu* shown = nullptr;
     // A context menu is a popup, not a modal window: look for it directly.
     QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
+    QObject::connect(&look, &QTimer::timeout, &look, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             shown = menu;
             menu->close();

@@ -33,13 +33,13 @@ bool quitsInMainLoop(const std::function<void()>& start, const std::function<boo
     QElapsedTimer clock;
     QTimer look;
     look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
+    QObject::connect(&look, &QTimer::timeout, &look, [&] {
         // A program that waits for something that never comes would hold the suite up for ever;
         // the test then fails on what it did not see.
         if (seen() || clock.elapsed() > giveUpAfterMilliseconds)
             QCoreApplication::exit(0);
     });
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &look, [&] {
         clock.start();
         look.start();
         start();

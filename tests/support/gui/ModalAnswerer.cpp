@@ -10,7 +10,7 @@ namespace koravel::test {
 ModalAnswerer::ModalAnswerer() {
     timer_.setInterval(5);
     timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { look(); });
     timer_.start();
 }
 
