@@ -1,5 +1,6 @@
 #include "bench/ChildModes.h"
 
+#include "core/store/CollectionStore.h"
 #include "gui/main/MainWindow.h"
 #include "bench/Harness.h"
 #include "bench/LibxmlParse.h"
@@ -8,6 +9,7 @@
 #include "gui/tree/VirtualStringTree.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTimer>
 
@@ -19,6 +21,10 @@
 
 namespace koravel::bench {
 namespace {
+
+VirtualStringTree& treeOf(TForm1& window) {
+    return *window.findChild<VirtualStringTree*>(QStringLiteral("CollTree"));
+}
 
 // The peak resident size of this process's own memory, VmHWM. ru_maxrss will not do: the kernel
 // carries the size of the parent at fork over the exec into it, and the parent holds the
@@ -43,11 +49,12 @@ template <typename Open> void measure(Open open) {
 // The window opens the catalogue as it does at start, then paints the tree with the root's
 // children visible.
 void openAndPaint(const QString& treePath) {
-    TForm1 form({treePath, {}});
+    CollectionStore store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat")));
+    TForm1 form(store, {treePath, {}});
     form.show();
     QCoreApplication::processEvents();
     form.grab();
-    VirtualNode* root = form.CollTree->rootNode(0);
+    VirtualNode* root = treeOf(form).rootNode(0);
     if (root == nullptr || !root->isExpanded() || root->childCount() == 0)
         throw std::runtime_error("the catalogue's root did not open");
 }
@@ -57,7 +64,9 @@ int openForm(int argc, char** argv, const QString& treePath) {
     // Qt's one-time costs (fonts, styles, the first paint) are not the catalogue's: a window on a
     // new catalogue takes them first.
     {
-        TForm1 warmUp({QDir::temp().filePath(QStringLiteral("koravel-bench-none/tree.xml")), {}});
+        const QDir none(QDir::temp().filePath(QStringLiteral("koravel-bench-none")));
+        CollectionStore store(none.filePath(QStringLiteral("Database.dat")));
+        TForm1 warmUp(store, {none.filePath(QStringLiteral("tree.xml")), {}});
         warmUp.show();
         QCoreApplication::processEvents();
         warmUp.grab();
@@ -73,10 +82,9 @@ int openLibxml2(const QString& treePath) {
 
 int start(int argc, char** argv, const QString& treePath) {
     KoravelApplication app(argc, argv);
-    QFont font = QApplication::font();
-    font.setPixelSize(12);
-    QApplication::setFont(font);
-    TForm1 form({treePath, {}});
+    KoravelApplication::useProgramFont();
+    CollectionStore store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat")));
+    TForm1 form(store, {treePath, {}});
     QTimer::singleShot(0, &form, [&form] {
         form.show();
         // Usable: shown, painted, and the event loop back to waiting for the user.

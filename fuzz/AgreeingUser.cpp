@@ -1,6 +1,6 @@
 #include "fuzz/AgreeingUser.h"
 
-#include "gui/widgets/BitButton.h"
+#include "gui/access/LoginDialog.h"
 #include "gui/items/ItemEditor.h"
 
 #include <QAbstractButton>
@@ -10,6 +10,14 @@
 #include <QPointer>
 
 namespace koravel::fuzz {
+namespace {
+
+void press(QWidget* window, const char* button) {
+    if (auto* found = window->findChild<QAbstractButton*>(QLatin1String(button)))
+        found->click();
+}
+
+} // namespace
 
 AgreeingUser::AgreeingUser() {
     qApp->installEventFilter(this);
@@ -50,8 +58,12 @@ void AgreeingUser::answer(QWidget* window) {
             box->close();
         return;
     }
+    if (qobject_cast<TfLogin*>(window) != nullptr) {
+        press(window, "RzBitBtn1");
+        return;
+    }
     if (auto* editor = qobject_cast<TfcollModify*>(window)) {
-        editor->Modify->click();
+        press(editor, "Modify");
         // A write that failed keeps the editor open; the user then gives up.
         if (editor->isVisible())
             editor->reject();

@@ -36,6 +36,7 @@ public:
 
 private:
     friend class DatabaseQuery;
+    friend class Transaction;
     // The open connection's handle, opening it first when it is closed.
     sqlite3* handle();
     void attach(DatabaseQuery* query);

@@ -1,18 +1,20 @@
 #include "gui/access/LoginDialog.h"
 
 #include "core/access/Crypt.h"
+#include "core/store/CollectionStore.h"
 #include "gui/widgets/BitButton.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
-#include "core/store/Statements.h"
+#include "gui/widgets/ModalResult.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 
 namespace koravel {
 
-TfLogin::TfLogin(Settings settings, QWidget* parent)
-    : QDialog(parent), ADOConnection1(settings.databasePath), ADOQuery1(ADOConnection1),
-      keyPath_(std::move(settings.keyPath)) {
+TfLogin::TfLogin(CollectionStore& store, Settings settings, QWidget* parent)
+    : QDialog(parent), store_(store), keyPath_(std::move(settings.keyPath)) {
     setObjectName(QStringLiteral("fLogin"));
     setWindowTitle(QStringLiteral("Koravel用户登录"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -47,20 +49,18 @@ TfLogin::TfLogin(Settings settings, QWidget* parent)
 
     RzBitBtn2 =
         new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QRect(120, 88, 75, 25), this);
-    RzBitBtn2->setModalResult(CancelResult);
+    RzBitBtn2->setModalResult(ModalResult::Cancel);
 
     setTabOrder(pass, RzBitBtn1);
     setTabOrder(RzBitBtn1, RzBitBtn2);
     pass->setFocus();
 
-    // The statement is fixed for the dialog's life; the query opens at the first press.
-    Statements::passwordRead(ADOQuery1);
     connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn1Click(); }); });
     FormCreate();
 }
 
 void TfLogin::reject() {
-    done(CancelResult);
+    done(ModalResult::Cancel);
 }
 
 void TfLogin::FormCreate() {
@@ -68,9 +68,8 @@ void TfLogin::FormCreate() {
 }
 
 void TfLogin::RzBitBtn1Click() {
-    ADOQuery1.open();
     const QString code = EncodePassword(pass->text(), PasswordKey::fromFile(keyPath_));
-    if (code == ADOQuery1.readText(QStringLiteral("pass"))) {
+    if (code == store_.passwordCode()) {
         AccessGranted = true;
         close();
         return;

@@ -1,51 +1,37 @@
 #pragma once
 
 #include "core/access/PasswordKey.h"
-#include "core/database/DatabaseConnection.h"
-#include "core/database/DatabaseQuery.h"
 
 #include <QDialog>
 #include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
 #include <QList>
 #include <QPixmap>
+
+class QLabel;
+class QLineEdit;
 
 namespace koravel {
 
 class BitButton;
+class CollectionStore;
 
 // The login dialog: asks for the access password before the main window first appears. It is
-// closed either way with the modal result Cancel, so the caller reads AccessGranted, not exec().
+// closed either way with ModalResult::Cancel, so the caller reads accessGranted(), not exec().
 class TfLogin : public QDialog {
     Q_OBJECT
 public:
-    // The modal result of every way the dialog closes, the right password included.
-    static constexpr int CancelResult = 2;
-
     struct Settings {
-        // Database.dat, where the code of the access password is kept.
-        QString databasePath;
         // The program's emblem, shown at the top left.
         QPixmap logo;
         // The key file the codes were made under.
         QString keyPath = PasswordKey::besideProgramPath();
     };
 
-    explicit TfLogin(Settings settings, QWidget* parent = nullptr);
+    // `store` (lent) keeps the code of the access password.
+    TfLogin(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
 
     // True once a typed password matched the stored code; never set back.
-    bool AccessGranted = false;
-
-    QLabel* Image1;
-    QLabel* Label2;
-    QLabel* Label1;
-    QLineEdit* pass;
-    BitButton* RzBitBtn1;
-    BitButton* RzBitBtn2;
-    QList<QIcon> ImageList1;
-    DatabaseConnection ADOConnection1;
-    DatabaseQuery ADOQuery1;
+    bool accessGranted() const { return AccessGranted; }
 
     // Esc and the close box end the dialog like the cancel button.
     void reject() override;
@@ -54,7 +40,16 @@ private:
     void FormCreate();
     void RzBitBtn1Click();
 
+    CollectionStore& store_;
     QString keyPath_;
+    bool AccessGranted = false;
+    QLabel* Image1;
+    QLabel* Label2;
+    QLabel* Label1;
+    QLineEdit* pass;
+    BitButton* RzBitBtn1;
+    BitButton* RzBitBtn2;
+    QList<QIcon> ImageList1;
 };
 
 } // namespace koravel

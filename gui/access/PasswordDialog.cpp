@@ -1,12 +1,15 @@
 #include "gui/access/PasswordDialog.h"
 
 #include "core/access/Crypt.h"
+#include "core/store/CollectionStore.h"
+#include "core/text/Gbk.h"
 #include "gui/widgets/BitButton.h"
 #include "gui/widgets/ErrorGuard.h"
-#include "core/text/Gbk.h"
 #include "gui/widgets/MessageBox.h"
-#include "core/store/Statements.h"
+#include "gui/widgets/ModalResult.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 
 namespace koravel {
@@ -30,9 +33,8 @@ QLabel* editCaption(QWidget* parent, const char* name, const QString& text, QLin
 
 } // namespace
 
-Tfchangepas::Tfchangepas(Settings settings, QWidget* parent)
-    : QDialog(parent), ADOConnection1(settings.databasePath), ADOQuery1(ADOConnection1),
-      keyPath_(std::move(settings.keyPath)) {
+Tfchangepas::Tfchangepas(CollectionStore& store, Settings settings, QWidget* parent)
+    : QDialog(parent), store_(store), keyPath_(std::move(settings.keyPath)) {
     setObjectName(QStringLiteral("fchangepas"));
     setWindowTitle(QStringLiteral("修改密码"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -53,7 +55,7 @@ Tfchangepas::Tfchangepas(Settings settings, QWidget* parent)
 
     RzBitBtn2 =
         new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QRect(120, 64, 75, 25), this);
-    RzBitBtn2->setModalResult(CancelResult);
+    RzBitBtn2->setModalResult(ModalResult::Cancel);
 
     // The confirmation edit comes last in the tab order, after the buttons; kept as users know it.
     setTabOrder(pass, RzBitBtn1);
@@ -61,8 +63,6 @@ Tfchangepas::Tfchangepas(Settings settings, QWidget* parent)
     setTabOrder(RzBitBtn2, repass);
     pass->setFocus();
 
-    // The statement is fixed for the dialog's life; the query opens at the first change.
-    Statements::passwordWrite(ADOQuery1);
     connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn1Click(); }); });
 }
 
@@ -78,7 +78,7 @@ void Tfchangepas::setVisible(bool visible) {
 }
 
 void Tfchangepas::reject() {
-    done(CancelResult);
+    done(ModalResult::Cancel);
 }
 
 void Tfchangepas::RzBitBtn1Click() {
@@ -91,28 +91,9 @@ void Tfchangepas::RzBitBtn1Click() {
         MessageBox::message(QStringLiteral("密码中有 GBK 编码以外的字符，无法保存，请换用其他字符"));
         return;
     }
-    storeCode(EncodePassword(pass->text(), PasswordKey::fromFile(keyPath_)));
+    store_.setPasswordCode(EncodePassword(pass->text(), PasswordKey::fromFile(keyPath_)));
     MessageBox::message(QStringLiteral("密码修改成功，下次登录请使用您本次设置的密码"));
     close();
-}
-
-void Tfchangepas::storeCode(const QString& code) {
-    ADOQuery1.open();
-    try {
-        // Without the "xitong" row a plain edit would store a row the login never reads.
-        if (ADOQuery1.recordCount() == 0) {
-            ADOQuery1.append();
-            ADOQuery1.writeText(QStringLiteral("user"), QStringLiteral("xitong"));
-        } else {
-            ADOQuery1.edit();
-        }
-        ADOQuery1.writeText(QStringLiteral("pass"), code);
-        ADOQuery1.post();
-    } catch (...) {
-        // A refused change leaves no half-made row behind; the next change reads the row afresh.
-        ADOQuery1.close();
-        throw;
-    }
 }
 
 } // namespace koravel

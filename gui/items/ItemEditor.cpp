@@ -1,16 +1,14 @@
 #include "gui/items/ItemEditor.h"
 
+#include "core/store/CollectionStore.h"
+#include "core/store/ItemFields.h"
+#include "gui/items/FieldGeometry.h"
+#include "gui/items/PictureStrip.h"
 #include "gui/widgets/BitButton.h"
-#include "core/database/DatabaseConnection.h"
-#include "core/database/DatabaseQuery.h"
-#include "core/Error.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
+#include "gui/widgets/ModalResult.h"
 #include "gui/widgets/NumericEdit.h"
-#include "core/store/ItemChoices.h"
-#include "core/store/ItemRecord.h"
-#include "gui/items/PictureStrip.h"
-#include "core/store/Statements.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,11 +31,8 @@ namespace {
 
 // The outer size the editor opens with; its frame, where the window system has one, is part of it.
 const QSize initialOuterSize(719, 547);
-const int textLimit = 100;
-// The right-hand column starts 13 pixels further left than the 8-point layout it comes from, and
-// ends where that did: an amount such as "￥12,800.00" needs the width in today's fonts.
-const int rightColumn = 315;
-const int rightColumnWidth = 78;
+// The typing limit of the name, as of the single-line fields.
+const int nameLimit = 100;
 
 void fill(QWidget* panel, const QColor& colour) {
     panel->setAutoFillBackground(true);
@@ -46,48 +41,84 @@ void fill(QWidget* panel, const QColor& colour) {
     panel->setPalette(palette);
 }
 
-template <typename Control>
-Control* placed(Control* control, const char* name, int left, int top, int width) {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(left, top, width, 21);
+template <typename Control> Control* placed(Control* control, const ItemField& item, int width) {
+    control->setObjectName(item.column);
+    control->setGeometry(FieldGeometry::left(item.place), item.place.top, width, FieldGeometry::height);
     return control;
 }
 
 // The limit is for typing: a longer text from the file is shown whole and can be shortened,
 // but not made longer than it is.
-void limitTyping(QLineEdit* edit) {
-    edit->setMaxLength(std::max(textLimit, static_cast<int>(edit->text().size())));
+void limitTyping(QLineEdit* edit, int limit) {
+    edit->setMaxLength(std::max(limit, static_cast<int>(edit->text().size())));
 }
 
-void showText(QLineEdit* edit, const QString& text) {
+void showText(QLineEdit* edit, const QString& text, int limit) {
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setText(text);
-    limitTyping(edit);
+    limitTyping(edit, limit);
 }
 
-QLineEdit* textEdit(QWidget* panel, const char* name, int left, int top, int width) {
-    auto* edit = placed(new QLineEdit(panel), name, left, top, width);
-    edit->setMaxLength(textLimit);
+QLineEdit* textEdit(QWidget* panel, const ItemField& item) {
+    auto* edit = placed(new QLineEdit(panel), item, FieldGeometry::width(item.place));
+    edit->setMaxLength(item.maxLength);
     return edit;
 }
 
-NumericEdit* numericEdit(QWidget* panel, const char* name, int left, int top, const QString& format,
-                         bool integersOnly = false) {
-    auto* edit = placed(new NumericEdit(panel), name, left, top, rightColumnWidth);
-    edit->setIntegersOnly(integersOnly);
-    edit->setDisplayFormat(format);
+NumericEdit* numericEdit(QWidget* panel, const ItemField& item) {
+    auto* edit = placed(new NumericEdit(panel), item, FieldGeometry::width(item.place));
+    edit->setIntegersOnly(item.kind() == FieldKind::Integer);
+    edit->setDisplayFormat(item.displayFormat);
     return edit;
 }
 
-QComboBox* choiceBox(QWidget* panel, const char* name, int left, int top, int width,
-                     const QStringList& choices) {
-    auto* box = placed(new QComboBox(panel), name, left, top, width);
+QComboBox* choiceBox(QWidget* panel, const ItemField& item) {
+    // In the narrow column the list's button needs three pixels more.
+    const int extra = item.place.column == FieldPlace::Column::Right ? 3 : 0;
+    auto* box = placed(new QComboBox(panel), item, FieldGeometry::width(item.place) + extra);
     box->setEditable(true);
     // The lists only offer values: a typed one is saved, never added to the list.
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(choices);
+    box->addItems(*item.choices);
     box->setCurrentIndex(0);
     return box;
+}
+
+QDateEdit* dateEdit(QWidget* panel, const ItemField& item) {
+    auto* edit = placed(new QDateEdit(panel), item, FieldGeometry::width(item.place));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Qt's default floor is 1752-09-14; an older stored date would be shown as that day.
+    edit->setMinimumDate(QDate(100, 1, 1));
+    return edit;
+}
+
+QPlainTextEdit* notesEdit(QWidget* panel, const ItemField& item) {
+    auto* notes = new QPlainTextEdit(panel);
+    notes->setObjectName(item.column);
+    notes->setGeometry(FieldGeometry::left(item.place), item.place.top, FieldGeometry::width(item.place), 193);
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notes->setTabChangesFocus(true);
+    // As in the viewer: a long note without blanks would otherwise take minutes to lay out.
+    notes->setWordWrapMode(QTextOption::WrapAnywhere);
+    return notes;
+}
+
+QWidget* fieldControl(QWidget* panel, const ItemField& item) {
+    switch (item.kind()) {
+    case FieldKind::Integer:
+    case FieldKind::Real:
+        return numericEdit(panel, item);
+    case FieldKind::Date:
+        return dateEdit(panel, item);
+    case FieldKind::Text:
+        break;
+    }
+    if (item.multiLine)
+        return notesEdit(panel, item);
+    if (item.choices != nullptr)
+        return choiceBox(panel, item);
+    return textEdit(panel, item);
 }
 
 // A caption on the line of its control, ending just before the control.
@@ -97,9 +128,55 @@ void caption(QWidget* panel, const QString& text, const QWidget* control) {
     label->setGeometry(control->x() - 68, control->y(), 66, 21);
 }
 
+void showValue(QWidget* control, const ItemField& item, const ItemRecord& record) {
+    std::visit(
+        [&](auto member) {
+            const auto& value = record.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, QString>) {
+                if (auto* line = qobject_cast<QLineEdit*>(control))
+                    showText(line, value, item.maxLength);
+                else if (auto* list = qobject_cast<QComboBox*>(control))
+                    list->setCurrentText(value);
+                else if (auto* notes = qobject_cast<QPlainTextEdit*>(control))
+                    notes->setPlainText(value);
+            } else if constexpr (std::is_same_v<Value, QDate>) {
+                qobject_cast<QDateEdit*>(control)->setDate(value);
+            } else {
+                qobject_cast<NumericEdit*>(control)->setValue(value);
+            }
+        },
+        item.member);
+}
+
+void enterValue(const QWidget* control, const ItemField& item, ItemRecord& record) {
+    std::visit(
+        [&](auto member) {
+            auto& value = record.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, QString>) {
+                if (auto* line = qobject_cast<const QLineEdit*>(control))
+                    value = line->text();
+                else if (auto* list = qobject_cast<const QComboBox*>(control))
+                    value = list->currentText();
+                else if (auto* notes = qobject_cast<const QPlainTextEdit*>(control))
+                    value = notes->toPlainText();
+            } else if constexpr (std::is_same_v<Value, QDate>) {
+                value = qobject_cast<const QDateEdit*>(control)->date();
+            } else if constexpr (std::is_same_v<Value, int>) {
+                value = static_cast<int>(std::lround(qobject_cast<const NumericEdit*>(control)->value()));
+            } else {
+                value = qobject_cast<const NumericEdit*>(control)->value();
+            }
+        },
+        item.member);
+}
+
 } // namespace
 
-TfcollModify::TfcollModify(QWidget* owner) : QDialog(owner) {
+TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
+                           QWidget* owner)
+    : QDialog(owner), store_(store), mode_(mode), CollID(0) {
     setObjectName(QStringLiteral("fcollModify"));
     setSizeGripEnabled(true);
     resize(initialOuterSize);
@@ -120,23 +197,31 @@ TfcollModify::TfcollModify(QWidget* owner) : QDialog(owner) {
     pictureArea->setContentsMargins(0, 0, 0, 0);
     pictureArea->setSpacing(0);
     pictures = new PictureStrip(PictureStrip::Mode::Editor, Panel2);
-    Image1 = pictures->Image1;
     pictureArea->addWidget(pictures);
     middle->addWidget(Panel2, 1);
     column->addLayout(middle, 1);
     buildButtonStrip();
     column->addWidget(fCollModify);
 
-    setTabOrder(eCollName, CPBH);
-    QWidget* previous = CPBH;
-    for (QWidget* next : std::initializer_list<QWidget*>{CPSL, CPND, CPCZ, CPCC, CPZL, GMSJ, GMJG, CPPX, SZJG,
-                                                         GMDD, BZ, Modify, RzBitBtn2}) {
+    QWidget* previous = eCollName;
+    std::vector<QWidget*> tabOrder = fields_;
+    tabOrder.insert(tabOrder.end(), {Modify, RzBitBtn2});
+    for (QWidget* next : tabOrder) {
         setTabOrder(previous, next);
         previous = next;
     }
 
     FormCreate();
     FormResize();
+
+    if (mode_ == EditorMode::Add) {
+        Modify->setText(QStringLiteral("添    加"));
+        setWindowTitle(addCaption());
+    } else {
+        CollID = itemId;
+        setWindowTitle(editCaption());
+    }
+    eCollName->setText(name);
 }
 
 TfcollModify::~TfcollModify() = default;
@@ -171,41 +256,10 @@ void TfcollModify::buildDetails() {
     Panel3->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; background: white; padding: 0 1px; }"));
 
-    CPBH = textEdit(Panel3, "CPBH", 80, 12, 161);
-    CPSL = numericEdit(Panel3, "CPSL", rightColumn, 12, QStringLiteral(",0 件;(,0)"), true);
-    CPND = choiceBox(Panel3, "CPND", 80, 37, 161, ItemChoices::eras());
-    CPCZ = choiceBox(Panel3, "CPCZ", rightColumn, 37, rightColumnWidth + 3, ItemChoices::materials());
-    CPCC = textEdit(Panel3, "CPCC", 80, 62, 161);
-    CPZL = numericEdit(Panel3, "CPZL", rightColumn, 62, QStringLiteral(",0.00 kg;(,0)"));
-    GMSJ = placed(new QDateEdit(Panel3), "GMSJ", 80, 88, 161);
-    GMSJ->setCalendarPopup(true);
-    GMSJ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // Qt's default floor is 1752-09-14; an older stored date would be shown as that day.
-    GMSJ->setMinimumDate(QDate(100, 1, 1));
-    GMJG = numericEdit(Panel3, "GMJG", rightColumn, 88, QStringLiteral(",￥0.00;(,0.00)"));
-    CPPX = choiceBox(Panel3, "CPPX", 80, 114, 161, ItemChoices::grades());
-    SZJG = numericEdit(Panel3, "SZJG", rightColumn, 113, QStringLiteral(",￥0.00;(,0.00)"));
-    GMDD = textEdit(Panel3, "GMDD", 80, 140, 313);
-    BZ = new QPlainTextEdit(Panel3);
-    BZ->setObjectName(QStringLiteral("BZ"));
-    BZ->setGeometry(80, 168, 313, 193);
-    BZ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    BZ->setTabChangesFocus(true);
-    // As in the viewer: a long note without blanks would otherwise take minutes to lay out.
-    BZ->setWordWrapMode(QTextOption::WrapAnywhere);
-
-    caption(Panel3, QStringLiteral("藏品编号："), CPBH);
-    caption(Panel3, QStringLiteral("藏品数量："), CPSL);
-    caption(Panel3, QStringLiteral("藏品年代："), CPND);
-    caption(Panel3, QStringLiteral("藏品材质："), CPCZ);
-    caption(Panel3, QStringLiteral("藏品尺寸："), CPCC);
-    caption(Panel3, QStringLiteral("藏品重量："), CPZL);
-    caption(Panel3, QStringLiteral("购买时间："), GMSJ);
-    caption(Panel3, QStringLiteral("购买价格："), GMJG);
-    caption(Panel3, QStringLiteral("藏品品相："), CPPX);
-    caption(Panel3, QStringLiteral("市值价格："), SZJG);
-    caption(Panel3, QStringLiteral("购买地点："), GMDD);
-    caption(Panel3, QStringLiteral("相关备注："), BZ);
+    for (const ItemField& item : itemFields())
+        fields_.push_back(fieldControl(Panel3, item));
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        caption(Panel3, itemFields()[i].caption, fields_[i]);
 }
 
 void TfcollModify::buildButtonStrip() {
@@ -217,7 +271,7 @@ void TfcollModify::buildButtonStrip() {
                            style()->standardIcon(QStyle::SP_DialogApplyButton), QRect(24, 16, 121, 25),
                            fCollModify);
     Modify->setDefault(true);
-    // The confirm button closes the editor itself, with 1, once the record is written: a write
+    // The confirm button closes the editor itself, with Ok, once the record is written: a write
     // that fails must leave the editor open. So it has no modal result of its own.
     Modify->setModalResult(0);
     connect(Modify, &QAbstractButton::clicked, this, [this] { guard([this] { ModifyClick(); }); });
@@ -225,12 +279,18 @@ void TfcollModify::buildButtonStrip() {
     RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取    消"),
                               style()->standardIcon(QStyle::SP_DialogCancelButton), QRect(152, 16, 121, 25),
                               fCollModify);
-    RzBitBtn2->setModalResult(2);
+    RzBitBtn2->setModalResult(ModalResult::Cancel);
 }
 
 void TfcollModify::FormCreate() {
     CollID = 0;
-    GMSJ->setDate(QDate::currentDate());
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (itemFields()[i].kind() == FieldKind::Date)
+            qobject_cast<QDateEdit*>(fields_[i])->setDate(QDate::currentDate());
+}
+
+QString TfcollModify::itemName() const {
+    return eCollName->text();
 }
 
 void TfcollModify::setVisible(bool visible) {
@@ -238,7 +298,7 @@ void TfcollModify::setVisible(bool visible) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
         guard([this] { FormShow(); });
-        limitTyping(eCollName);
+        limitTyping(eCollName, nameLimit);
     }
     QDialog::setVisible(visible);
 }
@@ -255,22 +315,18 @@ void TfcollModify::showEvent(QShowEvent* event) {
 }
 
 void TfcollModify::FormShow() {
-    DatabaseQuery query(connection());
-    Statements::itemRead(query, CollID);
-    query.open();
-    if (query.recordCount() == 0 && windowTitle() == editCaption()) {
+    const std::optional<ItemRecord> stored = store_.readItem(CollID);
+    if (!stored && mode_ == EditorMode::Edit) {
         MessageBox::message(QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"));
         CollID = 0;
     }
-    if (CollID > 0) {
-        showRecord(ItemRecord::read(query));
+    if (CollID > 0 && stored) {
+        showRecord(*stored);
         shown_ = enteredRecord();
     }
     if (CollID == 0)
-        CollID = Statements::itemPlaceholder(query);
-    pictures->setConnection(CollConnection);
-    pictures->setCollID(CollID);
-    pictures->refreshpiclist();
+        CollID = store_.addPlaceholderItem();
+    pictures->showPictures(store_, CollID);
 }
 
 void TfcollModify::resizeEvent(QResizeEvent* event) {
@@ -281,25 +337,18 @@ void TfcollModify::resizeEvent(QResizeEvent* event) {
 void TfcollModify::FormResize() {
     const QSize outer = frameGeometry().size();
     eCollName->resize(std::max(0, outer.width() - 120), eCollName->height());
-    BZ->resize(BZ->width(), std::max(0, outer.height() - 310));
+    QWidget* notes = fields_[notesField()];
+    notes->resize(notes->width(), std::max(0, outer.height() - 310));
 }
 
 void TfcollModify::ModifyClick() {
-    DatabaseQuery query(connection());
-    Statements::itemWrite(query, CollID);
-    query.open();
-    // Editing an empty result would store a new row the editor knows nothing of.
-    if (query.recordCount() == 0)
-        throw Error(QStringLiteral("藏品记录不在数据库中，无法保存"));
-    query.edit();
-    enteredRecord().write(query, shown_ ? &*shown_ : nullptr);
-    query.post();
+    store_.writeItem(CollID, enteredRecord(), shown_ ? &*shown_ : nullptr);
     MessageBox::message(QStringLiteral("成功") + windowTitle());
-    done(1);
+    done(ModalResult::Ok);
 }
 
 void TfcollModify::reject() {
-    done(2);
+    done(ModalResult::Cancel);
 }
 
 void TfcollModify::done(int result) {
@@ -310,56 +359,23 @@ void TfcollModify::done(int result) {
 }
 
 void TfcollModify::FormCloseQuery(bool&) {
-    if (result() == 1)
+    if (result() == ModalResult::Ok)
         return;
-    if (isAddMode()) {
-        DatabaseQuery query(connection());
-        Statements::itemDelete(query, CollID);
-        query.execute();
-        // The previews are found through the item's pictures, so they go first; on a database
-        // made before previews existed the table appears here, empty.
-        Statements::previewTableCreate(query);
-        query.execute();
-        Statements::itemPreviewsDelete(query, CollID);
-        query.execute();
-        Statements::itemPicturesDelete(query, CollID);
-        query.execute();
-    }
-    connection().close();
-}
-
-bool TfcollModify::isAddMode() const {
-    return windowTitle() == addCaption();
-}
-
-DatabaseConnection& TfcollModify::connection() const {
-    if (CollConnection == nullptr)
-        throw Error(QStringLiteral("藏品编辑窗口没有数据库连接"));
-    return *CollConnection;
+    if (mode_ == EditorMode::Add)
+        store_.discardItem(CollID);
+    store_.close();
 }
 
 void TfcollModify::showRecord(const ItemRecord& record) {
-    showText(CPBH, record.CPBH);
-    CPSL->setValue(record.CPSL);
-    CPND->setCurrentText(record.CPND);
-    CPCZ->setCurrentText(record.CPCZ);
-    showText(CPCC, record.CPCC);
-    CPZL->setValue(record.CPZL);
-    GMSJ->setDate(record.GMSJ);
-    GMJG->setValue(record.GMJG);
-    CPPX->setCurrentText(record.CPPX);
-    SZJG->setValue(record.SZJG);
-    showText(GMDD, record.GMDD);
-    BZ->setPlainText(record.BZ);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        showValue(fields_[i], itemFields()[i], record);
 }
 
 ItemRecord TfcollModify::enteredRecord() const {
-    return {CPBH->text(),        static_cast<int>(std::lround(CPSL->value())),
-            CPND->currentText(), CPCZ->currentText(),
-            CPCC->text(),        CPZL->value(),
-            GMSJ->date(),        GMJG->value(),
-            CPPX->currentText(), SZJG->value(),
-            GMDD->text(),        BZ->toPlainText()};
+    ItemRecord record;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        enterValue(fields_[i], itemFields()[i], record);
+    return record;
 }
 
 } // namespace koravel

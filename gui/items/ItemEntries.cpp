@@ -1,13 +1,12 @@
 #include "gui/items/ItemEntries.h"
 
 #include "gui/tree/CatalogueTree.h"
-#include "gui/widgets/BitButton.h"
 #include "gui/widgets/MessageBox.h"
+#include "gui/widgets/ModalResult.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/items/ItemEditor.h"
 
 #include <QApplication>
-#include <QLineEdit>
 
 #include <memory>
 
@@ -25,16 +24,12 @@ void ItemEntries::addItem() {
         MessageBox::message(QStringLiteral("请选择一个分类"));
         return;
     }
-    auto editor = std::make_unique<TfcollModify>(owner_);
-    editor->CollConnection = &connection_;
-    editor->Modify->setText(QStringLiteral("添    加"));
-    editor->setWindowTitle(TfcollModify::addCaption());
-    editor->eCollName->setText(QStringLiteral("新增藏品"));
-    if (editor->exec() == 1) {
+    auto editor = std::make_unique<TfcollModify>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
+    if (editor->exec() == ModalResult::Ok) {
         VirtualNode* category = TargetCategory(tree_);
         XmlNode item = nodeData(tree_, category)->Element.appendElement(CatalogueElement::itemTag());
-        item.setAttribute(CatalogueElement::nameAttribute(), editor->eCollName->text());
-        item.setAttribute(CatalogueElement::idAttribute(), editor->CollID);
+        item.setAttribute(CatalogueElement::nameAttribute(), editor->itemName());
+        item.setAttribute(CatalogueElement::idAttribute(), editor->itemId());
         RefreshCategoryNode(tree_, category);
         tree_.selectNode(category->lastChild());
         host_.saveCatalogue();
@@ -49,14 +44,10 @@ void ItemEntries::editItem() {
     if (!isItem(tree_, focused))
         return;
     TCollNodeData* data = nodeData(tree_, focused);
-    auto editor = std::make_unique<TfcollModify>(owner_);
-    editor->CollConnection = &connection_;
-    editor->CollID = data->ID;
-    editor->setWindowTitle(TfcollModify::editCaption());
-    editor->eCollName->setText(data->Name);
-    if (editor->exec() == 1) {
-        data->ID = editor->CollID;
-        data->Name = editor->eCollName->text();
+    auto editor = std::make_unique<TfcollModify>(store_, EditorMode::Edit, data->ID, data->Name, owner_);
+    if (editor->exec() == ModalResult::Ok) {
+        data->ID = editor->itemId();
+        data->Name = editor->itemName();
         data->Element.setAttribute(CatalogueElement::idAttribute(), data->ID);
         data->Element.setAttribute(CatalogueElement::nameAttribute(), data->Name);
         tree_.viewport()->update();

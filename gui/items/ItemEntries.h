@@ -6,7 +6,7 @@ class QWidget;
 
 namespace koravel {
 
-class DatabaseConnection;
+class CollectionStore;
 class VirtualStringTree;
 
 // Adding, editing and removing items in the catalogue. Adding and editing go through the item
@@ -22,9 +22,9 @@ public:
         std::function<void()> saveCatalogue;
     };
 
-    // `owner` owns each editor while it is open; `connection` is lent to it.
-    ItemEntries(VirtualStringTree& tree, DatabaseConnection& connection, QWidget* owner, Host host)
-        : tree_(tree), connection_(connection), owner_(owner), host_(std::move(host)) {}
+    // `owner` owns each editor while it is open; `store` is lent to it.
+    ItemEntries(VirtualStringTree& tree, CollectionStore& store, QWidget* owner, Host host)
+        : tree_(tree), store_(store), owner_(owner), host_(std::move(host)) {}
 
     // In the category of the focused node: the focused category, or the item's category. Asks
     // for a category, before any editor opens, when there is none (see TargetCategory).
@@ -35,7 +35,7 @@ public:
 
 private:
     VirtualStringTree& tree_;
-    DatabaseConnection& connection_;
+    CollectionStore& store_;
     QWidget* owner_;
     Host host_;
 };

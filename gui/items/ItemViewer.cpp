@@ -1,30 +1,30 @@
 #include "gui/items/ItemViewer.h"
 
-#include "core/database/DatabaseConnection.h"
-#include "core/database/DatabaseQuery.h"
 #include "core/Error.h"
+#include "core/store/CollectionStore.h"
+#include "core/store/ItemChoices.h"
+#include "core/store/ItemFields.h"
+#include "gui/items/FieldGeometry.h"
+#include "gui/items/PictureStrip.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/PictureBox.h"
-#include "core/store/ItemChoices.h"
-#include "core/store/ItemRecord.h"
-#include "gui/items/PictureStrip.h"
-#include "core/store/Statements.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace koravel {
 namespace {
 
 const QColor cream(255, 251, 240);
-// The right-hand column of fields, as in the item editor: wide enough for "￥12,800.00".
-const int rightColumn = 315;
-const int rightColumnWidth = 78;
-const int rightCaption = rightColumn - 64;
+// The captions of the right-hand column end where its controls begin.
+const int rightCaption = FieldGeometry::left({FieldPlace::Column::Right, 0}) - 64;
 
 void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette colours = widget->palette();
@@ -35,7 +35,7 @@ void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
 // The field controls are read-only, frameless and on the tooltip background.
 template <typename Control> Control* field(Control* control, const char* name, int left, int top, int width) {
     control->setObjectName(QLatin1String(name));
-    control->setGeometry(left, top, width, 21);
+    control->setGeometry(left, top, width, FieldGeometry::height);
     const QColor background = QApplication::palette().color(QPalette::ToolTipBase);
     QPalette colours = control->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -55,9 +55,13 @@ QLineEdit* textField(QWidget* panel, const char* name, int left, int top, int wi
     return edit;
 }
 
-NumericEdit* numberField(QWidget* panel, const char* name, const QString& format, int top) {
-    auto* edit = field(new NumericEdit(panel), name, rightColumn, top, rightColumnWidth);
-    edit->setDisplayFormat(format);
+QLineEdit* textField(QWidget* panel, const ItemField& item, int left, int width) {
+    return textField(panel, item.column.data(), left, item.place.top, width);
+}
+
+NumericEdit* numberField(QWidget* panel, const ItemField& item, int left, int width) {
+    auto* edit = field(new NumericEdit(panel), item.column.data(), left, item.place.top, width);
+    edit->setDisplayFormat(item.displayFormat);
     edit->setReadOnly(true);
     edit->setFrame(false);
     // Never focused, so it always shows its display format.
@@ -65,9 +69,86 @@ NumericEdit* numberField(QWidget* panel, const char* name, const QString& format
     return edit;
 }
 
+QDateEdit* dateField(QWidget* panel, const ItemField& item, int left, int width) {
+    auto* edit = field(new QDateEdit(panel), item.column.data(), left, item.place.top, width);
+    edit->setReadOnly(true);
+    edit->setFrame(false);
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setMinimumDate(QDate(100, 1, 1));
+    return edit;
+}
+
+// Disabled so that its list cannot change the shown value; its colours stay those of a field.
+QComboBox* listField(QWidget* panel, const ItemField& item, int left, int width) {
+    auto* box = field(new QComboBox(panel), item.column.data(), left, item.place.top, width);
+    box->setEditable(true);
+    box->addItems(*item.choices);
+    box->setFrame(false);
+    box->setEnabled(false);
+    return box;
+}
+
+QPlainTextEdit* notesField(QWidget* panel, const ItemField& item, int left, int width) {
+    auto* notes = field(new QPlainTextEdit(panel), item.column.data(), left, item.place.top, width);
+    notes->resize(width, 193);
+    notes->setReadOnly(true);
+    notes->setFrameShape(QFrame::NoFrame);
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Looking for a word boundary costs Qt the rest of the run at every line of a long text
+    // without blanks: a 1 MB note took over a minute to show. Chinese text wraps anywhere anyway.
+    notes->setWordWrapMode(QTextOption::WrapAnywhere);
+    return notes;
+}
+
 void caption(QWidget* panel, const QString& text, int left, int top) {
     auto* label = new QLabel(text, panel);
     label->setGeometry(left, top, 64, 21);
+}
+
+// The condition keeps the editor's drop-down list of grades; era and material show as text.
+bool shownAsList(const ItemField& item) {
+    return item.choices == &ItemChoices::grades();
+}
+
+QWidget* fieldControl(QWidget* panel, const ItemField& item) {
+    const int left = FieldGeometry::left(item.place);
+    const int width = FieldGeometry::width(item.place);
+    switch (item.kind()) {
+    case FieldKind::Integer:
+    case FieldKind::Real:
+        return numberField(panel, item, left, width);
+    case FieldKind::Date:
+        return dateField(panel, item, left, width);
+    case FieldKind::Text:
+        break;
+    }
+    if (item.multiLine)
+        return notesField(panel, item, left, width);
+    if (shownAsList(item))
+        return listField(panel, item, left, width);
+    return textField(panel, item, left, width);
+}
+
+void showValue(QWidget* control, const ItemField& item, const ItemRecord& record) {
+    std::visit(
+        [&](auto member) {
+            const auto& value = record.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, QString>) {
+                if (auto* line = qobject_cast<QLineEdit*>(control))
+                    line->setText(value);
+                else if (auto* list = qobject_cast<QComboBox*>(control))
+                    list->setEditText(value);
+                else if (auto* notes = qobject_cast<QPlainTextEdit*>(control))
+                    notes->setPlainText(value);
+            } else if constexpr (std::is_same_v<Value, QDate>) {
+                qobject_cast<QDateEdit*>(control)->setDate(value);
+            } else {
+                qobject_cast<NumericEdit*>(control)->setValue(value);
+            }
+        },
+        item.member);
 }
 
 } // namespace
@@ -94,13 +175,12 @@ Tfcollectshow::Tfcollectshow(QWidget* parent) : QWidget(parent, Qt::FramelessWin
     auto* area = new QVBoxLayout(Panel2);
     area->setContentsMargins(0, 0, 0, 0);
     pictures = new PictureStrip(PictureStrip::Mode::Viewer, Panel2);
-    paint(pictures->RzListBox1, QPalette::Base, cream);
-    Image1 = pictures->Image1;
+    pictures->setListBackground(cream);
     area->addWidget(pictures);
     body->addWidget(Panel2, 1);
     column->addLayout(body, 1);
 
-    connect(Image1, &PictureBox::clicked, this, [this] { Image1Click(); });
+    connect(pictures->pictureBox(), &PictureBox::clicked, this, [this] { Image1Click(); });
 }
 
 void Tfcollectshow::buildNameStrip() {
@@ -127,65 +207,25 @@ void Tfcollectshow::buildDetails() {
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedWidth(401);
-
-    const int left = 16;
-    const int right = rightCaption;
-    caption(Panel3, QStringLiteral("藏品编号："), left, 12);
-    CPBH = textField(Panel3, "CPBH", 80, 12, 161);
-    caption(Panel3, QStringLiteral("藏品数量："), right, 12);
-    CPSL = numberField(Panel3, "CPSL", QStringLiteral(",0 件;(,0)"), 12);
-    caption(Panel3, QStringLiteral("藏品年代："), left, 37);
-    CPND = textField(Panel3, "CPND", 80, 37, 161);
-    caption(Panel3, QStringLiteral("藏品材质："), right, 37);
-    CPCZ = textField(Panel3, "CPCZ", rightColumn, 37, rightColumnWidth);
-    caption(Panel3, QStringLiteral("藏品尺寸："), left, 62);
-    CPCC = textField(Panel3, "CPCC", 80, 62, 161);
-    caption(Panel3, QStringLiteral("藏品重量："), right, 62);
-    CPZL = numberField(Panel3, "CPZL", QStringLiteral(",0.00 kg;(,0)"), 62);
-    caption(Panel3, QStringLiteral("购买时间："), left, 88);
-    GMSJ = field(new QDateEdit(Panel3), "GMSJ", 80, 88, 161);
-    GMSJ->setReadOnly(true);
-    GMSJ->setFrame(false);
-    GMSJ->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    GMSJ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    GMSJ->setMinimumDate(QDate(100, 1, 1));
-    caption(Panel3, QStringLiteral("购买价格："), right, 88);
-    GMJG = numberField(Panel3, "GMJG", QStringLiteral(",￥0.00;(,0.00)"), 88);
-    caption(Panel3, QStringLiteral("藏品品相："), left, 114);
-    // Disabled so that its list cannot change the shown value; its colours stay those of a field.
-    CPPX = field(new QComboBox(Panel3), "CPPX", 80, 114, 161);
-    CPPX->setEditable(true);
-    CPPX->addItems(ItemChoices::grades());
-    CPPX->setFrame(false);
-    CPPX->setEnabled(false);
-    caption(Panel3, QStringLiteral("市值价格："), right, 113);
-    SZJG = numberField(Panel3, "SZJG", QStringLiteral(",￥0.00;(,0.00)"), 113);
-    caption(Panel3, QStringLiteral("购买地点："), left, 140);
-    GMDD = textField(Panel3, "GMDD", 80, 140, 313);
-    caption(Panel3, QStringLiteral("相关备注："), left, 168);
-    BZ = field(new QPlainTextEdit(Panel3), "BZ", 80, 168, 313);
-    BZ->resize(313, 193);
-    BZ->setReadOnly(true);
-    BZ->setFrameShape(QFrame::NoFrame);
-    BZ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Looking for a word boundary costs Qt the rest of the run at every line of a long text
-    // without blanks: a 1 MB note took over a minute to show. Chinese text wraps anywhere anyway.
-    BZ->setWordWrapMode(QTextOption::WrapAnywhere);
+    for (const ItemField& item : itemFields()) {
+        caption(Panel3, item.caption, item.place.column == FieldPlace::Column::Right ? rightCaption : 16,
+                item.place.top);
+        fields_.push_back(fieldControl(Panel3, item));
+    }
 }
 
 void Tfcollectshow::showRecord(const ItemRecord& record) {
-    CPBH->setText(record.CPBH);
-    CPSL->setValue(record.CPSL);
-    CPND->setText(record.CPND);
-    CPCZ->setText(record.CPCZ);
-    CPCC->setText(record.CPCC);
-    CPZL->setValue(record.CPZL);
-    GMSJ->setDate(record.GMSJ);
-    GMJG->setValue(record.GMJG);
-    CPPX->setEditText(record.CPPX);
-    SZJG->setValue(record.SZJG);
-    GMDD->setText(record.GMDD);
-    BZ->setPlainText(record.BZ);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        showValue(fields_[i], itemFields()[i], record);
+}
+
+void Tfcollectshow::showItem(CollectionStore& store, int itemId, const QString& name) {
+    if (isVisible())
+        hide();
+    store_ = &store;
+    itemId_ = itemId;
+    name_ = name;
+    show();
 }
 
 void Tfcollectshow::setVisible(bool visible) {
@@ -198,19 +238,11 @@ void Tfcollectshow::setVisible(bool visible) {
 
 void Tfcollectshow::FormShow() {
     guard([this] {
-        if (CollConnection == nullptr)
+        if (store_ == nullptr)
             throw Error(QStringLiteral("藏品展示没有数据库连接"));
-        {
-            DatabaseQuery query(*CollConnection);
-            Statements::itemRead(query, CollID);
-            query.open();
-            eCollName->setText(CollName);
-            // A missing row is no error: every read then gives the empty value.
-            showRecord(ItemRecord::read(query));
-        }
-        pictures->setConnection(CollConnection);
-        pictures->setCollID(CollID);
-        pictures->refreshpiclist();
+        eCollName->setText(name_);
+        showRecord(store_->readItem(itemId_).value_or(ItemRecord()));
+        pictures->showPictures(*store_, itemId_);
         Panel3->setVisible(true);
     });
 }
@@ -222,7 +254,8 @@ void Tfcollectshow::resizeEvent(QResizeEvent* event) {
 
 void Tfcollectshow::FormResize() {
     eCollName->resize(width() - 100, eCollName->height());
-    BZ->resize(BZ->width(), height() - 230);
+    QWidget* notes = fields_[notesField()];
+    notes->resize(notes->width(), height() - 230);
 }
 
 void Tfcollectshow::Image1Click() {

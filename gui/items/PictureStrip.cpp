@@ -1,22 +1,19 @@
 #include "gui/items/PictureStrip.h"
 
-#include "gui/widgets/BitButton.h"
-#include "core/database/DatabaseConnection.h"
-#include "core/database/DatabaseQuery.h"
 #include "core/Error.h"
+#include "core/picture/PicturePreview.h"
+#include "core/store/CollectionStore.h"
+#include "gui/items/PictureOpenDialog.h"
+#include "gui/widgets/BitButton.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
-#include "core/picture/Picture.h"
 #include "gui/widgets/PictureBox.h"
-#include "core/picture/PicturePreview.h"
-#include "gui/items/PictureOpenDialog.h"
-#include "core/store/PicturePreviews.h"
-#include "core/store/Statements.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -86,18 +83,32 @@ QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {
     return buttons;
 }
 
-DatabaseConnection& PictureStrip::connection() const {
-    if (connection_ == nullptr)
-        throw Error(QStringLiteral("图片列表没有数据库连接"));
-    return *connection_;
+void PictureStrip::showPictures(CollectionStore& store, int itemId) {
+    store_ = &store;
+    itemId_ = itemId;
+    refreshpiclist();
 }
 
-QString PictureStrip::selectedPictureId() const {
+void PictureStrip::setListBackground(const QColor& colour) {
+    QPalette colours = RzListBox1->palette();
+    colours.setColor(QPalette::Base, colour);
+    RzListBox1->setPalette(colours);
+}
+
+CollectionStore& PictureStrip::store() const {
+    if (store_ == nullptr)
+        throw Error(QStringLiteral("图片列表没有数据库连接"));
+    return *store_;
+}
+
+std::optional<qint64> PictureStrip::selectedPictureId() const {
     const QList<QListWidgetItem*> selected = RzListBox1->selectedItems();
     if (selected.isEmpty())
-        return QString();
-    QListWidgetItem* id = RzListBox2->item(RzListBox1->row(selected.first()));
-    return id == nullptr ? QString() : id->text();
+        return std::nullopt;
+    const auto row = static_cast<std::size_t>(RzListBox1->row(selected.first()));
+    if (row >= pictureIds_.size())
+        return std::nullopt;
+    return pictureIds_[row];
 }
 
 void PictureStrip::refreshpiclist() {
@@ -106,19 +117,17 @@ void PictureStrip::refreshpiclist() {
         const QSignalBlocker blocker(RzListBox1);
         RzListBox1->clear();
         RzListBox2->clear();
+        pictureIds_.clear();
         // Only the names and IDs: a picture's data is read when it is shown.
-        DatabaseQuery query(connection());
-        Statements::pictureNameList(query, collId_);
-        query.open();
-        if (query.recordCount() != 0) {
-            for (; !query.isEndOfResult(); query.next()) {
-                RzListBox1->addItem(query.readText(QStringLiteral("FileName")));
-                RzListBox2->addItem(query.readText(QStringLiteral("ID")));
-            }
-            RzListBox1->setCurrentRow(0);
-        } else {
-            showPlaceholder();
+        for (const CollectionStore::PictureEntry& entry : store().pictures(itemId_)) {
+            RzListBox1->addItem(entry.fileName);
+            RzListBox2->addItem(QString::number(entry.id));
+            pictureIds_.push_back(entry.id);
         }
+        if (pictureIds_.empty())
+            showPlaceholder();
+        else
+            RzListBox1->setCurrentRow(0);
     }
     RzListBox1Click();
 }
@@ -131,19 +140,19 @@ void PictureStrip::showPlaceholder() {
 }
 
 void PictureStrip::RzListBox1Click() {
-    const QString pictureId = selectedPictureId();
-    if (pictureId.isEmpty())
+    const std::optional<qint64> pictureId = selectedPictureId();
+    if (!pictureId)
         return;
-    const PreviewShown preview = showPreview(pictureId);
+    const PreviewShown preview = showPreview(*pictureId);
     if (preview == PreviewShown::Yes)
         return;
-    const std::optional<Picture> picture = showStoredPicture(pictureId);
+    const std::optional<Picture> picture = showStoredPicture(*pictureId);
     if (preview == PreviewShown::Missing && picture)
-        remakePreview(pictureId, *picture);
+        remakePreview(*pictureId, *picture);
 }
 
-PictureStrip::PreviewShown PictureStrip::showPreview(const QString& pictureId) {
-    const QByteArray stored = PicturePreviews(connection()).read(pictureId);
+PictureStrip::PreviewShown PictureStrip::showPreview(qint64 pictureId) {
+    const QByteArray stored = store().readPreview(pictureId);
     if (stored.isEmpty())
         return PreviewShown::Missing;
     // A preview is only a quicker way to the picture: a damaged one leaves the picture to be read.
@@ -158,79 +167,56 @@ PictureStrip::PreviewShown PictureStrip::showPreview(const QString& pictureId) {
     }
 }
 
-std::optional<Picture> PictureStrip::showStoredPicture(const QString& pictureId) {
-    DatabaseQuery query(connection());
-    Statements::pictureRead(query, pictureId);
-    query.open();
+std::optional<Picture> PictureStrip::showStoredPicture(qint64 pictureId) {
+    const CollectionStore::StoredPicture stored = store().readPicture(pictureId);
     Image1->clear();
-    // Only the exact tags are pictures; rows of other kinds (icons, metafiles) stay blank.
-    const std::optional<PictureKind> kind = Picture::kindForTypeTag(query.readText(QStringLiteral("exc")));
-    if (!kind)
+    if (!stored.kind)
         return std::nullopt;
-    const Picture picture = Picture::fromStoredData(query.readBytes(QStringLiteral("pic")), *kind);
+    const Picture picture = Picture::fromStoredData(stored.data, *stored.kind);
     Image1->setPicture(picture);
     return picture;
 }
 
-void PictureStrip::remakePreview(const QString& pictureId, const Picture& picture) {
+void PictureStrip::remakePreview(qint64 pictureId, const Picture& picture) {
     if (!PicturePreview::isMadeFor(picture))
         return;
     // The picture is shown already; a preview that cannot be stored now (a read-only or busy
     // database) is made again at a later showing, so there is nothing to report.
     try {
-        PicturePreviews(connection()).write(pictureId, PicturePreview::make(picture));
+        store().writePreview(pictureId, PicturePreview::make(picture));
     } catch (const Error&) {
     }
 }
 
 void PictureStrip::replaceOutgrownPreview() {
-    const QString pictureId = selectedPictureId();
-    if (Image1->showsPreview() && !pictureId.isEmpty())
-        showStoredPicture(pictureId);
+    const std::optional<qint64> pictureId = selectedPictureId();
+    if (Image1->showsPreview() && pictureId)
+        showStoredPicture(*pictureId);
 }
 
 void PictureStrip::RzBitBtn3Click() {
-    DatabaseQuery query(connection());
-    Statements::pictureAdd(query);
-    query.open();
-    query.append();
+    CollectionStore& pictures = store();
     PictureOpenDialog dialog(this);
     dialog.exec();
     const QString path = dialog.chosenFile();
     if (!path.isEmpty()) {
         const Picture picture = Picture::loadFromFile(path);
         Image1->setPicture(picture);
-        const QByteArray preview = PicturePreview::make(picture);
-        query.writeBytes(QStringLiteral("pic"), picture.storedData());
-        const QString tag = picture.typeTag();
-        if (!tag.isNull())
-            query.writeText(QStringLiteral("exc"), tag);
-        query.writeInt(QStringLiteral("collid"), collId_);
-        query.writeText(QStringLiteral("FileName"), QFileInfo(path).fileName());
-        query.post();
         // Without its preview a picture is still shown, only read in full.
-        if (!preview.isEmpty())
-            PicturePreviews(connection()).write(query.readText(QStringLiteral("ID")), preview);
+        pictures.addPicture(itemId_, QFileInfo(path).fileName(), picture, PicturePreview::make(picture));
     }
     refreshpiclist();
 }
 
 void PictureStrip::RzBitBtn4Click() {
-    const QString pictureId = selectedPictureId();
-    if (pictureId.isEmpty())
+    const std::optional<qint64> pictureId = selectedPictureId();
+    if (!pictureId)
         return;
     if (MessageBox::ask(MessageBox::Kind::Information,
                         QStringLiteral("图片一旦删除则无法取消，\n\r您依然确定要删除这个图片吗?")) !=
         MessageBox::Answer::Yes)
         return;
-    DatabaseQuery query(connection());
-    // On a database made before previews existed the table appears here, empty.
-    Statements::previewTableCreate(query);
-    query.execute();
-    Statements::previewDelete(query, pictureId);
-    query.execute();
-    Statements::pictureDelete(query, pictureId);
-    query.execute();
+    store().deletePicture(*pictureId);
     refreshpiclist();
 }
 

@@ -7,13 +7,16 @@
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/Splitter.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "core/store/CollectionDatabase.h"
 #include "gui/items/ItemViewer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace koravel {
@@ -27,10 +30,6 @@ BitButton* toolbarButton(QWidget* group, const char* name, const QString& captio
     auto* button = new BitButton(name, caption, image, QRect(left, 8, 105, 25), group);
     button->setFramed(buttonFrame, buttonFace);
     return button;
-}
-
-QString databasePathOf(const TForm1::Settings& settings) {
-    return settings.databasePath.isEmpty() ? CollectionDatabase::path() : settings.databasePath;
 }
 
 QAction* menuEntry(QMenu* menu, const char* name, const QString& caption, const QIcon& image) {
@@ -47,9 +46,8 @@ void connectGuarded(Sender* sender, Signal signal, QObject* context, Handler han
 
 } // namespace
 
-TForm1::TForm1(Settings settings, QWidget* parent)
-    : QMainWindow(parent), ImageList1(Artwork::imageList()), ADOConnection1(databasePathOf(settings)),
-      settings_(std::move(settings)) {
+TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
+    : QMainWindow(parent), store_(store), settings_(std::move(settings)), ImageList1(Artwork::imageList()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
@@ -320,20 +318,17 @@ void TForm1::ShowSelectedColl() {
     const TCollNodeData* record = nodeData(*CollTree, focused);
     if (record->NodeKind != CatalogueElement::ItemKind)
         return;
-    fcollectshow_->CollName = record->Name;
-    fcollectshow_->CollConnection = &ADOConnection1;
     if (fcollectshow_->parentWidget() != RzPanel1) {
         fcollectshow_->setParent(RzPanel1, Qt::Widget);
         RzPanel1->layout()->addWidget(fcollectshow_);
     }
-    fcollectshow_->CollID = record->ID;
     Image1->hide();
-    fcollectshow_->show();
+    fcollectshow_->showItem(store_, record->ID, record->Name);
 }
 
 void TForm1::buildItemEntries() {
     itemEntries_ = std::make_unique<ItemEntries>(
-        *CollTree, ADOConnection1, this,
+        *CollTree, store_, this,
         ItemEntries::Host{[this] { ShowSelectedColl(); }, [this] { saveCatalogue(); }});
     connectGuarded(RzBitBtn2, &QAbstractButton::clicked, this, [this] { RzBitBtn2Click(); });
     connectGuarded(collEdit, &QAbstractButton::clicked, this, [this] { collEditClick(); });

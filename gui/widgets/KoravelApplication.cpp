@@ -3,6 +3,7 @@
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
 
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 
@@ -16,6 +17,12 @@ KoravelApplication::KoravelApplication(int& argc, char** argv) : QApplication(ar
     if (qtTexts_.load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&qtTexts_);
+}
+
+void KoravelApplication::useProgramFont() {
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    QApplication::setFont(font);
 }
 
 bool KoravelApplication::notify(QObject* receiver, QEvent* event) {

@@ -16,6 +16,9 @@ class KoravelApplication : public QApplication {
 public:
     KoravelApplication(int& argc, char** argv);
 
+    // The program's font: the platform's, at 12 pixels, which the windows' layouts are made for.
+    static void useProgramFont();
+
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:

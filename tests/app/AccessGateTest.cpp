@@ -1,18 +1,19 @@
-#include "tests/gui/access/PasswordDatabase.h"
+#include "app/Session.h"
 #include "core/access/Crypt.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
-#include "gui/main/MainWindow.h"
-#include "gui/widgets/BitButton.h"
+#include "gui/widgets/ModalResult.h"
+#include "tests/gui/access/PasswordDatabase.h"
+#include "tests/support/gui/Controls.h"
 #include "tests/support/gui/MainLoop.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace koravel {
 namespace {
@@ -21,32 +22,26 @@ using test::ModalAnswerer;
 using test::PasswordDatabase;
 using test::quitsInMainLoop;
 
-// The windows of a start, made in the program's order and joined as the program joins them.
+// The windows of a start, as the program makes and joins them.
 class Start {
 public:
     explicit Start(const PasswordDatabase& database)
         : treePath(database.folder.file(QStringLiteral("tree.xml"))),
-          Form1({.treePath = treePath,
-                 .databasePath = database.path(),
-                 .accessGate =
-                     [this] {
-                         fLogin->exec();
-                         return fLogin->AccessGranted;
-                     },
-                 .passwordChange = [this] { fchangepas->exec(); }}),
-          fLogin(std::make_unique<TfLogin>(TfLogin::Settings{database.path(), QPixmap()})),
-          fchangepas(std::make_unique<Tfchangepas>(Tfchangepas::Settings{database.path()})) {}
+          session({.treePath = treePath, .databasePath = database.path()}) {}
 
     ~Start() {
         // Skip the exit question: the test is over.
-        Form1.hide();
+        session.mainWindow().hide();
     }
 
     QString treePath;
-    TForm1 Form1;
-    std::unique_ptr<TfLogin> fLogin;
-    std::unique_ptr<Tfchangepas> fchangepas;
+    Session session;
 };
+
+// Presses a button of a dialog, found by its name.
+void press(QWidget* dialog, const char* button) {
+    test::control<QAbstractButton>(dialog, button)->click();
+}
 
 class AccessGate : public testing::Test {
 protected:
@@ -62,21 +57,21 @@ TEST_F(AccessGate, RefusedAccessEndsWithoutTouchingTheCatalogue) {
         Start start(database);
         ModalAnswerer answerer;
         answerer.then([](QWidget* login) {
-            auto* dialog = qobject_cast<TfLogin*>(login);
-            ASSERT_NE(dialog, nullptr);
-            dialog->pass->setText(QStringLiteral("wrong"));
+            ASSERT_NE(qobject_cast<TfLogin*>(login), nullptr);
+            auto* pass = test::control<QLineEdit>(login, "pass");
+            pass->setText(QStringLiteral("wrong"));
             // The refusal's message, then Esc.
             ModalAnswerer inner;
             inner.answer(QMessageBox::Ok);
-            dialog->RzBitBtn1->click();
-            QTest::keyClick(dialog->pass, Qt::Key_Escape);
+            press(login, "RzBitBtn1");
+            QTest::keyClick(pass, Qt::Key_Escape);
         });
-        EXPECT_TRUE(
-            quitsInMainLoop([&start] { start.Form1.show(); }, [&answerer] { return answerer.done(); }))
+        EXPECT_TRUE(quitsInMainLoop([&start] { start.session.showMainWindow(); },
+                                    [&answerer] { return answerer.done(); }))
             << "the refused login did not end the program";
         EXPECT_TRUE(answerer.done());
-        EXPECT_FALSE(start.Form1.isVisible());
-        EXPECT_FALSE(start.Form1.CollDoc.hasContent());
+        EXPECT_FALSE(start.session.mainWindow().isVisible());
+        EXPECT_FALSE(start.session.mainWindow().catalogue().hasContent());
         if (catalogueExists)
             EXPECT_EQ(database.folder.read(QStringLiteral("tree.xml")), catalogue);
         else
@@ -89,16 +84,15 @@ TEST_F(AccessGate, GrantedAccessOpensTheMainWindow) {
     Start start(database);
     ModalAnswerer answerer;
     answerer.then([](QWidget* login) {
-        auto* dialog = qobject_cast<TfLogin*>(login);
-        ASSERT_NE(dialog, nullptr);
-        dialog->pass->setText(QStringLiteral("secret"));
-        dialog->RzBitBtn1->click();
+        ASSERT_NE(qobject_cast<TfLogin*>(login), nullptr);
+        test::control<QLineEdit>(login, "pass")->setText(QStringLiteral("secret"));
+        press(login, "RzBitBtn1");
     });
-    start.Form1.show();
+    start.session.showMainWindow();
     EXPECT_TRUE(answerer.done());
-    EXPECT_TRUE(start.Form1.isVisible());
-    EXPECT_TRUE(start.Form1.CollDoc.hasContent());
-    EXPECT_EQ(start.fLogin->result(), TfLogin::CancelResult);
+    EXPECT_TRUE(start.session.mainWindow().isVisible());
+    EXPECT_TRUE(start.session.mainWindow().catalogue().hasContent());
+    EXPECT_EQ(start.session.login().result(), ModalResult::Cancel);
 }
 
 // "修改密码" shows the password dialog modally over the main window; a password changed there is
@@ -106,43 +100,42 @@ TEST_F(AccessGate, GrantedAccessOpensTheMainWindow) {
 TEST_F(AccessGate, TheToolbarButtonShowsThePasswordDialogModally) {
     Start start(database);
     ModalAnswerer answerer;
-    answerer.then([](QWidget* login) { qobject_cast<TfLogin*>(login)->RzBitBtn1->click(); });
-    start.Form1.show();
-    ASSERT_TRUE(start.Form1.isVisible());
-    ASSERT_TRUE(start.fLogin->AccessGranted);
+    answerer.then([](QWidget* login) { press(login, "RzBitBtn1"); });
+    start.session.showMainWindow();
+    ASSERT_TRUE(start.session.mainWindow().isVisible());
+    ASSERT_TRUE(start.session.login().accessGranted());
 
     QWidget* shown = nullptr;
     QStringList messages;
     answerer.then([&shown, &messages](QWidget* dialog) {
         shown = dialog;
-        auto* change = qobject_cast<Tfchangepas*>(dialog);
-        ASSERT_NE(change, nullptr);
-        change->pass->setText(QStringLiteral("new secret"));
-        change->repass->setText(QStringLiteral("new secret"));
+        ASSERT_NE(qobject_cast<Tfchangepas*>(dialog), nullptr);
+        test::control<QLineEdit>(dialog, "pass")->setText(QStringLiteral("new secret"));
+        test::control<QLineEdit>(dialog, "repass")->setText(QStringLiteral("new secret"));
         ModalAnswerer success;
         success.answer(QMessageBox::Ok);
-        change->RzBitBtn1->click();
+        press(dialog, "RzBitBtn1");
         success.waitDone();
         messages = success.texts();
-        if (change->isVisible())
-            change->close();
+        if (dialog->isVisible())
+            dialog->close();
     });
-    start.Form1.RzBitBtn3->click();
-    EXPECT_EQ(shown, start.fchangepas.get()) << "no modal password dialog";
-    EXPECT_FALSE(start.fchangepas->isVisible());
+    press(&start.session.mainWindow(), "RzBitBtn3");
+    EXPECT_EQ(shown, &start.session.passwordDialog()) << "no modal password dialog";
+    EXPECT_FALSE(start.session.passwordDialog().isVisible());
     EXPECT_EQ(messages, QStringList{QStringLiteral("密码修改成功，下次登录请使用您本次设置的密码")});
     EXPECT_EQ(database.storedCode(), EncodePassword(QStringLiteral("new secret")));
-    EXPECT_TRUE(start.Form1.isVisible());
-    EXPECT_TRUE(start.Form1.RzBitBtn2->isEnabled());
+    EXPECT_TRUE(start.session.mainWindow().isVisible());
+    EXPECT_TRUE(test::control<QAbstractButton>(&start.session.mainWindow(), "RzBitBtn2")->isEnabled());
 
     // The next start: the old, empty password is refused, the new one admits.
-    TfLogin next({database.path(), QPixmap()});
+    test::Login next(database.path());
     next.pass->clear();
     EXPECT_EQ(test::pressAnswering(next.RzBitBtn1, 1).size(), 1);
-    EXPECT_FALSE(next.AccessGranted);
+    EXPECT_FALSE(next.accessGranted());
     next.pass->setText(QStringLiteral("new secret"));
     EXPECT_TRUE(test::pressAnswering(next.RzBitBtn1, 0).isEmpty());
-    EXPECT_TRUE(next.AccessGranted);
+    EXPECT_TRUE(next.accessGranted());
 }
 
 } // namespace

@@ -6,10 +6,8 @@
 #include "core/access/Crypt.h"
 #include "app/Application.h"
 #include "core/collection/CollectionLock.h"
-#include "core/database/DatabaseConnection.h"
-#include "core/database/DatabaseQuery.h"
 #include "core/text/Gbk.h"
-#include "core/store/Statements.h"
+#include "core/store/CollectionStore.h"
 #include "tests/support/core/TempFolder.h"
 
 #include <QFile>
@@ -42,13 +40,7 @@ protected:
     QString tree() const { return folder.file(QStringLiteral("tree.xml")); }
 
     void setPassword(const QString& password) const {
-        DatabaseConnection connection(database());
-        DatabaseQuery query(connection);
-        Statements::passwordWrite(query);
-        query.open();
-        query.edit();
-        query.writeText(QStringLiteral("pass"), EncodePassword(password));
-        query.post();
+        CollectionStore(database()).setPasswordCode(EncodePassword(password));
     }
 
     // Starts the program in the folder and plays the steps. A program that does not end when the

@@ -1,4 +1,5 @@
 #include "core/store/CollectionDatabase.h"
+#include "core/store/CollectionSchema.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/support/core/TempFolder.h"
 
@@ -16,7 +17,8 @@ using test::TempFolder;
 
 TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
     CollectionFolder collection;
-    DatabaseQuery query(collection.connection);
+    DatabaseConnection connection(collection.databasePath());
+    DatabaseQuery query(connection);
     query.addLine(QStringLiteral("select type, name, sql from sqlite_master where name not like 'sqlite_%' "
                                  "order by rowid"));
     query.open();
@@ -46,7 +48,7 @@ TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
                   QStringLiteral("select (select count(*) from collinfo)+(select count(*) from pic) as v")),
               QStringLiteral("0"));
     // Marked: a new database holds no preview that needs checking.
-    EXPECT_EQ(collection.version(), CollectionDatabase::version);
+    EXPECT_EQ(collection.version(), CollectionSchema::version);
 }
 
 TEST(CollectionDatabase, PathIsDatabaseDatInTheStartupFolder) {
@@ -83,7 +85,7 @@ TEST_F(NewDatabaseProgram, MakesANewDatabaseOnlyWhereNoFileIs) {
     DatabaseQuery query(connection);
     query.addLine(QStringLiteral("select user_version from pragma_user_version"));
     query.open();
-    EXPECT_EQ(query.readInt(QStringLiteral("user_version")), CollectionDatabase::version);
+    EXPECT_EQ(query.readInt(QStringLiteral("user_version")), CollectionSchema::version);
     query.clear();
     query.addLine(QStringLiteral("select * from pws where user='xitong'"));
     query.open();

@@ -1,7 +1,7 @@
 #include "gui/access/LoginDialog.h"
 #include "tests/core/access/CheckCodes.h"
 #include "tests/gui/access/PasswordDatabase.h"
-#include "gui/widgets/BitButton.h"
+#include "gui/widgets/ModalResult.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
 #include <QFile>
@@ -53,8 +53,8 @@ class LoginDialog : public testing::Test {
 protected:
     // A login dialog on the folder's database, shown as the login gate shows it and active, so
     // that keys go where the user's would.
-    std::unique_ptr<TfLogin> showDialog(const QString& keyPath = PasswordKey::besideProgramPath()) {
-        auto dialog = std::make_unique<TfLogin>(TfLogin::Settings{database.path(), QPixmap(), keyPath});
+    std::unique_ptr<test::Login> showDialog(const QString& keyPath = PasswordKey::besideProgramPath()) {
+        auto dialog = std::make_unique<test::Login>(database.path(), keyPath);
         dialog->show();
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -65,24 +65,34 @@ protected:
 };
 
 // The database is read at the first press only: a dialog shown and cancelled has not opened it.
+TEST_F(LoginDialog, HasEveryControlOfItsContract) {
+    const test::NamedControl contract[] = {
+        {"QLabel", "Image1"},     {"QLabel", "Label2"},          {"QLabel", "Label1"},
+        {"QLineEdit", "pass"},    {"QAbstractButton", "RzBitBtn1"}, {"QAbstractButton", "RzBitBtn2"},
+    };
+    const auto dialog = showDialog();
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("fLogin"));
+    EXPECT_EQ(test::missingControls(dialog.get(), contract), QString());
+}
+
 TEST_F(LoginDialog, StartsHiddenWithoutAccessAndTouchesNoDatabase) {
     database.storeCode(latinCheck.underShippedKey);
     PasswordDatabase absent;
     QFile::remove(absent.path());
     for (const QString& path : {database.path(), absent.path()}) {
         const FileState before(path);
-        TfLogin dialog({path, QPixmap()});
+        test::Login dialog(path);
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_FALSE(dialog.AccessGranted);
+        EXPECT_FALSE(dialog.accessGranted());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         QApplication::processEvents();
-        EXPECT_FALSE(dialog.AccessGranted);
-        EXPECT_FALSE(dialog.ADOConnection1.isOpen());
+        EXPECT_FALSE(dialog.accessGranted());
+        EXPECT_FALSE(dialog.store.isOpen());
         EXPECT_FALSE(heldOpen(path)) << path.toStdString();
         dialog.RzBitBtn2->click();
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_FALSE(dialog.AccessGranted);
+        EXPECT_FALSE(dialog.accessGranted());
         EXPECT_TRUE(FileState(path) == before) << path.toStdString();
     }
     EXPECT_FALSE(QFile::exists(absent.path()));
@@ -94,9 +104,9 @@ TEST_F(LoginDialog, TheRightPasswordGrantsAccessAndClosesWithCancel) {
         auto dialog = showDialog();
         dialog->pass->setText(check.password);
         EXPECT_TRUE(pressAnswering(dialog->RzBitBtn1, 0).isEmpty()) << check.password.toStdString();
-        EXPECT_TRUE(dialog->AccessGranted);
+        EXPECT_TRUE(dialog->accessGranted());
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(dialog->result(), TfLogin::CancelResult);
+        EXPECT_EQ(dialog->result(), ModalResult::Cancel);
     }
 }
 
@@ -113,18 +123,18 @@ TEST_F(LoginDialog, AWrongPasswordIsRefusedAsOftenAsItIsTriedAndStaysSelected) {
         ASSERT_EQ(boxes.size(), 1) << entry.toStdString();
         EXPECT_EQ(boxes[0].text, wrongPassword);
         EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
-        EXPECT_FALSE(dialog->AccessGranted);
+        EXPECT_FALSE(dialog->accessGranted());
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->pass->text(), entry);
         EXPECT_EQ(dialog->pass->selectedText(), entry);
         // The edit that has the focus once the window is active again.
         EXPECT_EQ(dialog->focusWidget(), dialog->pass);
     }
-    // The query read the row once and stays open for later presses.
-    EXPECT_TRUE(dialog->ADOQuery1.isOpen());
+    // The connection stays open for later presses.
+    EXPECT_TRUE(dialog->store.isOpen());
     dialog->pass->setText(chineseCheck.password);
     EXPECT_TRUE(pressAnswering(dialog->RzBitBtn1, 0).isEmpty());
-    EXPECT_TRUE(dialog->AccessGranted);
+    EXPECT_TRUE(dialog->accessGranted());
 }
 
 TEST_F(LoginDialog, ThePasswordTypedAfterARefusalReplacesTheRefusedOne) {
@@ -146,7 +156,7 @@ TEST_F(LoginDialog, ThePasswordTypedAfterARefusalReplacesTheRefusedOne) {
     refusal.answer(QMessageBox::Ok);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(refusal.texts().isEmpty());
-    EXPECT_TRUE(dialog->AccessGranted);
+    EXPECT_TRUE(dialog->accessGranted());
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -160,35 +170,35 @@ TEST_F(LoginDialog, NoStoredPasswordAdmitsOnlyABlankEntry) {
             auto dialog = showDialog();
             dialog->pass->setText(entry);
             EXPECT_TRUE(pressAnswering(dialog->RzBitBtn1, 0).isEmpty());
-            EXPECT_TRUE(dialog->AccessGranted) << setup.toStdString();
+            EXPECT_TRUE(dialog->accessGranted()) << setup.toStdString();
         }
         auto dialog = showDialog();
         dialog->pass->setText(QStringLiteral(" x "));
         EXPECT_EQ(pressAnswering(dialog->RzBitBtn1, 1).value(0).text, wrongPassword) << setup.toStdString();
-        EXPECT_FALSE(dialog->AccessGranted);
+        EXPECT_FALSE(dialog->accessGranted());
     }
 }
 
 TEST_F(LoginDialog, EveryWayOfCancellingLeavesAccessRefused) {
-    const std::function<void(TfLogin&)> cancels[] = {
-        [](TfLogin& dialog) { dialog.RzBitBtn2->click(); },
-        [](TfLogin& dialog) { QTest::keyClick(dialog.pass, Qt::Key_Escape); },
-        [](TfLogin& dialog) { dialog.close(); },
+    const std::function<void(test::Login&)> cancels[] = {
+        [](test::Login& dialog) { dialog.RzBitBtn2->click(); },
+        [](test::Login& dialog) { QTest::keyClick(dialog.pass, Qt::Key_Escape); },
+        [](test::Login& dialog) { dialog.close(); },
     };
     for (const auto& cancel : cancels) {
         auto dialog = showDialog();
         dialog->pass->setText(QStringLiteral("anything"));
         cancel(*dialog);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_FALSE(dialog->AccessGranted);
-        EXPECT_EQ(dialog->result(), TfLogin::CancelResult);
+        EXPECT_FALSE(dialog->accessGranted());
+        EXPECT_EQ(dialog->result(), ModalResult::Cancel);
     }
 }
 
 TEST_F(LoginDialog, EnterPressesTheLoginButton) {
     auto dialog = showDialog();
     QTest::keyClick(dialog->pass, Qt::Key_Return);
-    EXPECT_TRUE(dialog->AccessGranted);
+    EXPECT_TRUE(dialog->accessGranted());
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -201,7 +211,7 @@ TEST_F(LoginDialog, AMissingDatabaseIsAnErrorAtEveryPressAndTheDialogStays) {
         EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Database.dat"))) << boxes[0].text.toStdString();
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->AccessGranted);
+        EXPECT_FALSE(dialog->accessGranted());
     }
     EXPECT_FALSE(QFile::exists(database.path()));
 }
@@ -220,7 +230,7 @@ TEST_F(LoginDialog, AMissingOrDamagedKeyAdmitsNoOne) {
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
         EXPECT_TRUE(boxes[0].text.contains(key.message)) << boxes[0].text.toStdString();
-        EXPECT_FALSE(dialog->AccessGranted);
+        EXPECT_FALSE(dialog->accessGranted());
         EXPECT_TRUE(dialog->isVisible());
     }
 }

@@ -2,8 +2,8 @@
 
 #include "core/database/DatabaseConnection.h"
 #include "core/database/DatabaseQuery.h"
+#include "core/store/CollectionStore.h"
 #include "core/store/CollectionDatabase.h"
-#include "core/store/Statements.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
 namespace koravel::test {
@@ -31,19 +31,13 @@ void PasswordDatabase::run(const QString& sql) const {
 }
 
 void PasswordDatabase::storeCode(const QString& code) const {
-    DatabaseConnection connection(path());
-    DatabaseQuery query(connection);
-    Statements::passwordWrite(query);
-    query.open();
-    query.edit();
-    query.writeText(QStringLiteral("pass"), code);
-    query.post();
+    CollectionStore(path()).setPasswordCode(code);
 }
 
 QString PasswordDatabase::storedCode() const {
     DatabaseConnection connection(path());
     DatabaseQuery query(connection);
-    Statements::passwordRead(query);
+    query.addLine(QStringLiteral("select pass from pws where user='xitong'"));
     query.open();
     return query.readText(QStringLiteral("pass"));
 }

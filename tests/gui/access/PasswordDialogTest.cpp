@@ -2,7 +2,7 @@
 #include "tests/core/access/CheckCodes.h"
 #include "tests/gui/access/PasswordDatabase.h"
 #include "gui/access/LoginDialog.h"
-#include "gui/widgets/BitButton.h"
+#include "gui/widgets/ModalResult.h"
 #include "tests/support/gui/ModalAnswerer.h"
 #include "tests/support/core/Unprivileged.h"
 
@@ -27,14 +27,14 @@ const QString mismatch = QStringLiteral("两次密码输入不一致");
 
 class PasswordDialog : public testing::Test {
 protected:
-    std::unique_ptr<Tfchangepas> showDialog(const QString& keyPath = PasswordKey::besideProgramPath()) {
-        auto dialog = std::make_unique<Tfchangepas>(Tfchangepas::Settings{database.path(), keyPath});
+    std::unique_ptr<test::PasswordChange> showDialog(const QString& keyPath = PasswordKey::besideProgramPath()) {
+        auto dialog = std::make_unique<test::PasswordChange>(database.path(), keyPath);
         dialog->show();
         return dialog;
     }
 
     // Types both entries and presses "修   改", answering the message it shows.
-    QString change(Tfchangepas& dialog, const QString& entry, const QString& confirmation) {
+    QString change(test::PasswordChange& dialog, const QString& entry, const QString& confirmation) {
         dialog.pass->setText(entry);
         dialog.repass->setText(confirmation);
         return pressAnswering(dialog.RzBitBtn1, 1).value(0).text;
@@ -42,18 +42,28 @@ protected:
 
     // Whether a login dialog made now, as at the next start, admits the entry.
     bool nextLoginAdmits(const QString& entry) {
-        TfLogin login({database.path(), QPixmap()});
+        test::Login login(database.path());
         login.show();
         login.pass->setText(entry);
         // A refusal shows its message inside the click, where the answerer closes it.
         test::ModalAnswerer answerer;
         answerer.answer(QMessageBox::Ok);
         login.RzBitBtn1->click();
-        return login.AccessGranted;
+        return login.accessGranted();
     }
 
     PasswordDatabase database;
 };
+
+TEST_F(PasswordDialog, HasEveryControlOfItsContract) {
+    const test::NamedControl contract[] = {
+        {"QLabel", "Label1"},      {"QLabel", "Label2"},             {"QLineEdit", "pass"},
+        {"QLineEdit", "repass"},   {"QAbstractButton", "RzBitBtn1"}, {"QAbstractButton", "RzBitBtn2"},
+    };
+    const auto dialog = showDialog();
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("fchangepas"));
+    EXPECT_EQ(test::missingControls(dialog.get(), contract), QString());
+}
 
 TEST_F(PasswordDialog, AStoredChangeCountsAtTheNextLogin) {
     database.storeCode(latinCheck.underShippedKey);
@@ -61,7 +71,7 @@ TEST_F(PasswordDialog, AStoredChangeCountsAtTheNextLogin) {
         auto dialog = showDialog();
         EXPECT_EQ(change(*dialog, check.password, check.password), changed);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(dialog->result(), Tfchangepas::CancelResult);
+        EXPECT_EQ(dialog->result(), ModalResult::Cancel);
         EXPECT_EQ(database.storedCode(), check.underShippedKey);
         EXPECT_TRUE(nextLoginAdmits(check.password));
         EXPECT_FALSE(nextLoginAdmits(latinCheck.password));
@@ -108,7 +118,7 @@ TEST_F(PasswordDialog, DifferentEntriesStoreNothing) {
         EXPECT_EQ(dialog->repass->text(), confirmation);
     }
     EXPECT_EQ(database.storedCode(), old);
-    EXPECT_FALSE(dialog->ADOConnection1.isOpen());
+    EXPECT_FALSE(dialog->store.isOpen());
 }
 
 TEST_F(PasswordDialog, WithoutTheXitongRowTheChangeCreatesIt) {

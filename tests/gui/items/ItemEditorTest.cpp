@@ -1,12 +1,13 @@
 #include "gui/items/ItemEditor.h"
 
-#include "gui/widgets/BitButton.h"
+#include "core/store/ItemChoices.h"
 #include "gui/widgets/NumericEdit.h"
 #include "tests/core/store/CollectionFolder.h"
-#include "core/store/ItemChoices.h"
 #include "tests/core/store/StoredItem.h"
+#include "tests/support/gui/Controls.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -18,25 +19,58 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace koravel {
 namespace {
 
 using test::CollectionFolder;
+using test::control;
 using test::ModalAnswerer;
 using test::StoredItem;
 
-TfcollModify* editorOf(QWidget* widget) {
-    return qobject_cast<TfcollModify*>(widget);
+// The editor's controls, found by the names of its contract.
+struct Editor {
+    explicit Editor(QWidget* widget)
+        : window(qobject_cast<TfcollModify*>(widget)), eCollName(control<QLineEdit>(window, "eCollName")),
+          CPBH(control<QLineEdit>(window, "CPBH")), CPSL(control<NumericEdit>(window, "CPSL")),
+          CPND(control<QComboBox>(window, "CPND")), CPCZ(control<QComboBox>(window, "CPCZ")),
+          CPCC(control<QLineEdit>(window, "CPCC")), CPZL(control<NumericEdit>(window, "CPZL")),
+          GMSJ(control<QDateEdit>(window, "GMSJ")), GMJG(control<NumericEdit>(window, "GMJG")),
+          CPPX(control<QComboBox>(window, "CPPX")), SZJG(control<NumericEdit>(window, "SZJG")),
+          GMDD(control<QLineEdit>(window, "GMDD")), BZ(control<QPlainTextEdit>(window, "BZ")),
+          Modify(control<QAbstractButton>(window, "Modify")), RzBitBtn2(control<QAbstractButton>(window, "RzBitBtn2")) {}
+
+    TfcollModify* window;
+    QLineEdit* eCollName;
+    QLineEdit* CPBH;
+    NumericEdit* CPSL;
+    QComboBox* CPND;
+    QComboBox* CPCZ;
+    QLineEdit* CPCC;
+    NumericEdit* CPZL;
+    QDateEdit* GMSJ;
+    NumericEdit* GMJG;
+    QComboBox* CPPX;
+    NumericEdit* SZJG;
+    QLineEdit* GMDD;
+    QPlainTextEdit* BZ;
+    QAbstractButton* Modify;
+    QAbstractButton* RzBitBtn2;
+};
+
+Editor editorOf(QWidget* widget) {
+    return Editor(widget);
 }
 
-// An editor set up by the caller's rules, on a new collection database.
+// An editor as the item commands make it, on a new collection database: made at its first use,
+// for the item and name set by then.
 struct EditorBench {
-    explicit EditorBench(const QString& caption, int itemId = 0) {
-        editor.CollConnection = &collection.connection;
-        editor.setWindowTitle(caption);
-        editor.CollID = itemId;
-        editor.eCollName->setText(QStringLiteral("新增藏品"));
+    explicit EditorBench(EditorMode mode, int itemId = 0) : mode(mode), itemId(itemId) {}
+    TfcollModify& editor() {
+        if (!editor_)
+            editor_ = std::make_unique<TfcollModify>(collection.store, mode, itemId, name);
+        return *editor_;
     }
     QString path() const { return collection.databasePath(); }
     int insertItem(const QString& values) const {
@@ -48,7 +82,12 @@ struct EditorBench {
     }
 
     CollectionFolder collection;
-    TfcollModify editor;
+    EditorMode mode;
+    int itemId;
+    QString name = QStringLiteral("新增藏品");
+
+private:
+    std::unique_ptr<TfcollModify> editor_;
 };
 
 // Records the texts and icons of the message boxes it answers with OK.
@@ -66,7 +105,7 @@ struct BoxLog {
     QList<bool> critical;
 };
 
-void fillRecord(TfcollModify& e) {
+void fillRecord(const Editor& e) {
     e.eCollName->setText(QStringLiteral("青花缠枝莲纹碗"));
     e.CPBH->setText(QStringLiteral("QH-001"));
     e.CPSL->setValue(2);
@@ -147,8 +186,8 @@ std::map<QString, QString> everyColumn(const QString& value) {
 
 // Opens the item in edit mode, lets `act` work on the editor as the user would, confirms and
 // answers the success message.
-void editAndConfirm(EditorBench& bench, int itemId, const std::function<void(TfcollModify&)>& act) {
-    bench.editor.CollID = itemId;
+void editAndConfirm(EditorBench& bench, int itemId, const std::function<void(const Editor&)>& act) {
+    bench.itemId = itemId;
     BoxLog boxes;
     ModalAnswerer answers;
     answers
@@ -156,11 +195,11 @@ void editAndConfirm(EditorBench& bench, int itemId, const std::function<void(Tfc
             // Active, so that focus moves and keys go where they would for the user.
             widget->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
-            act(*editorOf(widget));
-            editorOf(widget)->Modify->click();
+            act(editorOf(widget));
+            editorOf(widget).Modify->click();
         })
         .then(boxes.ok());
-    EXPECT_EQ(bench.editor.exec(), 1);
+    EXPECT_EQ(bench.editor().exec(), 1);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("成功修改藏品信息")});
 }
@@ -173,22 +212,22 @@ const QString longPlace(300, QChar(0x82CF));
 const QString longEra(40000, QChar(0x660E));
 
 TEST(ItemEditor, AddingAndConfirmingUntouchedStoresTheDefaults) {
-    EditorBench bench(TfcollModify::addCaption());
+    EditorBench bench(EditorMode::Add);
     BoxLog boxes;
     ModalAnswerer answers;
     int shownId = 0;
     // Enter in a single-line field presses the default button.
     answers
         .then([&](QWidget* widget) {
-            shownId = editorOf(widget)->CollID;
-            editorOf(widget)->CPBH->setFocus();
-            QTest::keyClick(editorOf(widget)->CPBH, Qt::Key_Return);
+            shownId = editorOf(widget).window->itemId();
+            editorOf(widget).CPBH->setFocus();
+            QTest::keyClick(editorOf(widget).CPBH, Qt::Key_Return);
         })
         .then(boxes.ok());
-    EXPECT_EQ(bench.editor.exec(), 1);
+    EXPECT_EQ(bench.editor().exec(), 1);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_GT(shownId, 0);
-    EXPECT_EQ(bench.editor.CollID, shownId);
+    EXPECT_EQ(bench.editor().itemId(), shownId);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("成功添加藏品信息")});
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     EXPECT_EQ(StoredItem::fields(bench.path(), shownId), (QStringList{{},
@@ -206,26 +245,26 @@ TEST(ItemEditor, AddingAndConfirmingUntouchedStoresTheDefaults) {
 }
 
 TEST(ItemEditor, AddingAndConfirmingStoresTheTwelveFields) {
-    EditorBench bench(TfcollModify::addCaption());
+    EditorBench bench(EditorMode::Add);
     BoxLog boxes;
     ModalAnswerer answers;
     answers
         .then([&](QWidget* widget) {
-            fillRecord(*editorOf(widget));
+            fillRecord(editorOf(widget));
             // Enter in the memo starts a new line instead of confirming.
-            editorOf(widget)->BZ->setFocus();
-            editorOf(widget)->BZ->moveCursor(QTextCursor::End);
-            QTest::keyClick(editorOf(widget)->BZ, Qt::Key_Return);
-            EXPECT_TRUE(editorOf(widget)->isVisible());
-            editorOf(widget)->Modify->click();
+            editorOf(widget).BZ->setFocus();
+            editorOf(widget).BZ->moveCursor(QTextCursor::End);
+            QTest::keyClick(editorOf(widget).BZ, Qt::Key_Return);
+            EXPECT_TRUE(editorOf(widget).window->isVisible());
+            editorOf(widget).Modify->click();
         })
         .then(boxes.ok());
-    EXPECT_EQ(bench.editor.exec(), 1);
+    EXPECT_EQ(bench.editor().exec(), 1);
     ASSERT_TRUE(answers.waitDone());
     QStringList expected = filledRecord;
     expected.last() += QLatin1Char('\n');
-    EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor.CollID), expected);
-    EXPECT_EQ(bench.editor.eCollName->text(), QStringLiteral("青花缠枝莲纹碗"));
+    EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor().itemId()), expected);
+    EXPECT_EQ(bench.editor().itemName(), QStringLiteral("青花缠枝莲纹碗"));
     EXPECT_EQ(bench.collection.value(QStringLiteral("select count(*) as v from collinfo")),
               QStringLiteral("1"));
 }
@@ -233,17 +272,17 @@ TEST(ItemEditor, AddingAndConfirmingStoresTheTwelveFields) {
 // Cancel button, Esc and the close box all cancel: in add mode the new row goes, with every
 // picture stored under its ID meanwhile, and the connection is closed.
 TEST(ItemEditor, CancellingAnAdditionLeavesNoRowNoPicturesAndNoPreviews) {
-    const std::function<void(TfcollModify&)> ways[] = {
-        [](TfcollModify& e) { e.RzBitBtn2->click(); },
-        [](TfcollModify& e) { QTest::keyClick(e.CPBH, Qt::Key_Escape); },
-        [](TfcollModify& e) { e.close(); },
+    const std::function<void(const Editor&)> ways[] = {
+        [](const Editor& e) { e.RzBitBtn2->click(); },
+        [](const Editor& e) { QTest::keyClick(e.CPBH, Qt::Key_Escape); },
+        [](const Editor& e) { e.window->close(); },
     };
     for (const auto& cancel : ways) {
-        EditorBench bench(TfcollModify::addCaption());
+        EditorBench bench(EditorMode::Add);
         ModalAnswerer answers;
         int shownId = 0;
         answers.then([&](QWidget* widget) {
-            shownId = editorOf(widget)->CollID;
+            shownId = editorOf(widget).window->itemId();
             StoredItem::run(
                 bench.path(),
                 {QStringLiteral("insert into pic (collid, FileName) values (%1, 'a.jpg')").arg(shownId),
@@ -251,9 +290,9 @@ TEST(ItemEditor, CancellingAnAdditionLeavesNoRowNoPicturesAndNoPreviews) {
                  QStringLiteral("insert into pic (collid, FileName) values (%1, 'c.jpg')").arg(shownId + 1),
                  QStringLiteral("insert into picpreview (picid, preview) select ID, X'FFD8' from pic")});
             EXPECT_EQ(StoredItem::rows(bench.path(), shownId), 1);
-            cancel(*editorOf(widget));
+            cancel(editorOf(widget));
         });
-        EXPECT_EQ(bench.editor.exec(), 2);
+        EXPECT_EQ(bench.editor().exec(), 2);
         ASSERT_TRUE(answers.waitDone());
         ASSERT_GT(shownId, 0);
         EXPECT_EQ(StoredItem::rows(bench.path(), shownId), 0);
@@ -263,21 +302,21 @@ TEST(ItemEditor, CancellingAnAdditionLeavesNoRowNoPicturesAndNoPreviews) {
                       QStringLiteral("select group_concat(coalesce(FileName, 'none')) as v from picpreview "
                                      "left join pic on picid=pic.ID")),
                   QStringLiteral("c.jpg"));
-        EXPECT_FALSE(bench.collection.connection.isOpen());
+        EXPECT_FALSE(bench.collection.store.isOpen());
     }
 }
 
 TEST(ItemEditor, EditingLoadsTheRecordAndConfirmingRewritesIt) {
-    EditorBench bench(TfcollModify::editCaption());
-    bench.editor.CollID =
+    EditorBench bench(EditorMode::Edit);
+    bench.itemId =
         bench.insertItem(QStringLiteral("'B-7', 3, '民国初年', '紫砂', '高 9 cm', 1.25, '2019-05-01 "
                                         "15:30:00', 880, '中品', 1200.5, '苏州', '旧藏'"));
-    const int itemId = bench.editor.CollID;
+    const int itemId = bench.itemId;
     BoxLog boxes;
     ModalAnswerer answers;
     answers
         .then([&](QWidget* widget) {
-            TfcollModify& e = *editorOf(widget);
+            const Editor e = editorOf(widget);
             EXPECT_EQ(e.CPBH->text(), QStringLiteral("B-7"));
             EXPECT_EQ(e.CPSL->value(), 3);
             EXPECT_EQ(e.CPSL->text(), QStringLiteral("3 件"));
@@ -296,24 +335,24 @@ TEST(ItemEditor, EditingLoadsTheRecordAndConfirmingRewritesIt) {
             e.Modify->click();
         })
         .then(boxes.ok());
-    EXPECT_EQ(bench.editor.exec(), 1);
+    EXPECT_EQ(bench.editor().exec(), 1);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("成功修改藏品信息")});
-    EXPECT_EQ(bench.editor.CollID, itemId);
+    EXPECT_EQ(bench.editor().itemId(), itemId);
     EXPECT_EQ(StoredItem::fields(bench.path(), itemId), filledRecord);
 }
 
 // NULLs and values of the wrong kind load as the empty value of the field, and cancelling an edit
 // changes nothing stored.
 TEST(ItemEditor, DamagedColumnsLoadAsEmptyValuesAndCancellingKeepsTheRow) {
-    EditorBench bench(TfcollModify::editCaption());
-    bench.editor.CollID =
+    EditorBench bench(EditorMode::Edit);
+    bench.itemId =
         bench.insertItem(QStringLiteral("NULL, 'viele', NULL, 42, NULL, 'schwer', 'gestern', x'00ff', NULL, "
                                         "NULL, NULL, NULL"));
-    const QStringList before = StoredItem::fields(bench.path(), bench.editor.CollID);
+    const QStringList before = StoredItem::fields(bench.path(), bench.editor().itemId());
     ModalAnswerer answers;
     answers.then([&](QWidget* widget) {
-        TfcollModify& e = *editorOf(widget);
+        const Editor e = editorOf(widget);
         EXPECT_EQ(e.CPBH->text(), QString());
         EXPECT_EQ(e.CPSL->value(), 0);
         EXPECT_EQ(e.CPCZ->currentText(), QStringLiteral("42"));
@@ -324,10 +363,10 @@ TEST(ItemEditor, DamagedColumnsLoadAsEmptyValuesAndCancellingKeepsTheRow) {
         e.CPBH->setText(QStringLiteral("changed"));
         e.RzBitBtn2->click();
     });
-    EXPECT_EQ(bench.editor.exec(), 2);
+    EXPECT_EQ(bench.editor().exec(), 2);
     ASSERT_TRUE(answers.waitDone());
-    EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor.CollID), before);
-    EXPECT_FALSE(bench.collection.connection.isOpen());
+    EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor().itemId()), before);
+    EXPECT_FALSE(bench.collection.store.isOpen());
 }
 
 // Stored values the controls cannot hold as they are. Confirmed without a change, the row is
@@ -372,11 +411,11 @@ TEST(ItemEditor, ConfirmingWithoutAChangeKeepsEveryStoredValueAsItWas) {
         {"NULL everywhere", everyColumn(QStringLiteral("NULL"))},
     };
     for (const auto& row : rows) {
-        EditorBench bench(TfcollModify::editCaption());
+        EditorBench bench(EditorMode::Edit);
         const int itemId = bench.insertItem(storedValues(row.replaced));
         const QStringList before = StoredItem::exactFields(bench.path(), itemId);
         // Visiting every field without typing is no change either.
-        editAndConfirm(bench, itemId, [](TfcollModify& e) {
+        editAndConfirm(bench, itemId, [](const Editor& e) {
             for (QWidget* field :
                  std::initializer_list<QWidget*>{e.CPBH, e.CPSL, e.CPND, e.CPCZ, e.CPCC, e.CPZL, e.GMSJ,
                                                  e.GMJG, e.CPPX, e.SZJG, e.GMDD, e.BZ})
@@ -405,46 +444,46 @@ TEST(ItemEditor, AChangedFieldIsWrittenAsEnteredAndOnlyIt) {
                                           {QStringLiteral("BZ"), QStringLiteral("NULL")}});
     const struct {
         QString column;
-        std::function<void(TfcollModify&)> change;
+        std::function<void(const Editor&)> change;
         QString stored;
     } changes[] = {
         {QStringLiteral("CPBH"),
-         [](TfcollModify& e) {
+         [](const Editor& e) {
              e.CPBH->setFocus();
              e.CPBH->end(false);
              QTest::keyClick(e.CPBH, Qt::Key_Backspace);
          },
          QStringLiteral("text:") + sqlText(longCode.chopped(1))},
         {QStringLiteral("CPSL"),
-         [](TfcollModify& e) {
+         [](const Editor& e) {
              e.CPSL->setFocus();
              QTest::keyClicks(e.CPSL, QStringLiteral("12"));
              e.Modify->setFocus();
          },
          QStringLiteral("integer:12")},
-        {QStringLiteral("CPND"), [](TfcollModify& e) { e.CPND->setCurrentText(QStringLiteral("明朝")); },
+        {QStringLiteral("CPND"), [](const Editor& e) { e.CPND->setCurrentText(QStringLiteral("明朝")); },
          QStringLiteral("text:'明朝'")},
-        {QStringLiteral("CPCZ"), [](TfcollModify& e) { e.CPCZ->setCurrentIndex(1); },
+        {QStringLiteral("CPCZ"), [](const Editor& e) { e.CPCZ->setCurrentIndex(1); },
          QStringLiteral("text:") + sqlText(ItemChoices::materials().at(1))},
-        {QStringLiteral("CPCC"), [](TfcollModify& e) { QTest::keyClicks(e.CPCC, QStringLiteral("16 cm")); },
+        {QStringLiteral("CPCC"), [](const Editor& e) { QTest::keyClicks(e.CPCC, QStringLiteral("16 cm")); },
          QStringLiteral("text:'16 cm'")},
-        {QStringLiteral("CPZL"), [](TfcollModify& e) { e.CPZL->setValue(0.45); },
+        {QStringLiteral("CPZL"), [](const Editor& e) { e.CPZL->setValue(0.45); },
          QStringLiteral("real:0.45")},
-        {QStringLiteral("GMSJ"), [](TfcollModify& e) { e.GMSJ->setDate(QDate(1600, 3, 5)); },
+        {QStringLiteral("GMSJ"), [](const Editor& e) { e.GMSJ->setDate(QDate(1600, 3, 5)); },
          QStringLiteral("text:'1600-03-05 00:00:00'")},
-        {QStringLiteral("GMJG"), [](TfcollModify& e) { e.GMJG->setValue(12800.5); },
+        {QStringLiteral("GMJG"), [](const Editor& e) { e.GMJG->setValue(12800.5); },
          QStringLiteral("real:12800.5")},
-        {QStringLiteral("CPPX"), [](TfcollModify& e) { e.CPPX->setCurrentText(QStringLiteral("上品")); },
+        {QStringLiteral("CPPX"), [](const Editor& e) { e.CPPX->setCurrentText(QStringLiteral("上品")); },
          QStringLiteral("text:'上品'")},
-        {QStringLiteral("SZJG"), [](TfcollModify& e) { e.SZJG->setValue(30000); },
+        {QStringLiteral("SZJG"), [](const Editor& e) { e.SZJG->setValue(30000); },
          QStringLiteral("real:30000.0")},
-        {QStringLiteral("GMDD"), [](TfcollModify& e) { e.GMDD->setText(QStringLiteral("北京")); },
+        {QStringLiteral("GMDD"), [](const Editor& e) { e.GMDD->setText(QStringLiteral("北京")); },
          QStringLiteral("text:'北京'")},
-        {QStringLiteral("BZ"), [](TfcollModify& e) { e.BZ->setPlainText(QStringLiteral("第一行\n第二行")); },
+        {QStringLiteral("BZ"), [](const Editor& e) { e.BZ->setPlainText(QStringLiteral("第一行\n第二行")); },
          QStringLiteral("text:'第一行\n第二行'")},
     };
     for (const auto& change : changes) {
-        EditorBench bench(TfcollModify::editCaption());
+        EditorBench bench(EditorMode::Edit);
         const int itemId = bench.insertItem(awkward);
         QStringList expected = StoredItem::exactFields(bench.path(), itemId);
         expected[StoredItem::columns().indexOf(change.column)] = change.stored;
@@ -454,32 +493,32 @@ TEST(ItemEditor, AChangedFieldIsWrittenAsEnteredAndOnlyIt) {
 }
 
 TEST(ItemEditor, EditingAVanishedRowStartsANewOneInEditMode) {
-    EditorBench bench(TfcollModify::editCaption(), 41);
+    EditorBench bench(EditorMode::Edit, 41);
     BoxLog boxes;
     ModalAnswerer answers;
     answers.then(boxes.ok())
         .then([&](QWidget* widget) {
             EXPECT_EQ(widget->windowTitle(), TfcollModify::editCaption());
-            EXPECT_GT(editorOf(widget)->CollID, 0);
-            EXPECT_NE(editorOf(widget)->CollID, 41);
-            editorOf(widget)->Modify->click();
+            EXPECT_GT(editorOf(widget).window->itemId(), 0);
+            EXPECT_NE(editorOf(widget).window->itemId(), 41);
+            editorOf(widget).Modify->click();
         })
         .then(boxes.ok());
-    EXPECT_EQ(bench.editor.exec(), 1);
+    EXPECT_EQ(bench.editor().exec(), 1);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"),
                                         QStringLiteral("成功修改藏品信息")}));
-    EXPECT_EQ(StoredItem::rows(bench.path(), bench.editor.CollID), 1);
+    EXPECT_EQ(StoredItem::rows(bench.path(), bench.editor().itemId()), 1);
 
     // Cancelled, the new row of an edit stays.
-    EditorBench cancelled(TfcollModify::editCaption(), 41);
+    EditorBench cancelled(EditorMode::Edit, 41);
     int shownId = 0;
     ModalAnswerer more;
     more.answer(QMessageBox::Ok).then([&](QWidget* widget) {
-        shownId = editorOf(widget)->CollID;
-        editorOf(widget)->RzBitBtn2->click();
+        shownId = editorOf(widget).window->itemId();
+        editorOf(widget).RzBitBtn2->click();
     });
-    EXPECT_EQ(cancelled.editor.exec(), 2);
+    EXPECT_EQ(cancelled.editor().exec(), 2);
     ASSERT_TRUE(more.waitDone());
     EXPECT_EQ(StoredItem::rows(cancelled.path(), shownId), 1);
 }
@@ -487,7 +526,7 @@ TEST(ItemEditor, EditingAVanishedRowStartsANewOneInEditMode) {
 // A write the database refuses is shown as an error, never as success, and the editor stays open
 // for another try or a cancel.
 TEST(ItemEditor, AFailedSaveKeepsTheEditorOpen) {
-    EditorBench bench(TfcollModify::addCaption());
+    EditorBench bench(EditorMode::Add);
     DatabaseConnection holder(bench.path());
     DatabaseQuery lock(holder);
     auto run = [&lock](const QString& sql) {
@@ -499,41 +538,41 @@ TEST(ItemEditor, AFailedSaveKeepsTheEditorOpen) {
     ModalAnswerer answers;
     answers
         .then([&](QWidget* widget) {
-            fillRecord(*editorOf(widget));
+            fillRecord(editorOf(widget));
             run(QStringLiteral("BEGIN IMMEDIATE"));
-            editorOf(widget)->Modify->click();
+            editorOf(widget).Modify->click();
         })
         .then(boxes.ok())
         .then([&](QWidget* widget) {
             EXPECT_TRUE(widget->isVisible());
-            EXPECT_EQ(StoredItem::fields(bench.path(), editorOf(widget)->CollID).value(0), QString());
+            EXPECT_EQ(StoredItem::fields(bench.path(), editorOf(widget).window->itemId()).value(0), QString());
             run(QStringLiteral("COMMIT"));
-            editorOf(widget)->Modify->click();
+            editorOf(widget).Modify->click();
         })
         .then(boxes.ok());
-    EXPECT_EQ(bench.editor.exec(), 1);
+    EXPECT_EQ(bench.editor().exec(), 1);
     ASSERT_TRUE(answers.waitDone(15000));
     ASSERT_EQ(boxes.texts.size(), 2);
     EXPECT_TRUE(boxes.critical.at(0));
     EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("database is locked")))
         << boxes.texts.at(0).toStdString();
     EXPECT_EQ(boxes.texts.at(1), QStringLiteral("成功添加藏品信息"));
-    EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor.CollID), filledRecord);
+    EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor().itemId()), filledRecord);
 }
 
 // The row removed behind the editor's back: saving reports it and stores no stray row.
 TEST(ItemEditor, SavingARowThatVanishedMeanwhileIsAnError) {
-    EditorBench bench(TfcollModify::addCaption());
+    EditorBench bench(EditorMode::Add);
     BoxLog boxes;
     ModalAnswerer answers;
     answers
         .then([&](QWidget* widget) {
             StoredItem::run(bench.path(), {QStringLiteral("delete from collinfo")});
-            editorOf(widget)->Modify->click();
+            editorOf(widget).Modify->click();
         })
         .then(boxes.ok())
-        .then([&](QWidget* widget) { editorOf(widget)->RzBitBtn2->click(); });
-    EXPECT_EQ(bench.editor.exec(), 2);
+        .then([&](QWidget* widget) { editorOf(widget).RzBitBtn2->click(); });
+    EXPECT_EQ(bench.editor().exec(), 2);
     ASSERT_TRUE(answers.waitDone());
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.critical.at(0));
@@ -546,18 +585,18 @@ TEST(ItemEditor, SavingARowThatVanishedMeanwhileIsAnError) {
 TEST(ItemEditor, AnUnusableDatabaseIsReportedAndTheEditorStillCloses) {
     for (const QByteArray& content :
          {QByteArray(), QByteArray("this is not a database, only some text.").repeated(200)}) {
-        EditorBench bench(TfcollModify::addCaption());
+        EditorBench bench(EditorMode::Add);
         QFile::remove(bench.path());
         if (!content.isEmpty())
             bench.collection.folder.write(QStringLiteral("Database.dat"), content);
         BoxLog boxes;
         ModalAnswerer answers;
         answers.then(boxes.ok())
-            .then([](QWidget* widget) { editorOf(widget)->Modify->click(); })
+            .then([](QWidget* widget) { editorOf(widget).Modify->click(); })
             .then(boxes.ok())
-            .then([](QWidget* widget) { editorOf(widget)->RzBitBtn2->click(); })
+            .then([](QWidget* widget) { editorOf(widget).RzBitBtn2->click(); })
             .then(boxes.ok());
-        EXPECT_EQ(bench.editor.exec(), 2);
+        EXPECT_EQ(bench.editor().exec(), 2);
         ASSERT_TRUE(answers.waitDone());
         EXPECT_EQ(boxes.critical, (QList<bool>{true, true, true}));
         EXPECT_FALSE(boxes.texts.join(QString()).contains(QStringLiteral("成功")));
@@ -565,34 +604,66 @@ TEST(ItemEditor, AnUnusableDatabaseIsReportedAndTheEditorStillCloses) {
     }
 }
 
+// Every control the editor's contract names, of its kind and holding its value where it says.
+TEST(ItemEditor, HasEveryControlOfItsContract) {
+    const test::NamedControl contract[] = {
+        {"QWidget", "Panel1"},       {"QLabel", "Label1"},          {"QLineEdit", "eCollName"},
+        {"QWidget", "Panel3"},       {"QLineEdit", "CPBH"},         {"QLineEdit", "CPSL", "value"},
+        {"QComboBox", "CPND"},       {"QComboBox", "CPCZ"},         {"QLineEdit", "CPCC"},
+        {"QLineEdit", "CPZL", "value"}, {"QDateEdit", "GMSJ"},      {"QLineEdit", "GMJG", "value"},
+        {"QComboBox", "CPPX"},       {"QLineEdit", "SZJG", "value"}, {"QLineEdit", "GMDD"},
+        {"QPlainTextEdit", "BZ"},    {"QWidget", "fCollModify"},    {"QAbstractButton", "Modify"},
+        {"QAbstractButton", "RzBitBtn2"}, {"QWidget", "Panel2"},    {"QWidget", "Image1", "image"},
+        {"QListWidget", "RzListBox1"}, {"QListWidget", "RzListBox2"}, {"QAbstractButton", "RzBitBtn3"},
+        {"QAbstractButton", "RzBitBtn4"},
+    };
+    EditorBench bench(EditorMode::Add);
+    EXPECT_EQ(bench.editor().objectName(), QStringLiteral("fcollModify"));
+    EXPECT_EQ(test::missingControls(&bench.editor(), contract), QString());
+}
+
+// The mode sets the caption and the confirm button's text.
+TEST(ItemEditor, TheModeSetsTheCaptionAndTheConfirmButton) {
+    EditorBench adding(EditorMode::Add);
+    EXPECT_EQ(adding.editor().windowTitle(), QStringLiteral("添加藏品信息"));
+    EXPECT_EQ(Editor(&adding.editor()).Modify->text(), QStringLiteral("添    加"));
+    EditorBench editing(EditorMode::Edit, 3);
+    editing.name = QStringLiteral("铜镜");
+    EXPECT_EQ(editing.editor().windowTitle(), QStringLiteral("修改藏品信息"));
+    EXPECT_EQ(Editor(&editing.editor()).Modify->text(), QStringLiteral("修    改"));
+    EXPECT_EQ(Editor(&editing.editor()).eCollName->text(), QStringLiteral("铜镜"));
+    EXPECT_EQ(editing.editor().itemId(), 3);
+}
+
 TEST(ItemEditor, ResizingWidensTheNameAndLengthensTheNotes) {
-    EditorBench bench(TfcollModify::addCaption());
-    TfcollModify& e = bench.editor;
-    e.show();
+    EditorBench bench(EditorMode::Add);
+    TfcollModify& w = bench.editor();
+    const Editor e(&w);
+    w.show();
     QApplication::processEvents();
-    EXPECT_EQ(e.frameGeometry().size(), QSize(719, 547));
+    EXPECT_EQ(w.frameGeometry().size(), QSize(719, 547));
     EXPECT_EQ(e.eCollName->width(), 599);
     EXPECT_EQ(e.BZ->height(), 237);
-    const QPoint gmdd = e.GMDD->mapTo(&e, QPoint());
-    const QPoint bz = e.BZ->mapTo(&e, QPoint());
-    e.resize(e.size() + QSize(100, 100));
+    const QPoint gmdd = e.GMDD->mapTo(&w, QPoint());
+    const QPoint bz = e.BZ->mapTo(&w, QPoint());
+    w.resize(w.size() + QSize(100, 100));
     QApplication::processEvents();
     EXPECT_EQ(e.eCollName->width(), 699);
     EXPECT_EQ(e.BZ->height(), 337);
-    EXPECT_EQ(e.GMDD->mapTo(&e, QPoint()), gmdd);
-    EXPECT_EQ(e.BZ->mapTo(&e, QPoint()), bz);
-    EXPECT_EQ(e.Panel3->width(), 401);
-    EXPECT_EQ(e.Panel1->height(), 49);
-    EXPECT_EQ(e.fCollModify->height(), 52);
+    EXPECT_EQ(e.GMDD->mapTo(&w, QPoint()), gmdd);
+    EXPECT_EQ(e.BZ->mapTo(&w, QPoint()), bz);
+    EXPECT_EQ(test::control<QWidget>(&w, "Panel3")->width(), 401);
+    EXPECT_EQ(test::control<QWidget>(&w, "Panel1")->height(), 49);
+    EXPECT_EQ(test::control<QWidget>(&w, "fCollModify")->height(), 52);
     e.RzBitBtn2->click();
 }
 
 TEST(ItemEditor, TextFieldsTakeAtMostAHundredCharactersAndTheNotesAnyLength) {
-    EditorBench bench(TfcollModify::addCaption());
+    EditorBench bench(EditorMode::Add);
     const QString longText(300, QChar(0x74F7));
     ModalAnswerer answers;
     answers.then([&](QWidget* widget) {
-        TfcollModify& e = *editorOf(widget);
+        const Editor e = editorOf(widget);
         for (QLineEdit* edit : {e.eCollName, e.CPBH, e.CPCC, e.GMDD}) {
             edit->clear();
             edit->insert(longText);
@@ -602,20 +673,20 @@ TEST(ItemEditor, TextFieldsTakeAtMostAHundredCharactersAndTheNotesAnyLength) {
         EXPECT_EQ(e.BZ->toPlainText().size(), 30000);
         e.RzBitBtn2->click();
     });
-    EXPECT_EQ(bench.editor.exec(), 2);
+    EXPECT_EQ(bench.editor().exec(), 2);
     ASSERT_TRUE(answers.waitDone());
 }
 
 // The limit is for typing: longer texts from the file are shown whole, and can be shortened but
 // not lengthened.
 TEST(ItemEditor, LongerTextsFromTheFileAreShownWhole) {
-    EditorBench bench(TfcollModify::editCaption());
+    EditorBench bench(EditorMode::Edit);
     const int itemId = bench.insertItem(storedValues({{QStringLiteral("CPBH"), sqlText(longCode)},
                                                       {QStringLiteral("CPCC"), sqlText(longSize)},
                                                       {QStringLiteral("GMDD"), sqlText(longPlace)},
                                                       {QStringLiteral("CPND"), sqlText(longEra)}}));
-    bench.editor.eCollName->setText(longName);
-    editAndConfirm(bench, itemId, [](TfcollModify& e) {
+    bench.name = longName;
+    editAndConfirm(bench, itemId, [](const Editor& e) {
         EXPECT_EQ(e.CPND->currentText(), longEra.left(32767));
         const std::pair<QLineEdit*, QString> shown[] = {
             {e.eCollName, longName}, {e.CPBH, longCode}, {e.CPCC, longSize}, {e.GMDD, longPlace}};
@@ -626,24 +697,24 @@ TEST(ItemEditor, LongerTextsFromTheFileAreShownWhole) {
             EXPECT_EQ(edit->text(), text) << edit->objectName().toStdString();
         }
     });
-    EXPECT_EQ(bench.editor.eCollName->text(), longName);
+    EXPECT_EQ(bench.editor().itemName(), longName);
 }
 
 // The editor's memo is the viewer's kind of control: a long note without blanks loads whole and
 // is wrapped anywhere, which lays it out at once.
 TEST(ItemEditor, LongNoteWithoutBlanksIsWrappedAnywhereAndLoadedWhole) {
-    EditorBench bench(TfcollModify::editCaption());
+    EditorBench bench(EditorMode::Edit);
     const QString note(300 * 1024, QLatin1Char('a'));
-    bench.editor.CollID =
+    bench.itemId =
         bench.insertItem(QStringLiteral("'', 1, '', '', '', 0, '', 0, '', 0, '', '%1'").arg(note));
     ModalAnswerer answers;
     answers.then([&](QWidget* widget) {
-        TfcollModify& e = *editorOf(widget);
+        const Editor e = editorOf(widget);
         EXPECT_EQ(e.BZ->wordWrapMode(), QTextOption::WrapAnywhere);
         EXPECT_EQ(e.BZ->toPlainText(), note);
-        e.reject();
+        e.window->reject();
     });
-    bench.editor.exec();
+    bench.editor().exec();
     EXPECT_TRUE(answers.waitDone());
 }
 

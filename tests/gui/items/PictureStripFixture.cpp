@@ -1,12 +1,14 @@
 #include "tests/gui/items/PictureStripFixture.h"
 
-#include "gui/widgets/BitButton.h"
 #include "core/picture/Picture.h"
 #include "gui/widgets/PictureBox.h"
+#include "tests/support/gui/Controls.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -31,10 +33,21 @@ PictureStripFixture::PictureStripFixture() : dialog_(std::make_unique<QDialog>()
     auto* layout = new QVBoxLayout(dialog_.get());
     layout->addWidget(strip_);
     dialog_->resize(300, 400);
-    strip_->setConnection(&collection.connection);
-    strip_->setCollID(7);
     dialog_->show();
     QCoreApplication::processEvents();
+    strip_->showPictures(collection.store, 7);
+}
+
+PictureBox* PictureStripFixture::box() const {
+    return control<PictureBox>(strip_, "Image1");
+}
+
+QAbstractButton* PictureStripFixture::button(const char* name) const {
+    return control<QAbstractButton>(strip_, name);
+}
+
+QListWidget* PictureStripFixture::list(const char* name) const {
+    return control<QListWidget>(strip_, name);
 }
 
 PictureStripFixture::~PictureStripFixture() = default;
@@ -52,20 +65,21 @@ void PictureStripFixture::addPicture(const QString& path, ModalAnswerer::Step af
     answerer.then(chooseFile(path));
     if (afterwards)
         answerer.then(afterwards);
-    strip_->RzBitBtn3->click();
+    button("RzBitBtn3")->click();
     answerer.waitDone();
 }
 
 QStringList PictureStripFixture::listed() const {
     QStringList names;
-    for (int row = 0; row < strip_->RzListBox1->count(); ++row)
-        names << strip_->RzListBox1->item(row)->text();
+    QListWidget* files = list("RzListBox1");
+    for (int row = 0; row < files->count(); ++row)
+        names << files->item(row)->text();
     return names;
 }
 
 void PictureStripFixture::select(int row) {
-    QListWidget* list = strip_->RzListBox1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QListWidget* files = list("RzListBox1");
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(row)).center());
 }
 
 int PictureStripFixture::rows(const QString& where) const {

@@ -10,6 +10,13 @@
 
 #include <memory>
 
+class QAbstractButton;
+class QListWidget;
+
+namespace koravel {
+class PictureBox;
+}
+
 namespace koravel::test {
 
 // The editor's picture strip inside a dialog of its own, on a new collection database, for item
@@ -20,6 +27,10 @@ public:
     ~PictureStripFixture();
 
     PictureStrip& strip() { return *strip_; }
+    // The strip's controls, by their names.
+    PictureBox* box() const;
+    QAbstractButton* button(const char* name) const;
+    QListWidget* list(const char* name) const;
 
     // Writes a picture file into the pictures folder and returns its path.
     QString pictureFile(const QString& name, const QByteArray& bytes) const;

@@ -1,7 +1,7 @@
 #include "tests/gui/items/PictureStripFixture.h"
 
 #include "tests/core/picture/PictureFixtures.h"
-#include "gui/widgets/BitButton.h"
+#include "core/store/CollectionSchema.h"
 #include "core/database/DatabaseFileCreator.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/JpegEncoder.h"
@@ -9,6 +9,7 @@
 #include "core/picture/PicturePreview.h"
 #include "gui/items/PictureOpenDialog.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,7 +77,7 @@ TEST(PictureStrip, JpegIsStoredAsTheFileItself) {
     EXPECT_EQ(storedPicture(fixture.collection, QStringLiteral("Vase.jpg")), jpeg);
     EXPECT_EQ(fixture.rows(QStringLiteral("collid=7")), 1);
     EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("Vase.jpg")});
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(64, 48));
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(64, 48));
 }
 
 TEST(PictureStrip, LargeJpegIsStoredWithAPreviewOthersWithout) {
@@ -104,7 +106,7 @@ TEST(PictureStrip, ShowingUsesThePreviewWhileItCoversTheBoxAndReadsThePictureBey
     fixture.collection.run(QStringLiteral("update pic set pic=X'") + QLatin1String(corruptJpeg.toHex()) +
                            QStringLiteral("'"));
     fixture.strip().refreshpiclist();
-    PictureBox& box = *fixture.strip().Image1;
+    PictureBox& box = *fixture.box();
     EXPECT_TRUE(box.showsPreview());
     EXPECT_EQ(box.pictureSize(), QSize(1280, 853));
     EXPECT_LE(box.image().width(), PicturePreview::bound.width());
@@ -130,11 +132,11 @@ TEST(PictureStrip, BoxLargerThanThePreviewShowsThePictureItself) {
     fixture.addPicture(fixture.pictureFile(QStringLiteral("camera.jpg"), cameraJpeg));
     resizeWindow(fixture, QSize(1600, 1400));
     fixture.strip().refreshpiclist();
-    EXPECT_FALSE(fixture.strip().Image1->showsPreview());
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
+    EXPECT_FALSE(fixture.box()->showsPreview());
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(3000, 2000));
 
     resizeWindow(fixture, QSize(300, 400)); // shrinking keeps the picture: nothing to read
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(3000, 2000));
 }
 
 TEST(PictureStrip, DamagedPreviewLeavesThePictureToBeShown) {
@@ -145,8 +147,8 @@ TEST(PictureStrip, DamagedPreviewLeavesThePictureToBeShown) {
         fixture.collection.run(QStringLiteral("update picpreview set preview=X'") +
                                QLatin1String(damage.toHex()) + QStringLiteral("'"));
         fixture.strip().refreshpiclist();
-        EXPECT_FALSE(fixture.strip().Image1->showsPreview());
-        EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
+        EXPECT_FALSE(fixture.box()->showsPreview());
+        EXPECT_EQ(fixture.box()->pictureSize(), QSize(3000, 2000));
     }
 }
 
@@ -158,7 +160,7 @@ TEST(PictureStrip, DeletingAPictureDeletesItsPreview) {
     fixture.select(0);
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
-    fixture.strip().RzBitBtn4->click();
+    fixture.button("RzBitBtn4")->click();
     ASSERT_TRUE(answerer.waitDone());
     EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("second.jpg")});
     EXPECT_EQ(previewRows(fixture.collection), 1);
@@ -170,17 +172,17 @@ TEST(PictureStrip, DatabaseWithoutPreviewsGetsThemAsItsPicturesAreShown) {
     fixture.collection.makeOld(false);
     insertPicture(fixture.collection, QStringLiteral("old.jpg"), cameraJpeg);
     fixture.strip().refreshpiclist();
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
-    EXPECT_FALSE(fixture.strip().Image1->showsPreview());
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(3000, 2000));
+    EXPECT_FALSE(fixture.box()->showsPreview());
     EXPECT_EQ(previewRows(fixture.collection), 1);
-    EXPECT_EQ(fixture.collection.version(), CollectionDatabase::version);
+    EXPECT_EQ(fixture.collection.version(), CollectionSchema::version);
 
     fixture.addPicture(fixture.pictureFile(QStringLiteral("new.jpg"), cameraJpeg));
     EXPECT_EQ(previewRows(fixture.collection), 2);
     fixture.select(1);
-    EXPECT_TRUE(fixture.strip().Image1->showsPreview());
+    EXPECT_TRUE(fixture.box()->showsPreview());
     fixture.select(0);
-    EXPECT_TRUE(fixture.strip().Image1->showsPreview());
+    EXPECT_TRUE(fixture.box()->showsPreview());
 }
 
 // What the program's encoder once did to every preview over 64 KB: at each growth of its output
@@ -232,14 +234,14 @@ TEST(PictureStrip, DamagedPreviewsAreShownAsTheirPictureAndMadeAgain) {
         fixture.collection.run(QStringLiteral("insert into picpreview (picid, preview) select id, X'") +
                                QLatin1String(c.preview.toHex()) + QStringLiteral("' from pic"));
         fixture.strip().refreshpiclist();
-        PictureBox& box = *fixture.strip().Image1;
+        PictureBox& box = *fixture.box();
         EXPECT_FALSE(box.showsPreview());
         EXPECT_EQ(box.pictureSize(), QSize(3000, 2000));
         EXPECT_LT(PictureFixtures::meanDifference(box.image(), scaledOriginal(box.image().size())), 8.0);
 
         EXPECT_NE(storedPreview(fixture.collection, QStringLiteral("vase.jpg")), c.preview);
         expectAGoodPreview(fixture.collection, QStringLiteral("vase.jpg"));
-        EXPECT_EQ(fixture.collection.version(), CollectionDatabase::version);
+        EXPECT_EQ(fixture.collection.version(), CollectionSchema::version);
         fixture.strip().refreshpiclist();
         EXPECT_TRUE(box.showsPreview());
     }
@@ -261,7 +263,7 @@ TEST(PictureStrip, MarkedDatabaseShowsItsPreviewsWithoutCheckingThemAgain) {
         fixture.collection.run(QStringLiteral("insert into picpreview (picid, preview) select id, X'") +
                                QLatin1String(preview.toHex()) + QStringLiteral("' from pic"));
         fixture.strip().refreshpiclist();
-        EXPECT_EQ(fixture.strip().Image1->showsPreview(), marked);
+        EXPECT_EQ(fixture.box()->showsPreview(), marked);
         // Unmarked, the same preview cannot be told from a damaged one: it is made again.
         EXPECT_EQ(storedPreview(fixture.collection, QStringLiteral("vase.jpg")) == preview, marked);
     }
@@ -277,7 +279,7 @@ TEST(PictureStrip, DeletingFromADatabaseWithoutPreviewsWorks) {
     fixture.strip().refreshpiclist();
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
-    fixture.strip().RzBitBtn4->click();
+    fixture.button("RzBitBtn4")->click();
     ASSERT_TRUE(answerer.waitDone());
     EXPECT_EQ(answerer.texts().size(), 1);
     EXPECT_EQ(fixture.rows(), 0);
@@ -295,7 +297,7 @@ TEST(PictureStrip, BitmapIsStoredAsAValidBmpOfTheSameImage) {
     EXPECT_EQ(declaredSize, quint32(stored.size()));
     const QImage decoded = QImage::fromData(stored, "BMP").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(decoded, image.convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(fixture.strip().Image1->image().convertToFormat(QImage::Format_RGB32), decoded);
+    EXPECT_EQ(fixture.box()->image().convertToFormat(QImage::Format_RGB32), decoded);
 }
 
 TEST(PictureStrip, KindTagFollowsTheExtensionInAnyLetterCase) {
@@ -318,8 +320,8 @@ TEST(PictureStrip, KindTagFollowsTheExtensionInAnyLetterCase) {
         fixture.addPicture(fixture.pictureFile(name, c.bytes));
         EXPECT_EQ(storedTag(fixture.collection, name), QLatin1String(c.tag));
         EXPECT_EQ(fixture.listed(), QStringList{name});
-        EXPECT_EQ(fixture.strip().RzListBox1->currentRow(), 0);
-        EXPECT_EQ(!fixture.strip().Image1->image().isNull(), c.shown);
+        EXPECT_EQ(fixture.list("RzListBox1")->currentRow(), 0);
+        EXPECT_EQ(!fixture.box()->image().isNull(), c.shown);
     }
 }
 
@@ -335,15 +337,15 @@ TEST(PictureStrip, SameNamesStayApartAndDeleteRemovesTheSelectedOne) {
     ASSERT_EQ(fixture.listed(),
               (QStringList{QStringLiteral("pot.jpg"), QStringLiteral("pot.jpg"), QStringLiteral("POT.JPG")}));
     fixture.select(1);
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(32, 16));
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(32, 16));
     fixture.select(0);
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(16, 16));
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(16, 16));
 
     fixture.select(1);
-    const QString secondId = fixture.strip().RzListBox2->item(1)->text();
+    const QString secondId = fixture.list("RzListBox2")->item(1)->text();
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
-    fixture.strip().RzBitBtn4->click();
+    fixture.button("RzBitBtn4")->click();
     ASSERT_TRUE(answerer.waitDone());
     EXPECT_EQ(answerer.texts(),
               QStringList{QStringLiteral("图片一旦删除则无法取消，\n\r您依然确定要删除这个图片吗?")});
@@ -357,7 +359,7 @@ TEST(PictureStrip, AnsweringNoKeepsThePicture) {
     fixture.addPicture(fixture.pictureFile(QStringLiteral("bowl.jpg"), PictureFixtures::jpeg(red)));
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::No);
-    fixture.strip().RzBitBtn4->click();
+    fixture.button("RzBitBtn4")->click();
     ASSERT_TRUE(answerer.waitDone());
     EXPECT_EQ(fixture.rows(), 1);
     EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("bowl.jpg")});
@@ -368,7 +370,7 @@ TEST(PictureStrip, CancelledDialogStoresNothingAndShowsThePlaceholder) {
     fixture.addPicture(QString());
     EXPECT_EQ(fixture.rows(), 0);
     EXPECT_TRUE(fixture.listed().isEmpty());
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), PictureStripFixture::placeholderSize());
+    EXPECT_EQ(fixture.box()->pictureSize(), PictureStripFixture::placeholderSize());
 }
 
 TEST(PictureStrip, DeleteWithoutPicturesAsksNothing) {
@@ -376,7 +378,7 @@ TEST(PictureStrip, DeleteWithoutPicturesAsksNothing) {
     fixture.strip().refreshpiclist();
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
-    fixture.strip().RzBitBtn4->click();
+    fixture.button("RzBitBtn4")->click();
     EXPECT_FALSE(answerer.waitDone(300));
     EXPECT_TRUE(answerer.texts().isEmpty());
 }
@@ -411,33 +413,33 @@ TEST(PictureStrip, CorruptStoredDataIsReportedAndTheStripGoesOn) {
                            if (auto* box = qobject_cast<QMessageBox*>(widget))
                                box->accept();
                        });
-    EXPECT_TRUE(fixture.strip().Image1->image().isNull());
+    EXPECT_TRUE(fixture.box()->image().isNull());
     ASSERT_EQ(fixture.listed(), (QStringList{QStringLiteral("bad.jpg"), QStringLiteral("good.jpg")}));
 
     fixture.select(1);
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), red.size());
+    EXPECT_EQ(fixture.box()->pictureSize(), red.size());
 
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
     fixture.select(0);
     ASSERT_TRUE(answerer.waitDone());
-    EXPECT_TRUE(fixture.strip().Image1->image().isNull());
+    EXPECT_TRUE(fixture.box()->image().isNull());
 }
 
 TEST(PictureStrip, PlaceholderComesFromTheProgramDirectoryWhateverTheWorkingDirectory) {
     PictureStripFixture fixture;
     ASSERT_NE(QDir::currentPath(), QCoreApplication::applicationDirPath());
     fixture.strip().refreshpiclist();
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), PictureStripFixture::placeholderSize());
+    EXPECT_EQ(fixture.box()->pictureSize(), PictureStripFixture::placeholderSize());
 
     QDir(fixture.pictures.path()).mkdir(QStringLiteral("third"));
     fixture.addPicture(fixture.pictureFile(QStringLiteral("third/cup.jpg"), PictureFixtures::jpeg(red)));
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
-    fixture.strip().RzBitBtn4->click();
+    fixture.button("RzBitBtn4")->click();
     ASSERT_TRUE(answerer.waitDone());
     EXPECT_TRUE(fixture.listed().isEmpty());
-    EXPECT_EQ(fixture.strip().Image1->pictureSize(), PictureStripFixture::placeholderSize());
+    EXPECT_EQ(fixture.box()->pictureSize(), PictureStripFixture::placeholderSize());
 }
 
 TEST(PictureOpenDialog, OffersTheFourFiltersAndMatchesAnyLetterCase) {

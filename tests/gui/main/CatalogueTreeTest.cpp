@@ -1,13 +1,15 @@
 #include "tests/gui/main/MainWindowFixture.h"
 
 #include "fuzz/TreeCommandRun.h"
-#include "gui/widgets/BitButton.h"
+#include "tests/support/gui/Controls.h"
 #include "gui/items/ItemEditor.h"
 #include "tests/core/store/StoredItem.h"
 #include "tests/support/gui/ModalAnswerer.h"
 #include "tests/support/core/Unprivileged.h"
 
 #include <QFile>
+#include <QAbstractButton>
+#include <QAction>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -43,9 +45,11 @@ void confirmEditor(ModalAnswerer& answers, const QString& name, int* shownId = n
                 return;
             }
             if (shownId != nullptr)
-                *shownId = editor->CollID;
-            editor->eCollName->setText(name);
-            editor->Modify->click();
+                *shownId = editor->itemId();
+            control<QLineEdit>(editor, "eCollName")->setText(name);
+            // The number tells the item's record apart in the viewer.
+            control<QLineEdit>(editor, "CPBH")->setText(name);
+            control<QAbstractButton>(editor, "Modify")->click();
         })
         .answer(QMessageBox::Ok);
 }
@@ -61,7 +65,7 @@ TEST(CatalogueTree, ACommittedRenameIsSavedAndAnAbandonedOneIsNot) {
         bool saved;
     };
     const auto byF2 = [](MainWindowFixture& f) { QTest::keyClick(&f.tree(), Qt::Key_F2); };
-    const auto byMenu = [](MainWindowFixture& f) { f.window().asd2->trigger(); };
+    const auto byMenu = [](MainWindowFixture& f) { f.action("asd2")->trigger(); };
     const Case cases[] = {
         {"F2, then Enter", byF2, Qt::Key_Return, true},
         {"the menu, then Enter", byMenu, Qt::Key_Return, true},
@@ -101,7 +105,7 @@ TEST(CatalogueTree, ARenameThatCannotBeSavedSaysSoAndLeavesTheFileWhole) {
     ASSERT_EQ(chmod(folder.constData(), 0555), 0);
     {
         Unprivileged asUser;
-        f.window().asd2->trigger();
+        f.action("asd2")->trigger();
         QLineEdit* editor = openNameEditor(f.tree());
         ASSERT_NE(editor, nullptr);
         editor->setText(QStringLiteral("陶瓷"));
@@ -128,17 +132,17 @@ TEST(CatalogueTree, NodesAfterTheRootGiveItNoSecondNodeThatCouldGoStale) {
     {
         ModalAnswerer answers;
         answers.answer(QMessageBox::Yes);
-        f.window().colldelete->click();
+        f.button("colldelete")->click();
         ASSERT_TRUE(answers.waitDone());
     }
     f.click(f.node({QStringLiteral("瓷器"), QStringLiteral("粉彩盘")}));
     {
         ModalAnswerer answers;
         confirmEditor(answers, QStringLiteral("粉彩花鸟盘"));
-        f.window().collEdit->click();
+        f.button("collEdit")->click();
         ASSERT_TRUE(answers.waitDone());
     }
-    EXPECT_EQ(fuzz::mirrorProblems(f.tree(), f.window().CollDoc), QStringList());
+    EXPECT_EQ(fuzz::mirrorProblems(f.tree(), f.window().catalogue()), QStringList());
     EXPECT_EQ(f.treeFile(),
               QStringLiteral(
                   "<?xml version=\"1.0\" encoding=\"gb2312\"?><CollFload Name=\"藏品目录\">"
@@ -166,7 +170,7 @@ TEST(CatalogueTree, GainingKeyboardFocusFocusesNoNode) {
             shown = box != nullptr ? box->text() : widget->windowTitle();
             widget->close();
         });
-        f.window().RzBitBtn2->click();
+        f.button("RzBitBtn2")->click();
         ASSERT_TRUE(answers.waitDone());
         EXPECT_EQ(shown, QStringLiteral("请选择一个分类"));
     }
@@ -180,7 +184,7 @@ TEST(CatalogueTree, ClickingTheItemJustAddedFocusesAndShowsIt) {
     {
         ModalAnswerer answers;
         confirmEditor(answers, QStringLiteral("青花碗"), &addedId);
-        f.window().RzBitBtn2->click();
+        f.button("RzBitBtn2")->click();
         ASSERT_TRUE(answers.waitDone());
     }
     VirtualNode* added = porcelain->lastChild();
@@ -191,11 +195,12 @@ TEST(CatalogueTree, ClickingTheItemJustAddedFocusesAndShowsIt) {
     f.click(added);
     EXPECT_EQ(f.tree().focusedNode(), added);
     EXPECT_TRUE(f.viewer().isVisible());
-    EXPECT_EQ(f.viewer().CollID, addedId);
-    EXPECT_EQ(f.viewer().eCollName->text(), QStringLiteral("青花碗"));
-    EXPECT_TRUE(f.window().collEdit->isEnabled());
-    EXPECT_TRUE(f.window().colldelete->isEnabled());
-    EXPECT_FALSE(f.window().deletefload->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(&f.viewer(), "eCollName")->text(), QStringLiteral("青花碗"));
+    EXPECT_EQ(control<QLineEdit>(&f.viewer(), "CPBH")->text(), QStringLiteral("青花碗"));
+    EXPECT_EQ(f.store().readItem(addedId)->CPBH, QStringLiteral("青花碗"));
+    EXPECT_TRUE(f.button("collEdit")->isEnabled());
+    EXPECT_TRUE(f.button("colldelete")->isEnabled());
+    EXPECT_FALSE(f.button("deletefload")->isEnabled());
 
     // Ctrl held, a click still leaves its node selected.
     const QModelIndex index = f.tree().indexOfNode(added);
@@ -209,10 +214,10 @@ TEST(CatalogueTree, ClickingTheItemJustAddedFocusesAndShowsIt) {
     QString editing;
     answers.then([&editing](QWidget* widget) {
         if (auto* editor = qobject_cast<TfcollModify*>(widget))
-            editing = editor->eCollName->text();
+            editing = control<QLineEdit>(editor, "eCollName")->text();
         widget->close();
     });
-    f.window().collEdit->click();
+    f.button("collEdit")->click();
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(editing, QStringLiteral("青花碗"));
 }
@@ -235,7 +240,7 @@ TEST(CatalogueTree, ExpandAllOnADeepCatalogueStopsAndSaysSo) {
     f.window().grab();
     // Each category here shows one node when it opens.
     EXPECT_EQ(openDepth(f.tree().rootNode(0)), VirtualStringTree::expandAllLimit);
-    EXPECT_EQ(f.window().StatusBar1->currentMessage(),
+    EXPECT_EQ(f.control<QStatusBar>("StatusBar1")->currentMessage(),
               QStringLiteral("分类太多，只展开了前 %1 个节点；其余的请逐个展开")
                   .arg(VirtualStringTree::expandAllLimit));
 }
@@ -275,7 +280,7 @@ TEST(CatalogueTree, ExpandAllOpensEveryCategoryBelowTheFocusedOne) {
         EXPECT_TRUE(f.tree().isExpanded(node));
     }
     EXPECT_FALSE(f.tree().isExpanded(madeNode(f, {QStringLiteral("庚")}))) << "not below the focused node";
-    EXPECT_TRUE(f.window().StatusBar1->currentMessage().isEmpty());
+    EXPECT_TRUE(f.control<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "tests/gui/main/MainWindowFixture.h"
 
-#include "gui/widgets/BitButton.h"
+#include "tests/support/gui/Controls.h"
 #include "gui/items/ItemEditor.h"
 #include "tests/core/store/StoredItem.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -14,8 +16,9 @@ namespace {
 
 const QString catalogue = smallCatalogue();
 
-TfcollModify* editorOf(QWidget* widget) {
-    return qobject_cast<TfcollModify*>(widget);
+// The item editor's control of that name.
+template <typename Control> Control* editorControl(QWidget* editor, const char* name) {
+    return control<Control>(editor, name);
 }
 
 // A main window whose catalogue names two items with records (and one picture) in Database.dat.
@@ -46,11 +49,14 @@ struct Opened {
 void confirmWithName(ModalAnswerer& answers, const QString& name, Opened& opened) {
     answers
         .then([name, &opened](QWidget* widget) {
-            TfcollModify& e = *editorOf(widget);
-            opened = {e.windowTitle(), e.Modify->text(), e.eCollName->text(), e.CollID};
-            e.eCollName->setText(name);
-            e.CPBH->setText(QStringLiteral("NEW-1"));
-            e.Modify->click();
+            auto* editor = qobject_cast<TfcollModify*>(widget);
+            ASSERT_NE(editor, nullptr);
+            auto* itemName = editorControl<QLineEdit>(editor, "eCollName");
+            auto* confirm = editorControl<QAbstractButton>(editor, "Modify");
+            opened = {editor->windowTitle(), confirm->text(), itemName->text(), editor->itemId()};
+            itemName->setText(name);
+            editorControl<QLineEdit>(editor, "CPBH")->setText(QStringLiteral("NEW-1"));
+            confirm->click();
         })
         .answer(QMessageBox::Ok);
 }
@@ -62,7 +68,7 @@ TEST(ItemEntries, AddingToAFocusedCategoryAppendsTheItemSelectsItAndSaves) {
     ModalAnswerer answers;
     Opened opened;
     confirmWithName(answers, QStringLiteral("青花碗"), opened);
-    c.f.window().RzBitBtn2->click();
+    c.f.button("RzBitBtn2")->click();
     ASSERT_TRUE(answers.waitDone());
 
     EXPECT_EQ(opened.caption, QStringLiteral("添加藏品信息"));
@@ -89,7 +95,7 @@ TEST(ItemEntries, AddingWithAnItemFocusedPutsTheNewItemLastInItsCategory) {
     ModalAnswerer answers;
     Opened opened;
     confirmWithName(answers, QStringLiteral("铜镜"), opened);
-    c.f.window().N8->trigger();
+    c.f.action("N8")->trigger();
     ASSERT_TRUE(answers.waitDone());
     VirtualNode* root = c.f.node({});
     // Names are not checked: two items may share one.
@@ -108,13 +114,13 @@ TEST(ItemEntries, CancellingAnAdditionLeavesTheCatalogueAndTheDatabaseAsTheyWere
     ModalAnswerer answers;
     int shownId = 0;
     answers.then([&](QWidget* widget) {
-        shownId = editorOf(widget)->CollID;
+        shownId = qobject_cast<TfcollModify*>(widget)->itemId();
         StoredItem::run(
             c.path(),
             {QStringLiteral("insert into pic (collid, FileName) values (%1, 'x.jpg')").arg(shownId)});
-        editorOf(widget)->RzBitBtn2->click();
+        editorControl<QAbstractButton>(widget, "RzBitBtn2")->click();
     });
-    c.f.window().RzBitBtn2->click();
+    c.f.button("RzBitBtn2")->click();
     ASSERT_TRUE(answers.waitDone());
     ASSERT_GT(shownId, 0);
     EXPECT_EQ(StoredItem::rows(c.path(), shownId), 0);
@@ -132,7 +138,7 @@ TEST(ItemEntries, AddingWithNothingFocusedAsksForACategory) {
     const QByteArray before = c.treeBytes();
     ModalAnswerer answers;
     answers.answer(QMessageBox::Ok);
-    c.f.window().RzBitBtn2->click();
+    c.f.button("RzBitBtn2")->click();
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("请选择一个分类")});
     EXPECT_EQ(StoredItem::rows(c.path(), 3), 0);
@@ -146,7 +152,7 @@ TEST(ItemEntries, EditingStoresTheNameAndIdInTheNodeAndTheFile) {
     ModalAnswerer answers;
     Opened opened;
     confirmWithName(answers, QStringLiteral("粉彩花鸟盘"), opened);
-    c.f.window().collEdit->click();
+    c.f.button("collEdit")->click();
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(opened.caption, QStringLiteral("修改藏品信息"));
     EXPECT_EQ(opened.button, QStringLiteral("修    改"));
@@ -169,7 +175,7 @@ TEST(ItemEntries, EditingAnItemWhoseRowIsGoneCarriesTheNewIdIntoTheCatalogue) {
     Opened opened;
     answers.answer(QMessageBox::Ok);
     confirmWithName(answers, QStringLiteral("铜镜"), opened);
-    c.f.window().N7->trigger();
+    c.f.action("N7")->trigger();
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(answers.texts(), (QStringList{QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"),
                                             QStringLiteral("成功修改藏品信息")}));
@@ -185,7 +191,7 @@ TEST(ItemEntries, RemovingAnItemOnlyOnYesAndOnlyFromTheCatalogue) {
     {
         ModalAnswerer answers;
         answers.answer(QMessageBox::No);
-        c.f.window().colldelete->click();
+        c.f.button("colldelete")->click();
         ASSERT_TRUE(answers.waitDone());
         EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("您确认要删除该藏品吗?")});
         EXPECT_EQ(c.treeBytes(), before);
@@ -194,7 +200,7 @@ TEST(ItemEntries, RemovingAnItemOnlyOnYesAndOnlyFromTheCatalogue) {
     {
         ModalAnswerer answers;
         answers.answer(QMessageBox::Yes);
-        c.f.window().asd1->trigger();
+        c.f.action("asd1")->trigger();
         ASSERT_TRUE(answers.waitDone());
     }
     EXPECT_EQ(c.f.childNames(c.f.node({QStringLiteral("瓷器")})), QStringList{QStringLiteral("青花")});
@@ -210,8 +216,8 @@ TEST(ItemEntries, EditAndRemoveDoNothingOnACategory) {
     const QByteArray before = c.treeBytes();
     ModalAnswerer answers;
     answers.answer(QMessageBox::Yes);
-    c.f.window().N7->trigger();
-    c.f.window().asd1->trigger();
+    c.f.action("N7")->trigger();
+    c.f.action("asd1")->trigger();
     answers.waitDone(200);
     EXPECT_FALSE(answers.done());
     EXPECT_EQ(c.treeBytes(), before);
@@ -231,11 +237,11 @@ TEST(ItemEntries, EditingKeepsALongNameWhole) {
     QString shown;
     answers
         .then([&shown](QWidget* widget) {
-            shown = editorOf(widget)->eCollName->text();
-            editorOf(widget)->Modify->click();
+            shown = editorControl<QLineEdit>(widget, "eCollName")->text();
+            editorControl<QAbstractButton>(widget, "Modify")->click();
         })
         .answer(QMessageBox::Ok);
-    f.window().collEdit->click();
+    f.button("collEdit")->click();
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("成功修改藏品信息")});
     EXPECT_EQ(shown, name);

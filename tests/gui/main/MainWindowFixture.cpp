@@ -3,6 +3,10 @@
 #include "core/text/Gbk.h"
 #include "core/store/CollectionDatabase.h"
 
+#include "tests/support/gui/ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
@@ -27,21 +31,30 @@ MainWindowFixture::MainWindowFixture(const QByteArray& treeBytes) {
     if (!treeBytes.isNull())
         folder_.write(QStringLiteral("tree.xml"), treeBytes);
     CollectionDatabase::createIfMissing(databasePath());
-    window_ = std::make_unique<TForm1>(TForm1::Settings{.treePath = folder_.file(QStringLiteral("tree.xml")),
-                                                        .databasePath = databasePath()});
-    viewer_ = std::make_unique<Tfcollectshow>();
-    window_->setItemViewer(viewer_.get());
-    window_->show();
+    session_ = std::make_unique<Session>(
+        Session::Files{.treePath = folder_.file(QStringLiteral("tree.xml")), .databasePath = databasePath()});
+    // A new collection has no password: the login admits the blank entry.
+    ModalAnswerer login;
+    login.then([](QWidget* dialog) { test::control<QAbstractButton>(dialog, "RzBitBtn1")->click(); });
+    session_->showMainWindow();
+    if (!login.done())
+        qFatal("the main window was shown without the login");
     settle();
 }
 
 MainWindowFixture::~MainWindowFixture() {
     // Skip the exit question: the test is over.
-    window_->hide();
-    // The viewer sits in the window's pane: it goes first.
-    viewer_.reset();
-    window_.reset();
+    window().hide();
+    session_.reset();
     settle();
+}
+
+QAbstractButton* MainWindowFixture::button(const char* name) {
+    return control<QAbstractButton>(name);
+}
+
+QAction* MainWindowFixture::action(const char* name) {
+    return control<QAction>(name);
 }
 
 VirtualNode* MainWindowFixture::node(const QStringList& path) {

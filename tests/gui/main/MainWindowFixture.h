@@ -1,19 +1,22 @@
 #pragma once
 
-#include "gui/main/MainWindow.h"
+#include "app/Session.h"
 #include "gui/tree/CollNodeData.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/items/ItemViewer.h"
 #include "tests/support/core/TempFolder.h"
+#include "tests/support/gui/Controls.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class QAbstractButton;
+class QAction;
+
 namespace koravel::test {
 
-// A main window started in a temporary collection folder.
+// The program's windows started in a temporary collection folder, the login passed.
 class MainWindowFixture {
 public:
     // Writes tree.xml (UTF-8 text, stored in GBK) unless it is null, makes a new Database.dat,
@@ -23,9 +26,16 @@ public:
     explicit MainWindowFixture(const QByteArray& treeBytes);
     ~MainWindowFixture();
 
-    TForm1& window() { return *window_; }
-    Tfcollectshow& viewer() { return *viewer_; }
-    VirtualStringTree& tree() { return *window_->CollTree; }
+    TForm1& window() { return session_->mainWindow(); }
+    Tfcollectshow& viewer() { return session_->itemViewer(); }
+    CollectionStore& store() { return session_->store(); }
+    VirtualStringTree& tree() { return *control<VirtualStringTree>("CollTree"); }
+    // A control of the main window by its name.
+    template <typename Control> Control* control(const char* name) {
+        return test::control<Control>(&window(), name);
+    }
+    QAbstractButton* button(const char* name);
+    QAction* action(const char* name);
     TempFolder& folder() { return folder_; }
     // Database.dat of the folder, made new with the window.
     QString databasePath() const { return folder_.file(QStringLiteral("Database.dat")); }
@@ -44,8 +54,7 @@ public:
 
 private:
     TempFolder folder_;
-    std::unique_ptr<TForm1> window_;
-    std::unique_ptr<Tfcollectshow> viewer_;
+    std::unique_ptr<Session> session_;
 };
 
 // The root "藏品目录" holding the category "瓷器" (with the category "青花" and the item "粉彩盘",

@@ -1,10 +1,7 @@
 #include "tests/gui/main/MainWindowFixture.h"
 
-#include "gui/widgets/BitButton.h"
-#include "core/database/DatabaseConnection.h"
-#include "core/database/DatabaseQuery.h"
+#include "gui/main/Artwork.h"
 #include "gui/widgets/Splitter.h"
-#include "core/store/Statements.h"
 #include "tests/support/gui/MainLoop.h"
 #include "tests/support/gui/ModalAnswerer.h"
 #include "tests/support/core/Unprivileged.h"
@@ -12,8 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -38,16 +38,22 @@ struct ButtonStates {
     bool deleteCategory, deleteItem, editItem;
 };
 
-ButtonStates buttons(TForm1& w) {
-    return {w.deletefload->isEnabled(), w.colldelete->isEnabled(), w.collEdit->isEnabled()};
+ButtonStates buttons(MainWindowFixture& f) {
+    return {f.button("deletefload")->isEnabled(), f.button("colldelete")->isEnabled(),
+            f.button("collEdit")->isEnabled()};
+}
+
+QImage iconImage(const QIcon& icon) {
+    return icon.pixmap(16, 16).toImage();
+}
+
+// The picture of the image list's entry that a tree node's decoration shows.
+bool showsImage(const QVariant& decoration, int imageIndex) {
+    return iconImage(decoration.value<QIcon>()) == iconImage(Artwork::imageList().at(imageIndex));
 }
 
 QLineEdit* openEditor(VirtualStringTree& tree) {
     return tree.viewport()->findChild<QLineEdit*>();
-}
-
-qint64 iconKey(const QVariant& decoration) {
-    return decoration.value<QIcon>().cacheKey();
 }
 
 // Closes the window as its close button does, inside the program's main loop, until the program
@@ -79,7 +85,7 @@ TEST(MainWindow, FirstStartShowsTheNewRootAndQuittingWithYesCreatesTreeXml) {
     VirtualNode* root = f.node({});
     const QModelIndex index = f.tree().indexOfNode(root);
     EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("藏品目录"));
-    EXPECT_EQ(iconKey(index.data(Qt::DecorationRole)), f.window().ImageList1[1].cacheKey());
+    EXPECT_TRUE(showsImage(index.data(Qt::DecorationRole), 1));
     EXPECT_FALSE(f.tree().model()->hasChildren(index));
     EXPECT_FALSE(QFile::exists(f.folder().file(QStringLiteral("tree.xml"))));
 
@@ -116,28 +122,27 @@ TEST(MainWindow, ExitQuestionKeepsTheWindowOnlyOnNo) {
 
 TEST(MainWindow, ButtonsAndMenuFollowTheKindOfTheSelectedNode) {
     MainWindowFixture f(threeLevels);
-    TForm1& w = f.window();
-    ButtonStates start = buttons(w);
+    ButtonStates start = buttons(f);
     EXPECT_FALSE(start.deleteCategory || start.deleteItem || start.editItem);
-    EXPECT_TRUE(w.RzBitBtn2->isEnabled() && w.RzBitBtn1->isEnabled() && w.RzBitBtn3->isEnabled());
+    EXPECT_TRUE(f.button("RzBitBtn2")->isEnabled() && f.button("RzBitBtn1")->isEnabled() && f.button("RzBitBtn3")->isEnabled());
     EXPECT_EQ(f.tree().popupMenu(), nullptr);
 
     f.click(f.node({QStringLiteral("瓷器")}));
-    ButtonStates category = buttons(w);
+    ButtonStates category = buttons(f);
     EXPECT_TRUE(category.deleteCategory);
     EXPECT_FALSE(category.deleteItem || category.editItem);
-    EXPECT_EQ(f.tree().popupMenu(), w.collfloadpop);
+    EXPECT_EQ(f.tree().popupMenu(), f.control<QMenu>("collfloadpop"));
 
     f.click(f.node({QStringLiteral("铜镜")}));
-    ButtonStates item = buttons(w);
+    ButtonStates item = buttons(f);
     EXPECT_FALSE(item.deleteCategory);
     EXPECT_TRUE(item.deleteItem && item.editItem);
-    EXPECT_EQ(f.tree().popupMenu(), w.collpop);
+    EXPECT_EQ(f.tree().popupMenu(), f.control<QMenu>("collpop"));
 
     // The root is a category like any other here; deleting it is refused by the command.
     f.click(f.node({}));
-    EXPECT_TRUE(w.deletefload->isEnabled());
-    EXPECT_EQ(f.tree().popupMenu(), w.collfloadpop);
+    EXPECT_TRUE(f.button("deletefload")->isEnabled());
+    EXPECT_EQ(f.tree().popupMenu(), f.control<QMenu>("collfloadpop"));
 }
 
 TEST(MainWindow, TreeIsLazyAndShowsFolderAndItemImages) {
@@ -150,13 +155,13 @@ TEST(MainWindow, TreeIsLazyAndShowsFolderAndItemImages) {
     EXPECT_EQ(porcelain->childCount(), 0) << "children are made only when their parent is expanded";
     const QModelIndex porcelainIndex = f.tree().indexOfNode(porcelain);
     EXPECT_TRUE(f.tree().model()->hasChildren(porcelainIndex));
-    EXPECT_EQ(iconKey(porcelainIndex.data(Qt::DecorationRole)), f.window().ImageList1[0].cacheKey());
+    EXPECT_TRUE(showsImage(porcelainIndex.data(Qt::DecorationRole), 0));
     f.tree().setExpanded(porcelain, true);
-    EXPECT_EQ(iconKey(porcelainIndex.data(Qt::DecorationRole)), f.window().ImageList1[1].cacheKey());
+    EXPECT_TRUE(showsImage(porcelainIndex.data(Qt::DecorationRole), 1));
     EXPECT_EQ(f.childNames(porcelain), (QStringList{QStringLiteral("青花"), QStringLiteral("粉彩盘")}));
 
     const QModelIndex item = f.tree().indexOfNode(root->child(2));
-    EXPECT_EQ(iconKey(item.data(Qt::DecorationRole)), f.window().ImageList1[2].cacheKey());
+    EXPECT_TRUE(showsImage(item.data(Qt::DecorationRole), 2));
     EXPECT_FALSE(f.tree().model()->hasChildren(item));
     EXPECT_EQ(f.data(root->child(2))->ID, 5);
     EXPECT_EQ(f.data(root->child(2))->NodeKind, CatalogueElement::ItemKind);
@@ -167,7 +172,7 @@ TEST(MainWindow, AddCategoryToFocusedCategoryPutsItFirstOpenForNaming) {
     VirtualNode* porcelain = f.node({QStringLiteral("瓷器")});
     f.node({QStringLiteral("瓷器"), QStringLiteral("青花")});
     f.click(porcelain);
-    f.window().RzBitBtn1->click();
+    f.button("RzBitBtn1")->click();
     MainWindowFixture::settle();
 
     EXPECT_EQ(f.childNames(porcelain),
@@ -194,28 +199,28 @@ TEST(MainWindow, AddCategoryToFocusedCategoryPutsItFirstOpenForNaming) {
 TEST(MainWindow, AddCategoryWithAnItemFocusedSelectsWithoutFocusOrEdit) {
     MainWindowFixture f(threeLevels);
     f.click(f.node({QStringLiteral("瓷器"), QStringLiteral("粉彩盘")}));
-    f.window().RzBitBtn1->click();
+    f.button("RzBitBtn1")->click();
     MainWindowFixture::settle();
     VirtualNode* porcelain = f.node({QStringLiteral("瓷器")});
     EXPECT_EQ(f.childNames(porcelain).first(), QStringLiteral("新建分类"));
     EXPECT_EQ(f.tree().focusedNode(), nullptr);
     EXPECT_EQ(f.tree().selectedNode(), porcelain->firstChild());
     EXPECT_EQ(openEditor(f.tree()), nullptr);
-    EXPECT_TRUE(f.window().deletefload->isEnabled()) << "the new category's selection was reported";
+    EXPECT_TRUE(f.button("deletefload")->isEnabled()) << "the new category's selection was reported";
 }
 
 TEST(MainWindow, RenameInPlaceIsForCategoriesOnly) {
     MainWindowFixture f(threeLevels);
     // Nothing focused: the menu entry does nothing.
-    f.window().asd2->trigger();
+    f.action("asd2")->trigger();
     EXPECT_EQ(openEditor(f.tree()), nullptr);
 
     f.click(f.node({QStringLiteral("铜镜")}));
-    f.window().asd2->trigger();
+    f.action("asd2")->trigger();
     EXPECT_EQ(openEditor(f.tree()), nullptr);
 
     f.click(f.node({}));
-    f.window().asd2->trigger();
+    f.action("asd2")->trigger();
     QLineEdit* editor = openEditor(f.tree());
     ASSERT_NE(editor, nullptr);
     editor->setText(QString());
@@ -231,7 +236,7 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
     {
         ModalAnswerer answers;
         answers.answer(QMessageBox::Ok);
-        f.window().deletefload->click();
+        f.button("deletefload")->click();
         ASSERT_TRUE(answers.waitDone());
         EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("抱歉，不可以删除根目录")});
     }
@@ -239,7 +244,7 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
     {
         ModalAnswerer answers;
         answers.answer(QMessageBox::No);
-        f.window().deletefload->click();
+        f.button("deletefload")->click();
         ASSERT_TRUE(answers.waitDone());
         EXPECT_EQ(answers.texts(),
                   QStringList{QStringLiteral(
@@ -252,7 +257,7 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
     {
         ModalAnswerer answers;
         answers.answer(QMessageBox::Yes);
-        f.window().N5->trigger();
+        f.action("N5")->trigger();
         ASSERT_TRUE(answers.waitDone());
     }
     EXPECT_EQ(f.childNames(f.node({})), (QStringList{QStringLiteral("空分类"), QStringLiteral("铜镜")}));
@@ -264,14 +269,14 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
 TEST(MainWindow, DeletionQuestionsAnswerNoToEnterAndEscape) {
     struct Case {
         QStringList node;
-        BitButton* TForm1::*button;
+        const char* button;
         Qt::Key key;
     };
     const Case cases[] = {
-        {{QStringLiteral("瓷器")}, &TForm1::deletefload, Qt::Key_Return},
-        {{QStringLiteral("瓷器")}, &TForm1::deletefload, Qt::Key_Escape},
-        {{QStringLiteral("铜镜")}, &TForm1::colldelete, Qt::Key_Return},
-        {{QStringLiteral("铜镜")}, &TForm1::colldelete, Qt::Key_Escape},
+        {{QStringLiteral("瓷器")}, "deletefload", Qt::Key_Return},
+        {{QStringLiteral("瓷器")}, "deletefload", Qt::Key_Escape},
+        {{QStringLiteral("铜镜")}, "colldelete", Qt::Key_Return},
+        {{QStringLiteral("铜镜")}, "colldelete", Qt::Key_Escape},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node.first().toStdString() + (c.key == Qt::Key_Return ? " Enter" : " Escape"));
@@ -284,7 +289,7 @@ TEST(MainWindow, DeletionQuestionsAnswerNoToEnterAndEscape) {
             asked = qobject_cast<QMessageBox*>(box) != nullptr;
             typeKey(box, c.key);
         });
-        (f.window().*c.button)->click();
+        f.button(c.button)->click();
         ASSERT_TRUE(answers.waitDone());
         EXPECT_TRUE(asked);
         EXPECT_NE(f.node(c.node), nullptr);
@@ -299,12 +304,12 @@ TEST(MainWindow, DeletingTheOnlySubCategoryLeavesItsParentWithoutExpandButton) {
     f.click(f.node({QStringLiteral("甲"), QStringLiteral("乙")}));
     ModalAnswerer answers;
     answers.answer(QMessageBox::Yes);
-    f.window().deletefload->click();
+    f.button("deletefload")->click();
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(parent->childCount(), 0);
     const QModelIndex index = f.tree().indexOfNode(parent);
     EXPECT_FALSE(f.tree().model()->hasChildren(index));
-    EXPECT_EQ(iconKey(index.data(Qt::DecorationRole)), f.window().ImageList1[0].cacheKey());
+    EXPECT_TRUE(showsImage(index.data(Qt::DecorationRole), 0));
 }
 
 // tree.xml cannot be written (a read-only folder): a change stays in memory, closing shows the
@@ -323,7 +328,7 @@ TEST(MainWindow, FailedSaveKeepsTheWindowOpenAndTheFileWhole) {
         QString changeError;
         ModalAnswerer deleting;
         deleting.answer(QMessageBox::Yes).then(errorBox(changeError));
-        f.window().colldelete->click();
+        f.button("colldelete")->click();
         ASSERT_TRUE(deleting.waitDone());
         EXPECT_TRUE(changeError.startsWith(QStringLiteral("无法保存“%1”").arg(tree)))
             << changeError.toStdString();
@@ -378,7 +383,8 @@ TEST(MainWindow, YesToEndingWithoutSavingEndsTheProgramAndLeavesTheFile) {
 TEST(MainWindow, ATreeXmlThatDoesNotParseLeavesTheTreeEmptyAndTheFileUntouched) {
     TempFolder folder;
     folder.write(QStringLiteral("tree.xml"), QByteArray("<CollFload Name=\"x\">"));
-    TForm1 window({.treePath = folder.file(QStringLiteral("tree.xml"))});
+    CollectionStore store(folder.file(QStringLiteral("Database.dat")));
+    TForm1 window(store, {.treePath = folder.file(QStringLiteral("tree.xml"))});
     QString error;
     ModalAnswerer answers;
     answers.then(errorBox(error));
@@ -387,8 +393,8 @@ TEST(MainWindow, ATreeXmlThatDoesNotParseLeavesTheTreeEmptyAndTheFileUntouched) 
     EXPECT_TRUE(error.startsWith(QStringLiteral("无法读取“%1”").arg(folder.file(QStringLiteral("tree.xml")))))
         << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("Line: 1"))) << error.toStdString();
-    EXPECT_EQ(window.CollTree->rootNodeCount(), 0);
-    EXPECT_TRUE(window.deletefload->isEnabled()) << "the rest of the start-up was skipped";
+    EXPECT_EQ(control<VirtualStringTree>(&window, "CollTree")->rootNodeCount(), 0);
+    EXPECT_TRUE(control<QAbstractButton>(&window, "deletefload")->isEnabled()) << "the rest of the start-up was skipped";
 
     ModalAnswerer quit;
     quit.answer(QMessageBox::Yes);
@@ -440,7 +446,8 @@ TEST(MainWindow, ATreeXmlThatIsNoFileLeavesTheTreeEmptyAndNothingWritten) {
         TempFolder folder;
         const QString tree = folder.file(QStringLiteral("tree.xml"));
         c.make(folder, tree);
-        TForm1 window({.treePath = tree});
+        CollectionStore store(folder.file(QStringLiteral("Database.dat")));
+        TForm1 window(store, {.treePath = tree});
         QString error;
         ModalAnswerer answers;
         answers.then(errorBox(error));
@@ -448,7 +455,7 @@ TEST(MainWindow, ATreeXmlThatIsNoFileLeavesTheTreeEmptyAndNothingWritten) {
         ASSERT_TRUE(answers.waitDone());
         EXPECT_TRUE(error.startsWith(QStringLiteral("无法读取“%1”").arg(tree))) << error.toStdString();
         EXPECT_TRUE(error.contains(c.said)) << error.toStdString();
-        EXPECT_EQ(window.CollTree->rootNodeCount(), 0);
+        EXPECT_EQ(control<VirtualStringTree>(&window, "CollTree")->rootNodeCount(), 0);
 
         ModalAnswerer quit;
         quit.answer(QMessageBox::Yes);
@@ -478,7 +485,7 @@ TEST(MainWindow, RightClickSelectsTheNodeAndShowsTheMenuOfItsKind) {
     QApplication::sendEvent(f.tree().viewport(), &menuEvent);
     MainWindowFixture::settle();
     EXPECT_EQ(f.tree().focusedNode(), item);
-    EXPECT_EQ(shown, f.window().collpop);
+    EXPECT_EQ(shown, f.control<QMenu>("collpop"));
 }
 
 } // namespace
@@ -520,7 +527,7 @@ namespace {
 
 TEST(MainWindow, TheSplitterHotSpotCollapsesAndRestoresTheLeftPane) {
     MainWindowFixture f;
-    Splitter& splitter = *f.window().RzSplitter1;
+    Splitter& splitter = *f.control<Splitter>("RzSplitter1");
     const int width = splitter.sizes().value(0);
     EXPECT_GT(width, 0);
     QSplitterHandle* bar = splitter.handle(1);
@@ -540,43 +547,51 @@ namespace {
 
 TEST(MainWindow, TheViewerFillsTheRightPaneForTheFocusedItemOnly) {
     MainWindowFixture f(threeLevels);
-    {
-        // Item 5, 铜镜, is the fifth record.
-        DatabaseConnection connection(f.databasePath());
-        DatabaseQuery query(connection);
-        for (int i = 0; i < 5; ++i) {
-            Statements::itemRead(query, 0);
-            query.open();
-            Statements::itemPlaceholder(query);
-        }
-        Statements::itemWrite(query, 5);
-        query.open();
-        query.edit();
-        query.writeText(QStringLiteral("CPBH"), QStringLiteral("TJ-5"));
-        query.post();
-    }
+    // Item 5, 铜镜, is the fifth record.
+    for (int i = 0; i < 5; ++i)
+        f.store().addPlaceholderItem();
+    ItemRecord record;
+    record.CPBH = QStringLiteral("TJ-5");
+    f.store().writeItem(5, record);
     Tfcollectshow& viewer = f.viewer();
     EXPECT_FALSE(viewer.isVisible());
+    auto* name = control<QLineEdit>(&viewer, "eCollName");
+    auto* number = control<QLineEdit>(&viewer, "CPBH");
 
     f.click(f.node({QStringLiteral("铜镜")}));
     EXPECT_TRUE(viewer.isVisible());
-    EXPECT_EQ(viewer.parentWidget(), f.window().RzPanel1);
-    EXPECT_EQ(viewer.geometry(), f.window().RzPanel1->rect());
-    EXPECT_FALSE(f.window().Image1->isVisible());
-    EXPECT_EQ(viewer.CollID, 5);
-    EXPECT_EQ(viewer.eCollName->text(), QStringLiteral("铜镜"));
-    EXPECT_EQ(viewer.CPBH->text(), QStringLiteral("TJ-5"));
+    EXPECT_EQ(viewer.parentWidget(), f.control<QWidget>("RzPanel1"));
+    EXPECT_EQ(viewer.geometry(), f.control<QWidget>("RzPanel1")->rect());
+    EXPECT_FALSE(f.control<QLabel>("Image1")->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("铜镜"));
+    EXPECT_EQ(number->text(), QStringLiteral("TJ-5"));
 
     // Another item: shown afresh; its record is missing, so its fields are empty.
     f.click(f.node({QStringLiteral("瓷器"), QStringLiteral("粉彩盘")}));
     EXPECT_TRUE(viewer.isVisible());
-    EXPECT_EQ(viewer.CollID, 3);
-    EXPECT_EQ(viewer.eCollName->text(), QStringLiteral("粉彩盘"));
-    EXPECT_EQ(viewer.CPBH->text(), QString());
+    EXPECT_EQ(name->text(), QStringLiteral("粉彩盘"));
+    EXPECT_EQ(number->text(), QString());
 
     f.click(f.node({QStringLiteral("空分类")}));
     EXPECT_FALSE(viewer.isVisible());
-    EXPECT_TRUE(f.window().Image1->isVisible());
+    EXPECT_TRUE(f.control<QLabel>("Image1")->isVisible());
+}
+
+// Every control and menu entry the main window's contract names, of its kind. The item viewer
+// is not in the right-hand pane yet: it has names of its own there.
+TEST(MainWindow, HasEveryControlOfItsContract) {
+    const NamedControl contract[] = {
+        {"QWidget", "Panel1"},           {"QAbstractButton", "RzBitBtn2"}, {"QAbstractButton", "RzBitBtn1"},
+        {"QAbstractButton", "deletefload"}, {"QWidget", "Panel2"},          {"QAbstractButton", "RzBitBtn3"},
+        {"QAbstractButton", "colldelete"}, {"QAbstractButton", "collEdit"}, {"QSplitter", "RzSplitter1"},
+        {"QTreeView", "CollTree"},       {"QWidget", "RzPanel1"},           {"QLabel", "Image1"},
+        {"QStatusBar", "StatusBar1"},    {"QMenu", "collfloadpop"},         {"QAction", "N8"},
+        {"QAction", "asd2"},             {"QAction", "N5"},                 {"QAction", "N6"},
+        {"QMenu", "collpop"},            {"QAction", "N7"},                 {"QAction", "asd1"},
+    };
+    MainWindowFixture f(threeLevels);
+    EXPECT_EQ(f.window().objectName(), QStringLiteral("Form1"));
+    EXPECT_EQ(missingControls(&f.window(), contract), QString());
 }
 
 } // namespace

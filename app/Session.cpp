@@ -1,0 +1,39 @@
+#include "app/Session.h"
+
+#include "core/collection/StartupFolder.h"
+#include "core/store/CollectionDatabase.h"
+#include "gui/access/LoginDialog.h"
+#include "gui/access/PasswordDialog.h"
+#include "gui/main/Artwork.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace koravel {
+
+Session::Session(Files files)
+    : store_(files.databasePath), Form1(store_, {.treePath = files.treePath,
+                                                 .accessGate =
+                                                     [this] {
+                                                         fLogin->exec();
+                                                         return fLogin->accessGranted();
+                                                     },
+                                                 .passwordChange = [this] { fchangepas->exec(); }}) {
+    Form1.setItemViewer(&fcollectshow);
+    fLogin = std::make_unique<TfLogin>(store_, TfLogin::Settings{Artwork::emblem().pixmap(41, 41), files.keyPath});
+    fchangepas = std::make_unique<Tfchangepas>(store_, Tfchangepas::Settings{files.keyPath});
+}
+
+Session::~Session() = default;
+
+Session::Files Session::ofStartupFolder() {
+    return {.treePath = StartupFolder::file(QStringLiteral("tree.xml")), .databasePath = CollectionDatabase::path()};
+}
+
+void Session::showMainWindow() {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        Form1.move(screen->availableGeometry().center() - Form1.rect().center());
+    Form1.show();
+}
+
+} // namespace koravel
