@@ -220,7 +220,6 @@ void CollectionStore::writePreview(qint64 pictureId, const QByteArray& preview) 
 }
 
 QString CollectionStore::passwordCode() {
-    schema();
     DatabaseQuery query(connection_);
     setStatement(query, passwordRow());
     query.open();
@@ -228,7 +227,6 @@ QString CollectionStore::passwordCode() {
 }
 
 void CollectionStore::setPasswordCode(const QString& code) {
-    schema();
     Transaction transaction(connection_);
     DatabaseQuery query(connection_);
     setStatement(query, passwordRow());

@@ -18,9 +18,10 @@ namespace koravel {
 // transaction of its own, so that it takes effect whole or not at all; a caller that composes
 // several operations into one change opens a Transaction on connection() around them.
 //
-// The connection opens at the first operation, which brings a database made by an earlier
-// version up to date (CollectionSchema). Every operation throws Error for a failure of the
-// database, naming the file.
+// The connection opens at the first operation. The first operation on records or pictures brings
+// a database made by an earlier version up to date (CollectionSchema); the password code is read
+// and set without that, so that a look at it changes nothing. Every operation throws Error for a
+// failure of the database, naming the file.
 class CollectionStore {
 public:
     // `path` is Database.dat's absolute path. The file is never created (see DatabaseConnection).

@@ -66,7 +66,7 @@ Editor editorOf(QWidget* widget) {
 // An editor as the item commands make it, on a new collection database: made at its first use,
 // for the item and name set by then.
 struct EditorBench {
-    explicit EditorBench(EditorMode mode, int itemId = 0) : mode(mode), itemId(itemId) {}
+    explicit EditorBench(EditorMode opening, int item = 0) : mode(opening), itemId(item) {}
     TfcollModify& editor() {
         if (!editor_)
             editor_ = std::make_unique<TfcollModify>(collection.store, mode, itemId, name);
