@@ -55,7 +55,7 @@ void openAndPaint(const QString& treePath) {
     QCoreApplication::processEvents();
     form.grab();
     VirtualNode* root = treeOf(form).rootNode(0);
-    if (root == nullptr || !root->isExpanded() || root->childCount() == 0)
+    if (root == nullptr || !treeOf(form).isExpanded(root) || root->childCount() == 0)
         throw std::runtime_error("the catalogue's root did not open");
 }
 

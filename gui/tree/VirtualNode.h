@@ -22,7 +22,8 @@ struct NodeDataType {
 };
 
 // A node of a VirtualStringTree. Nodes are made in blocks, all the children of one node at once,
-// when their parent is first expanded; they live until their parent's children are deleted.
+// when the view first fetches its parent's children; they live until their parent's children are
+// deleted.
 class VirtualNode {
 public:
     VirtualNode() = default;
@@ -44,9 +45,6 @@ public:
 
     bool isInitialized() const { return initialized_; }
     bool hasChildrenMark() const { return hasChildren_; }
-    bool isExpanded() const { return expanded_; }
-    // Marked expanded while it was initialised, and not yet opened.
-    bool isExpandPending() const { return expandPending_; }
 
     void* data() const { return record_; }
     template <typename Record> Record* dataAs() const { return static_cast<Record*>(record_); }
@@ -61,8 +59,6 @@ private:
     bool initialized_ = false;
     bool hasChildren_ = false;
     bool childrenCounted_ = false;
-    bool expanded_ = false;
-    bool expandPending_ = false;
 
     // All children and their records live in two blocks owned by the parent.
     std::unique_ptr<VirtualNode[]> children_;

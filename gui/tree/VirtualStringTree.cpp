@@ -34,16 +34,21 @@ public:
 
 VirtualStringTree::VirtualStringTree(QWidget* parent)
     : QTreeView(parent), model_(new VirtualTreeModel(this)) {
+    // The model calls these while the view paints or lays out, too: a failure there is kept for
+    // one error box once the view is done (recordFailure), never shown from inside.
     VirtualTreeModel::Handlers handlers;
     handlers.initNode = [this](VirtualNode* node) {
-        guard([&] {
+        recordFailure([&] {
             if (OnInitNode)
                 OnInitNode(node->parent(), node);
         });
+        // Only the tree's own calls open a node that asked for it (initializeNode).
+        if (!initializingForTree_)
+            expandWhenInitialized_ = nullptr;
     };
     handlers.countChildren = [this](VirtualNode* node) {
         int count = node->childCount();
-        guard([&] {
+        recordFailure([&] {
             if (OnInitChildren)
                 OnInitChildren(node, count);
         });
@@ -51,7 +56,7 @@ VirtualStringTree::VirtualStringTree(QWidget* parent)
     };
     handlers.text = [this](VirtualNode* node, int column) {
         QString text;
-        guard([&] {
+        recordFailure([&] {
             if (OnGetText)
                 OnGetText(node, column, text);
         });
@@ -60,7 +65,7 @@ VirtualStringTree::VirtualStringTree(QWidget* parent)
     handlers.image = [this](VirtualNode* node, int column) -> QVariant {
         int imageIndex = -1;
         bool ghosted = false;
-        guard([&] {
+        recordFailure([&] {
             if (OnGetImageIndex)
                 OnGetImageIndex(node, column, ghosted, imageIndex);
         });
@@ -68,6 +73,7 @@ VirtualStringTree::VirtualStringTree(QWidget* parent)
             return {};
         return images_.at(imageIndex);
     };
+    // A rename is committed by the user, outside any painting.
     handlers.newText = [this](VirtualNode* node, int column, const QString& text) {
         guard([&] {
             if (OnNewText)
@@ -86,18 +92,10 @@ VirtualStringTree::VirtualStringTree(QWidget* parent)
     setAllColumnsShowFocus(true);
     setMouseTracking(true);
 
-    // A node marked expanded while it was initialised, which can happen while the view paints,
-    // opens once the view is done.
-    connect(model_, &VirtualTreeModel::expansionRequested, this, [this](const QModelIndex& index) {
-        const QPersistentModelIndex pending(index);
-        QMetaObject::invokeMethod(
-            this,
-            [this, pending] {
-                if (pending.isValid())
-                    openPending(nodeOfIndex(pending));
-            },
-            Qt::QueuedConnection);
-    });
+    const auto rowsChanged = [this] { failureShown_ = false; };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(this, &QTreeView::expanded, this, &VirtualStringTree::onExpanded);
     connect(this, &QTreeView::collapsed, this, &VirtualStringTree::onCollapsed);
 }
@@ -130,11 +128,8 @@ void VirtualStringTree::setRootNodeCount(int count) {
         QSignalBlocker quiet(selectionModel());
         model_->setRootNodeCount(count);
     }
-    for (int i = 0; i < model_->rootNodeCount(); ++i) {
-        VirtualNode* node = model_->rootNode(i);
-        model_->ensureInitialized(node);
-        openPending(node);
-    }
+    for (int i = 0; i < model_->rootNodeCount(); ++i)
+        initializeNode(model_->rootNode(i));
 }
 
 int VirtualStringTree::rootNodeCount() const {
@@ -164,13 +159,12 @@ void VirtualStringTree::setHasChildren(VirtualNode* node, bool hasChildren) {
 
 void VirtualStringTree::setExpanded(VirtualNode* node, bool expanded) {
     if (!expanded) {
-        model_->setExpandedMark(node, false);
         collapse(indexOfNode(node));
         return;
     }
-    // Marked while the node is initialised (perhaps while the view paints): it opens afterwards.
+    // Asked while the node is initialised: it opens once that is done.
     if (model_->isInitializing()) {
-        model_->setExpandedMark(node, true);
+        expandWhenInitialized_ = node;
         return;
     }
     initializeNode(node);
@@ -178,14 +172,13 @@ void VirtualStringTree::setExpanded(VirtualNode* node, bool expanded) {
     // mark opens empty, as the root of a new catalogue does.
     if (node->hasChildrenMark() && model_->ensureChildren(node) == 0)
         return;
-    model_->setExpandedMark(node, true);
     expandingFromCode_ = true;
     expand(indexOfNode(node));
     expandingFromCode_ = false;
 }
 
 bool VirtualStringTree::isExpanded(VirtualNode* node) const {
-    return node->isExpanded();
+    return QTreeView::isExpanded(indexOfNode(node));
 }
 
 bool VirtualStringTree::expandSubtree(VirtualNode* node) {
@@ -209,31 +202,26 @@ bool VirtualStringTree::expandSubtree(VirtualNode* node) {
     return true;
 }
 
-void VirtualStringTree::openPending(VirtualNode* node) {
-    if (node == nullptr || !node->expandPending_)
-        return;
-    node->expandPending_ = false;
-    setExpanded(node, true);
-}
-
 void VirtualStringTree::onExpanded(const QModelIndex& index) {
     VirtualNode* node = nodeOfIndex(index);
     if (node == nullptr)
         return;
-    if (expandingFromCode_)
-        return;
+    // The view fetches the children itself unless it lays out later; then they come now.
+    if (model_->canFetchMore(index))
+        model_->fetchMore(index);
     // The view offers to expand every node it has not seen initialised; one that turns out to
     // have no children stays collapsed.
-    if (model_->ensureChildren(node) == 0) {
+    if (!expandingFromCode_ && node->childCount() == 0) {
         collapse(index);
         return;
     }
-    model_->setExpandedMark(node, true);
+    // Its image is the open folder now.
+    model_->nodeChanged(node);
 }
 
 void VirtualStringTree::onCollapsed(const QModelIndex& index) {
     if (VirtualNode* node = nodeOfIndex(index))
-        model_->setExpandedMark(node, false);
+        model_->nodeChanged(node);
 }
 
 bool VirtualStringTree::isInSubtree(const QModelIndex& index, VirtualNode* ancestor) const {
@@ -293,8 +281,24 @@ bool VirtualStringTree::edit(const QModelIndex& index, EditTrigger trigger, QEve
     return allowed && QTreeView::edit(index, trigger, event);
 }
 
-void VirtualStringTree::initializeNode(VirtualNode* node) const {
+void VirtualStringTree::initializeNode(VirtualNode* node) {
+    if (node == nullptr || node->isInitialized())
+        return;
+    initializingForTree_ = true;
     model_->ensureInitialized(node);
+    initializingForTree_ = false;
+    if (expandWhenInitialized_ == node) {
+        expandWhenInitialized_ = nullptr;
+        setExpanded(node, true);
+    }
+}
+
+void VirtualStringTree::showRecordedFailure() {
+    const QString failure = std::exchange(failure_, QString());
+    if (failure.isEmpty())
+        return;
+    failureShown_ = true;
+    showErrorBox(failure);
 }
 
 void VirtualStringTree::focusInEvent(QFocusEvent* event) {
@@ -427,7 +431,8 @@ void VirtualStringTree::drawBranches(QPainter* painter, const QRect& rect, const
         const bool hasNext = level.row() + 1 < model()->rowCount(level.parent());
         painter->setPen(dots);
         if (first) {
-            initializeNode(nodeOfIndex(level));
+            // Painting: the node's record only, nothing that would change the rows.
+            model_->ensureInitialized(nodeOfIndex(level));
             painter->drawLine(midX, level.row() == 0 && !level.parent().isValid() ? midY : rect.top(), midX,
                               hasNext ? rect.bottom() : midY);
             painter->drawLine(midX, midY, column + step - 2, midY);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/tree/VirtualNode.h"
+#include "gui/widgets/ErrorGuard.h"
 
 #include <QIcon>
 #include <QList>
@@ -17,6 +18,12 @@ class VirtualTreeModel;
 // A virtual string tree over QTreeView: the tree holds one record per node and asks its event
 // handlers for everything else. Nodes are made only when their parent is first expanded and
 // initialised (their record filled) only when first painted, expanded, selected or edited.
+//
+// The handlers the model calls (initialising a node, counting its children, its text and image)
+// may run while the view paints: an exception from one of them is not shown from inside. The
+// first one is kept, and shown in one error box once the event loop is back, however many nodes
+// failed meanwhile. The rows then shown failing again as they are painted again is no news: the
+// next box comes once rows have come or gone.
 //
 // Focus and selection are distinct: the focused node is the view's current index, the selection
 // its selection model (single selection). Selecting from code leaves the focus where it is; an
@@ -64,7 +71,9 @@ public:
 
     // Marks whether a node shows an expand button and counts its children when expanded.
     void setHasChildren(VirtualNode* node, bool hasChildren);
-    // Marks a node expanded; called while the node is initialised, it opens once that is done.
+    // Expands or collapses a node. Asked from OnInitNode while the tree initialises the node of
+    // its own accord (setRootNodeCount, initializeNode), the node opens once that is done; a node
+    // initialised because the view paints it does not open from its initialisation.
     void setExpanded(VirtualNode* node, bool expanded);
     bool isExpanded(VirtualNode* node) const;
     // Expands the node and the nodes below it, in tree order, until expandAllLimit nodes have come
@@ -78,7 +87,7 @@ public:
     // Starts an in-place edit: moves the focus to the node, then asks OnEditing.
     bool editNode(VirtualNode* node, int column);
     // Fills the node's record if that has not happened yet.
-    void initializeNode(VirtualNode* node) const;
+    void initializeNode(VirtualNode* node);
 
     QModelIndex indexOfNode(VirtualNode* node) const;
     VirtualNode* nodeOfIndex(const QModelIndex& index) const;
@@ -100,20 +109,39 @@ protected:
 
 private:
     void ensureDataType();
-    void openPending(VirtualNode* node);
     void onExpanded(const QModelIndex& index);
     void onCollapsed(const QModelIndex& index);
     void report(VirtualNode* node);
     bool isInSubtree(const QModelIndex& index, VirtualNode* ancestor) const;
+    // Runs a handler for the model; see the class comment.
+    template <typename Handler> void recordFailure(Handler&& handler);
+    void showRecordedFailure();
 
     VirtualTreeModel* model_;
     QList<QIcon> images_;
     QPointer<QMenu> popupMenu_;
     bool dataTypeAsked_ = false;
     bool expandingFromCode_ = false;
+    bool initializingForTree_ = false;
+    VirtualNode* expandWhenInitialized_ = nullptr;
+    // The first failure of a handler since the last error box; empty when there was none.
+    QString failure_;
+    // A box was shown, and the rows have not changed since.
+    bool failureShown_ = false;
     // Counts selection changes, so that a click can tell whether it changed the selection.
     int selectionChanges_ = 0;
     QPersistentModelIndex hot_;
 };
+
+template <typename Handler> void VirtualStringTree::recordFailure(Handler&& handler) {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        if (failureShown_ || !failure_.isEmpty())
+            return;
+        failure_ = currentExceptionMessage();
+        QMetaObject::invokeMethod(this, &VirtualStringTree::showRecordedFailure, Qt::QueuedConnection);
+    }
+}
 
 } // namespace koravel

@@ -54,16 +54,13 @@ void VirtualTreeModel::ensureInitialized(VirtualNode* node) const {
     // Marked first: a handler that reads the node again must not start a second initialisation.
     node->initialized_ = true;
     initializing_ = true;
-    node->expanded_ = false;
     if (handlers_.initNode)
         handlers_.initNode(node);
     initializing_ = false;
-    // A node marked expanded while it was initialised opens as soon as the view can take it.
-    if (node->expanded_) {
-        node->expanded_ = false;
-        node->expandPending_ = true;
-        emit expansionRequested(indexOf(node));
-    }
+}
+
+bool VirtualTreeModel::childrenToFetch(VirtualNode* node) const {
+    return !node->initialized_ || (node->hasChildren_ && !node->childrenCounted_);
 }
 
 int VirtualTreeModel::ensureChildren(VirtualNode* node) {
@@ -89,7 +86,6 @@ void VirtualTreeModel::deleteChildren(VirtualNode* node) {
         endRemoveRows();
     }
     node->childrenCounted_ = false;
-    node->expanded_ = false;
 }
 
 void VirtualTreeModel::setHasChildrenMark(VirtualNode* node, bool mark) {
@@ -98,14 +94,6 @@ void VirtualTreeModel::setHasChildrenMark(VirtualNode* node, bool mark) {
     node->hasChildren_ = mark;
     if (!mark)
         node->childrenCounted_ = false;
-    if (!initializing_)
-        nodeChanged(node);
-}
-
-void VirtualTreeModel::setExpandedMark(VirtualNode* node, bool expanded) {
-    if (node->expanded_ == expanded)
-        return;
-    node->expanded_ = expanded;
     if (!initializing_)
         nodeChanged(node);
 }
@@ -159,6 +147,16 @@ bool VirtualTreeModel::hasChildren(const QModelIndex& parent) const {
     if (!node->initialized_)
         return true;
     return node->childCount_ > 0 || (node->hasChildren_ && !node->childrenCounted_);
+}
+
+bool VirtualTreeModel::canFetchMore(const QModelIndex& parent) const {
+    VirtualNode* node = nodeOf(parent);
+    return node != nullptr && childrenToFetch(node);
+}
+
+void VirtualTreeModel::fetchMore(const QModelIndex& parent) {
+    if (VirtualNode* node = nodeOf(parent))
+        ensureChildren(node);
 }
 
 QVariant VirtualTreeModel::data(const QModelIndex& index, int role) const {

@@ -9,8 +9,9 @@
 namespace koravel {
 
 // The item model behind VirtualStringTree: a tree of VirtualNode whose nodes are made only when
-// their parent is expanded and whose records are filled only when a node is first needed.
-// Every question about a node's looks goes to the tree's event handlers.
+// the view fetches their parent's children (canFetchMore and fetchMore, as a view does when it
+// expands a node), and whose records are filled only when a node is first needed. Every question
+// about a node's looks goes to the tree's event handlers.
 class VirtualTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -40,11 +41,13 @@ public:
     // Counts and makes the children of a node marked as having children, once. A count of 0
     // removes the mark. Returns the number of children the node has afterwards.
     int ensureChildren(VirtualNode* node);
+    // Whether ensureChildren() has work to do: the node is not initialised yet, or it is marked as
+    // having children that are not counted yet.
+    bool childrenToFetch(VirtualNode* node) const;
     // Deletes all children of a node with their records.
     void deleteChildren(VirtualNode* node);
 
     void setHasChildrenMark(VirtualNode* node, bool mark);
-    void setExpandedMark(VirtualNode* node, bool expanded);
     void nodeChanged(VirtualNode* node);
 
     VirtualNode* nodeOf(const QModelIndex& index) const;
@@ -55,14 +58,12 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-signals:
-    // A node was marked expanded while it was being initialised.
-    void expansionRequested(const QModelIndex& index) const;
 
 private:
     void makeChildren(VirtualNode* node, int count);

@@ -18,18 +18,22 @@ void showErrorBox(const QString& message) {
     MessageBox::error(errorBoxText(message));
 }
 
-void showCurrentException() {
+QString currentExceptionMessage() {
     try {
         throw;
     } catch (const Error& error) {
-        showErrorBox(error.message());
+        return error.message();
     } catch (const std::bad_alloc&) {
-        showErrorBox(QStringLiteral("内存不足"));
+        return QStringLiteral("内存不足");
     } catch (const std::exception& error) {
-        showErrorBox(QString::fromLocal8Bit(error.what()));
+        return QString::fromLocal8Bit(error.what());
     } catch (...) {
-        showErrorBox(QStringLiteral("未知错误"));
+        return QStringLiteral("未知错误");
     }
+}
+
+void showCurrentException() {
+    showErrorBox(currentExceptionMessage());
 }
 
 } // namespace koravel

@@ -15,6 +15,10 @@ QString errorBoxText(const QString& message);
 // Shows the application's error box: title "Koravel", critical icon, errorBoxText(message).
 void showErrorBox(const QString& message);
 
+// The message of whatever exception is in flight, as the error box shows it. Must be called from
+// a catch block.
+QString currentExceptionMessage();
+
 // Shows the error box for whatever exception is in flight. Must be called from a catch block.
 void showCurrentException();
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -223,9 +224,9 @@ TEST(CatalogueTree, ClickingTheItemJustAddedFocusesAndShowsIt) {
 }
 
 // The number of categories open from the node down the first child of each.
-int openDepth(VirtualNode* node) {
+int openDepth(VirtualStringTree& tree, VirtualNode* node) {
     int depth = 0;
-    for (; node != nullptr && node->isExpanded(); node = node->firstChild())
+    for (; node != nullptr && tree.isExpanded(node); node = node->firstChild())
         ++depth;
     return depth;
 }
@@ -239,7 +240,7 @@ TEST(CatalogueTree, ExpandAllOnADeepCatalogueStopsAndSaysSo) {
     MainWindowFixture::settle();
     f.window().grab();
     // Each category here shows one node when it opens.
-    EXPECT_EQ(openDepth(f.tree().rootNode(0)), VirtualStringTree::expandAllLimit);
+    EXPECT_EQ(openDepth(f.tree(), f.tree().rootNode(0)), VirtualStringTree::expandAllLimit);
     EXPECT_EQ(f.control<QStatusBar>("StatusBar1")->currentMessage(),
               QStringLiteral("分类太多，只展开了前 %1 个节点；其余的请逐个展开")
                   .arg(VirtualStringTree::expandAllLimit));
@@ -281,6 +282,54 @@ TEST(CatalogueTree, ExpandAllOpensEveryCategoryBelowTheFocusedOne) {
     }
     EXPECT_FALSE(f.tree().isExpanded(madeNode(f, {QStringLiteral("庚")}))) << "not below the focused node";
     EXPECT_TRUE(f.control<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
+}
+
+// Qt's own checks of an item model, over the catalogue's tree through the commands that change
+// its rows: expand-all, a category added and named, an item added and one removed, a category
+// deleted. A broken rule ends the test program.
+TEST(CatalogueTree, TheTreeModelKeepsQtsRulesForItemModels) {
+    MainWindowFixture f(QStringLiteral("<CollFload Name=\"根\"><CollFload Name=\"甲\"><CollFload Name=\"乙\">"
+                                       "<Coll Name=\"丁\" ID=\"1\"/></CollFload></CollFload>"
+                                       "<CollFload Name=\"庚\"><Coll Name=\"辛\" ID=\"3\"/></CollFload>"
+                                       "<Coll Name=\"壬\" ID=\"4\"/></CollFload>"));
+    QAbstractItemModelTester tester(f.tree().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The view fetches what it opens. Fetching itself, the tester would do it from inside its
+    // own look at rows just inserted, and take the rows it fetched for a change within a change.
+    tester.setUseFetchMore(false);
+    f.click(f.node({QStringLiteral("甲")}));
+    QTest::keyClick(&f.tree(), Qt::Key_Asterisk);
+    MainWindowFixture::settle();
+    f.action("N6")->trigger();
+    QLineEdit* name = openNameEditor(f.tree());
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("新名"));
+    QTest::keyClick(name, Qt::Key_Return);
+    MainWindowFixture::settle();
+    {
+        ModalAnswerer answers;
+        confirmEditor(answers, QStringLiteral("癸"));
+        f.click(f.node({QStringLiteral("庚")}));
+        f.button("RzBitBtn2")->click();
+        ASSERT_TRUE(answers.waitDone());
+    }
+    {
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Yes);
+        f.click(f.node({QStringLiteral("庚"), QStringLiteral("辛")}));
+        f.button("colldelete")->click();
+        ASSERT_TRUE(answers.waitDone());
+    }
+    {
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Yes);
+        f.click(f.node({QStringLiteral("甲")}));
+        f.button("deletefload")->click();
+        ASSERT_TRUE(answers.waitDone());
+    }
+    MainWindowFixture::settle();
+    EXPECT_EQ(f.childNames(f.node({})), QStringList({QStringLiteral("庚"), QStringLiteral("壬")}));
+    EXPECT_NE(f.node({QStringLiteral("庚"), QStringLiteral("癸")}), nullptr);
+    EXPECT_EQ(f.childNames(f.node({QStringLiteral("庚")})), QStringList{QStringLiteral("癸")});
 }
 
 } // namespace

@@ -148,7 +148,7 @@ TEST(MainWindow, ButtonsAndMenuFollowTheKindOfTheSelectedNode) {
 TEST(MainWindow, TreeIsLazyAndShowsFolderAndItemImages) {
     MainWindowFixture f(threeLevels);
     VirtualNode* root = f.node({});
-    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(f.tree().isExpanded(root));
     EXPECT_EQ(f.childNames(root),
               (QStringList{QStringLiteral("瓷器"), QStringLiteral("空分类"), QStringLiteral("铜镜")}));
     VirtualNode* porcelain = root->child(0);
@@ -180,7 +180,7 @@ TEST(MainWindow, AddCategoryToFocusedCategoryPutsItFirstOpenForNaming) {
     VirtualNode* added = porcelain->firstChild();
     EXPECT_EQ(f.tree().focusedNode(), added);
     EXPECT_EQ(f.tree().selectedNode(), added);
-    EXPECT_FALSE(porcelain->child(1)->isExpanded()) << "sub-categories come back collapsed";
+    EXPECT_FALSE(f.tree().isExpanded(porcelain->child(1))) << "sub-categories come back collapsed";
     EXPECT_TRUE(f.treeFile().contains(
         QStringLiteral("<CollFload Name=\"瓷器\"><CollFload Name=\"新建分类\"/><CollFload Name=\"青花\">")));
 
