@@ -1,7 +1,7 @@
 #include "core/database/DatabaseFileCreator.h"
 
 #include "core/Error.h"
-#include "core/files/FolderSync.h"
+#include "core/files/DurableFiles.h"
 #include "core/database/SqliteCalls.h"
 
 #include <QDir>
@@ -36,7 +36,7 @@ bool DatabaseFileCreator::createIfMissing(const QString& path, const QString& sc
         throw Error(QStringLiteral("%1：无法把新文件改名为目标文件").arg(doing));
     }
     temporary.setAutoRemove(false);
-    FolderSync::syncFolderOf(target.absoluteFilePath());
+    DurableFiles::syncFolderOf(target.absoluteFilePath());
     return true;
 }
 

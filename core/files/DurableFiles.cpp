@@ -34,21 +34,28 @@ private:
     int fd_;
 };
 
-void syncPath(const QString& path, int flags, const QString& doing) {
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0)
-        throw Error(QStringLiteral("%1：%2").arg(doing, systemReason()));
-}
-
 } // namespace
 
 void DurableFiles::syncFile(const QString& path) {
-    syncPath(path, O_RDONLY, QStringLiteral("无法把文件“%1”写入磁盘").arg(QDir::toNativeSeparators(path)));
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0)
+        throw Error(QStringLiteral("无法把文件“%1”写入磁盘：%2").arg(QDir::toNativeSeparators(path), systemReason()));
 }
 
 void DurableFiles::syncFolder(const QString& folder) {
-    syncPath(folder, O_RDONLY | O_DIRECTORY,
-             QStringLiteral("无法把文件夹“%1”写入磁盘").arg(QDir::toNativeSeparators(folder)));
+    const Descriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder that may be written but not read cannot be opened to be synced; its files were
+    // written all the same.
+    if (fd.get() < 0 && errno == EACCES)
+        return;
+    // Some file systems cannot sync a folder at all and say so with EINVAL.
+    if (fd.get() < 0 || (::fsync(fd.get()) != 0 && errno != EINVAL))
+        throw Error(QStringLiteral("无法把文件夹“%1”写入磁盘：%2")
+                        .arg(QDir::toNativeSeparators(folder), systemReason()));
+}
+
+void DurableFiles::syncFolderOf(const QString& file) {
+    syncFolder(QFileInfo(file).absolutePath());
 }
 
 void DurableFiles::renameReplacing(const QString& from, const QString& to) {

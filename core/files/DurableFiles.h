@@ -11,7 +11,11 @@ namespace koravel {
 class DurableFiles {
 public:
     static void syncFile(const QString& path);
+    // A folder that cannot be opened for reading (write-only permission), or on a file system
+    // that cannot sync folders, is left as it is: nothing more can be done for it.
     static void syncFolder(const QString& folder);
+    // The folder that holds `file`: what makes the file's new name durable after a rename.
+    static void syncFolderOf(const QString& file);
 
     // Renames within one folder, replacing what `to` names.
     static void renameReplacing(const QString& from, const QString& to);

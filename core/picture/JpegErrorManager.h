@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to the JPEG code: included only by JpegDecoder.cpp and JpegEncoder.cpp, the files
-// that may see libjpeg's headers.
+// Internal to the JPEG code: included only by JpegEncoder.cpp and the decoders' JpegDecompression,
+// the files that may see libjpeg's headers.
 
 #include <csetjmp>
 #include <cstdio>

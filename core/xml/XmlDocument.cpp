@@ -1,7 +1,7 @@
 #include "core/xml/XmlDocument.h"
 
 #include "core/Error.h"
-#include "core/files/FolderSync.h"
+#include "core/files/DurableFiles.h"
 #include "core/xml/XmlEncoding.h"
 
 #include <QDir>
@@ -467,7 +467,7 @@ void XmlDocument::save(const QString& path) const {
     // The new file took the place of the old one in the folder of the file itself, which is not
     // the folder of the path when that is a link.
     const QString written = QFileInfo(path).canonicalFilePath();
-    FolderSync::syncFolderOf(written.isEmpty() ? path : written);
+    DurableFiles::syncFolderOf(written.isEmpty() ? path : written);
 }
 
 bool XmlDocument::isEmpty() const {

@@ -2,6 +2,7 @@
 
 #include "core/store/CollectionStore.h"
 #include "core/store/ItemFields.h"
+#include "gui/items/FieldControls.h"
 #include "gui/items/FieldGeometry.h"
 #include "gui/items/PictureStrip.h"
 #include "gui/widgets/BitButton.h"
@@ -126,27 +127,6 @@ void caption(QWidget* panel, const QString& text, const QWidget* control) {
     auto* label = new QLabel(text, panel);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(control->x() - 68, control->y(), 66, 21);
-}
-
-void showValue(QWidget* control, const ItemField& item, const ItemRecord& record) {
-    std::visit(
-        [&](auto member) {
-            const auto& value = record.*member;
-            using Value = std::remove_cvref_t<decltype(value)>;
-            if constexpr (std::is_same_v<Value, QString>) {
-                if (auto* line = qobject_cast<QLineEdit*>(control))
-                    showText(line, value, item.maxLength);
-                else if (auto* list = qobject_cast<QComboBox*>(control))
-                    list->setCurrentText(value);
-                else if (auto* notes = qobject_cast<QPlainTextEdit*>(control))
-                    notes->setPlainText(value);
-            } else if constexpr (std::is_same_v<Value, QDate>) {
-                qobject_cast<QDateEdit*>(control)->setDate(value);
-            } else {
-                qobject_cast<NumericEdit*>(control)->setValue(value);
-            }
-        },
-        item.member);
 }
 
 void enterValue(const QWidget* control, const ItemField& item, ItemRecord& record) {
@@ -368,7 +348,9 @@ void TfcollModify::FormCloseQuery(bool&) {
 
 void TfcollModify::showRecord(const ItemRecord& record) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        showValue(fields_[i], itemFields()[i], record);
+        showFieldValue(fields_[i], itemFields()[i], record, [&](QLineEdit* edit, const QString& text) {
+            showText(edit, text, itemFields()[i].maxLength);
+        });
 }
 
 ItemRecord TfcollModify::enteredRecord() const {

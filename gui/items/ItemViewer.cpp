@@ -4,6 +4,7 @@
 #include "core/store/CollectionStore.h"
 #include "core/store/ItemChoices.h"
 #include "core/store/ItemFields.h"
+#include "gui/items/FieldControls.h"
 #include "gui/items/FieldGeometry.h"
 #include "gui/items/PictureStrip.h"
 #include "gui/widgets/ErrorGuard.h"
@@ -130,27 +131,6 @@ QWidget* fieldControl(QWidget* panel, const ItemField& item) {
     return textField(panel, item, left, width);
 }
 
-void showValue(QWidget* control, const ItemField& item, const ItemRecord& record) {
-    std::visit(
-        [&](auto member) {
-            const auto& value = record.*member;
-            using Value = std::remove_cvref_t<decltype(value)>;
-            if constexpr (std::is_same_v<Value, QString>) {
-                if (auto* line = qobject_cast<QLineEdit*>(control))
-                    line->setText(value);
-                else if (auto* list = qobject_cast<QComboBox*>(control))
-                    list->setEditText(value);
-                else if (auto* notes = qobject_cast<QPlainTextEdit*>(control))
-                    notes->setPlainText(value);
-            } else if constexpr (std::is_same_v<Value, QDate>) {
-                qobject_cast<QDateEdit*>(control)->setDate(value);
-            } else {
-                qobject_cast<NumericEdit*>(control)->setValue(value);
-            }
-        },
-        item.member);
-}
-
 } // namespace
 
 Tfcollectshow::Tfcollectshow(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
@@ -216,7 +196,8 @@ void Tfcollectshow::buildDetails() {
 
 void Tfcollectshow::showRecord(const ItemRecord& record) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        showValue(fields_[i], itemFields()[i], record);
+        showFieldValue(fields_[i], itemFields()[i], record,
+                       [](QLineEdit* edit, const QString& text) { edit->setText(text); });
 }
 
 void Tfcollectshow::showItem(CollectionStore& store, int itemId, const QString& name) {
