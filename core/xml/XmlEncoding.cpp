@@ -1,6 +1,7 @@
 #include "core/xml/XmlEncoding.h"
 
 #include "core/text/Gbk.h"
+#include "core/text/LooseUtf8.h"
 #include "core/text/TextConverter.h"
 
 #include <utility>
@@ -10,36 +11,6 @@ namespace {
 
 const char* iconvName(XmlEncoding::Charset charset) {
     return charset == XmlEncoding::Charset::Gbk ? "GBK" : "UTF-8";
-}
-
-// The code point of the UTF-8 sequence at `text` and its length in bytes; an ill-formed
-// sequence gives U+FFFD and a length of 1.
-std::pair<char32_t, size_t> decodeUtf8(const char* text, size_t left) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    size_t length = 0;
-    char32_t codePoint = 0;
-    if (lead < 0x80) {
-        length = 1;
-        codePoint = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        codePoint = lead & 0x07;
-    }
-    if (length == 0 || length > left)
-        return {U'\uFFFD', 1};
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return {U'\uFFFD', 1};
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return {codePoint, length};
 }
 
 bool isXmlSpace(char c) {
@@ -113,12 +84,13 @@ QByteArray XmlEncoding::fromUtf8(const QByteArray& utf8, Charset charset) {
         return utf8;
     TextConverter handle(iconvName(charset), "UTF-8");
     return handle.convert(utf8, [](const char*& in, size_t& inLeft, QByteArray& output) {
-        const auto [codePoint, length] = decodeUtf8(in, inLeft);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(in);
+        const LooseUtf8 character = LooseUtf8::at(bytes, bytes + inLeft);
         output.append("&#x");
-        output.append(QByteArray::number(static_cast<uint>(codePoint), 16).toUpper());
+        output.append(QByteArray::number(static_cast<uint>(character.codePoint), 16).toUpper());
         output.append(';');
-        in += length;
-        inLeft -= length;
+        in += character.length;
+        inLeft -= static_cast<size_t>(character.length);
         return true;
     });
 }
