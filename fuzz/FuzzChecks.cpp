@@ -53,7 +53,7 @@ QByteArray readScratch(const QString& path) {
 
 // What the tree shows of a node, as its init handler reads it.
 struct NodeView {
-    qint32 kind;
+    ElementKind kind;
     QString name;
     qint32 id;
     int childCount;
@@ -62,9 +62,9 @@ struct NodeView {
 };
 
 NodeView viewOf(const XmlNode& element) {
-    const qint32 kind = CatalogueElement::kind(element);
+    const ElementKind kind = CatalogueElement::kind(element);
     return {kind, CatalogueElement::name(element),
-            kind == CatalogueElement::ItemKind ? CatalogueElement::id(element) : 0,
+            kind == ElementKind::Item ? CatalogueElement::id(element) : 0,
             element.hasChildNodes() ? element.childCount() : 0};
 }
 

@@ -139,9 +139,9 @@ QStringList mirrorProblems(VirtualStringTree& tree, const CatalogueDocument& doc
             problems << where + QStringLiteral(" stands for another element than the one at its place");
             continue;
         }
-        const qint32 kind = CatalogueElement::kind(element);
+        const ElementKind kind = CatalogueElement::kind(element);
         if (data->NodeKind != kind || data->Name != CatalogueElement::name(element) ||
-            (kind == CatalogueElement::ItemKind && data->ID != CatalogueElement::id(element)))
+            (kind == ElementKind::Item && data->ID != CatalogueElement::id(element)))
             problems << where + QStringLiteral(" shows another kind, name or ID than its element has");
         if (node->childCount() > 0 && node->childCount() != element.childCount()) {
             problems << where + QStringLiteral(" has %1 children, its element %2")

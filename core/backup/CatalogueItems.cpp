@@ -20,7 +20,7 @@ std::set<int> CatalogueItems::ids(const XmlDocument& document) {
             const XmlNode child = category.child(index);
             if (!child.isElement())
                 continue;
-            if (CatalogueElement::kind(child) == CatalogueElement::ItemKind)
+            if (CatalogueElement::kind(child) == ElementKind::Item)
                 found.insert(CatalogueElement::id(child));
             else
                 categories.push_back(child);

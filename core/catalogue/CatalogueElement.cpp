@@ -2,12 +2,12 @@
 
 namespace koravel {
 
-qint32 CatalogueElement::kind(const XmlNode& node) {
-    return node.isElement() && node.localName() == itemTag() ? ItemKind : CategoryKind;
+ElementKind CatalogueElement::kind(const XmlNode& node) {
+    return node.isElement() && node.localName() == itemTag() ? ElementKind::Item : ElementKind::Category;
 }
 
 bool CatalogueElement::isCategory(const XmlNode& node) {
-    return node.isElement() && kind(node) == CategoryKind;
+    return node.isElement() && kind(node) == ElementKind::Category;
 }
 
 QString CatalogueElement::name(const XmlNode& node) {

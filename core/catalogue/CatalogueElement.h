@@ -3,9 +3,13 @@
 #include "core/xml/XmlDocument.h"
 
 #include <QString>
-#include <QtGlobal>
+
+#include <cstdint>
 
 namespace koravel {
+
+// The node kinds of the catalogue tree, as the nodes' records store them.
+enum class ElementKind : std::int32_t { Category = 0, Item = 1 };
 
 // The conventions of the catalogue's elements: a Coll element is an item with a Name and an ID,
 // every other element is a category with a Name. Tag names are compared exactly, case included.
@@ -13,17 +17,13 @@ namespace koravel {
 // instruction in a file written by hand): it counts as a category that can hold nothing.
 class CatalogueElement {
 public:
-    // The node kinds of the catalogue tree.
-    static constexpr qint32 CategoryKind = 0;
-    static constexpr qint32 ItemKind = 1;
-
     static QString categoryTag() { return QStringLiteral("CollFload"); }
     static QString itemTag() { return QStringLiteral("Coll"); }
     static QString nameAttribute() { return QStringLiteral("Name"); }
     static QString idAttribute() { return QStringLiteral("ID"); }
 
-    // ItemKind exactly when the node is an element named "Coll", else CategoryKind.
-    static qint32 kind(const XmlNode& node);
+    // Item exactly when the node is an element named "Coll", else Category.
+    static ElementKind kind(const XmlNode& node);
     // True for a category element: the only node that takes a name and new children.
     static bool isCategory(const XmlNode& node);
     // The Name attribute; empty when it is missing.

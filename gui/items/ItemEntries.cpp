@@ -14,7 +14,7 @@ namespace koravel {
 namespace {
 
 bool isItem(VirtualStringTree& tree, VirtualNode* node) {
-    return node != nullptr && nodeData(tree, node)->NodeKind == CatalogueElement::ItemKind;
+    return node != nullptr && nodeData(tree, node)->NodeKind == ElementKind::Item;
 }
 
 } // namespace

@@ -9,9 +9,22 @@ namespace koravel {
 // The program's pictures, drawn in code.
 class Artwork {
 public:
-    // ImageList1 of the main window, by index: 0 closed folder, 1 open folder, 2 item sheet (a form
-    // with a check list), 3 red cross, 4 pen, 5 folder with a red rosette, 6 form sheet, 7 pinned
-    // note, 8 key. 16 x 16.
+    // The pictures of ImageList1, by their index in it.
+    enum Image : int {
+        ClosedFolder = 0,
+        OpenFolder = 1,
+        // A form with a check list.
+        ItemSheet = 2,
+        RedCross = 3,
+        Pen = 4,
+        // A folder with a red rosette.
+        RosetteFolder = 5,
+        FormSheet = 6,
+        PinnedNote = 7,
+        Key = 8,
+    };
+
+    // ImageList1 of the main window, 16 x 16, in the order of Image.
     static QList<QIcon> imageList();
     // The program's emblem, an orange diamond.
     static QIcon emblem();

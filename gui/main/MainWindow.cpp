@@ -101,18 +101,18 @@ void TForm1::buildToolbar() {
 
     auto* left = new QWidget(Panel1);
     left->setFixedWidth(345);
-    RzBitBtn2 = toolbarButton(left, "RzBitBtn2", QStringLiteral("新增藏品"), ImageList1[6], 8);
-    RzBitBtn1 = toolbarButton(left, "RzBitBtn1", QStringLiteral("添加分类"), ImageList1[5], 120);
-    deletefload = toolbarButton(left, "deletefload", QStringLiteral("删除分类"), ImageList1[3], 232);
+    RzBitBtn2 = toolbarButton(left, "RzBitBtn2", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet], 8);
+    RzBitBtn1 = toolbarButton(left, "RzBitBtn1", QStringLiteral("添加分类"), ImageList1[Artwork::RosetteFolder], 120);
+    deletefload = toolbarButton(left, "deletefload", QStringLiteral("删除分类"), ImageList1[Artwork::RedCross], 232);
     row->addWidget(left);
     row->addStretch(1);
 
     Panel2 = new QWidget(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedWidth(457);
-    RzBitBtn3 = toolbarButton(Panel2, "RzBitBtn3", QStringLiteral("修改密码"), ImageList1[8], 112);
-    colldelete = toolbarButton(Panel2, "colldelete", QStringLiteral("删除藏品"), ImageList1[3], 226);
-    collEdit = toolbarButton(Panel2, "collEdit", QStringLiteral("藏品编辑"), ImageList1[4], 338);
+    RzBitBtn3 = toolbarButton(Panel2, "RzBitBtn3", QStringLiteral("修改密码"), ImageList1[Artwork::Key], 112);
+    colldelete = toolbarButton(Panel2, "colldelete", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross], 226);
+    collEdit = toolbarButton(Panel2, "collEdit", QStringLiteral("藏品编辑"), ImageList1[Artwork::Pen], 338);
     row->addWidget(Panel2);
 
     connectGuarded(RzBitBtn1, &QAbstractButton::clicked, this, [this] { RzBitBtn1Click(); });
@@ -168,17 +168,17 @@ void TForm1::buildTree() {
 void TForm1::buildMenus() {
     collfloadpop = new QMenu(this);
     collfloadpop->setObjectName(QStringLiteral("collfloadpop"));
-    N8 = menuEntry(collfloadpop, "N8", QStringLiteral("新增藏品"), ImageList1[6]);
+    N8 = menuEntry(collfloadpop, "N8", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet]);
     collfloadpop->addSeparator();
-    asd2 = menuEntry(collfloadpop, "asd2", QStringLiteral("修改分类名称"), ImageList1[4]);
-    N5 = menuEntry(collfloadpop, "N5", QStringLiteral("删除分类"), ImageList1[3]);
+    asd2 = menuEntry(collfloadpop, "asd2", QStringLiteral("修改分类名称"), ImageList1[Artwork::Pen]);
+    N5 = menuEntry(collfloadpop, "N5", QStringLiteral("删除分类"), ImageList1[Artwork::RedCross]);
     collfloadpop->addSeparator();
-    N6 = menuEntry(collfloadpop, "N6", QStringLiteral("添加分类"), ImageList1[5]);
+    N6 = menuEntry(collfloadpop, "N6", QStringLiteral("添加分类"), ImageList1[Artwork::RosetteFolder]);
 
     collpop = new QMenu(this);
     collpop->setObjectName(QStringLiteral("collpop"));
-    N7 = menuEntry(collpop, "N7", QStringLiteral("编辑藏品"), ImageList1[4]);
-    asd1 = menuEntry(collpop, "asd1", QStringLiteral("删除藏品"), ImageList1[3]);
+    N7 = menuEntry(collpop, "N7", QStringLiteral("编辑藏品"), ImageList1[Artwork::Pen]);
+    asd1 = menuEntry(collpop, "asd1", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross]);
 
     // A menu entry runs its button's click handler whether or not the button is enabled.
     connectGuarded(asd2, &QAction::triggered, this, [this] { asd2Click(); });
@@ -256,7 +256,7 @@ void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
     auto* record = Node->dataAs<TCollNodeData>();
     record->NodeKind = CatalogueElement::kind(element);
     record->Name = CatalogueElement::name(element);
-    if (record->NodeKind == CatalogueElement::ItemKind)
+    if (record->NodeKind == ElementKind::Item)
         record->ID = CatalogueElement::id(element);
     record->Element = element;
     if (element.hasChildNodes())
@@ -279,10 +279,10 @@ void TForm1::CollTreeGetText(VirtualNode* Node, int Column, QString& CellText) {
 void TForm1::CollTreeGetImageIndex(VirtualNode* Node, int Column, bool&, int& ImageIndex) {
     if (Column != 0)
         return;
-    if (Node->dataAs<TCollNodeData>()->NodeKind == CatalogueElement::CategoryKind)
-        ImageIndex = CollTree->isExpanded(Node) ? 1 : 0;
+    if (Node->dataAs<TCollNodeData>()->NodeKind == ElementKind::Category)
+        ImageIndex = CollTree->isExpanded(Node) ? Artwork::OpenFolder : Artwork::ClosedFolder;
     else
-        ImageIndex = 2;
+        ImageIndex = Artwork::ItemSheet;
 }
 
 void TForm1::CollTreeEditing(VirtualNode* Node, int, bool& Allowed) {
@@ -298,7 +298,7 @@ void TForm1::CollTreeNewText(VirtualNode* Node, int, const QString& NewText) {
 void TForm1::CollTreeChange(VirtualNode* Node) {
     if (Node == nullptr)
         return;
-    const bool category = nodeData(*CollTree, Node)->NodeKind == CatalogueElement::CategoryKind;
+    const bool category = nodeData(*CollTree, Node)->NodeKind == ElementKind::Category;
     CollTree->setPopupMenu(category ? collfloadpop : collpop);
     collEdit->setEnabled(!category);
     colldelete->setEnabled(!category);
@@ -316,7 +316,7 @@ void TForm1::ShowSelectedColl() {
     if (focused == nullptr)
         return;
     const TCollNodeData* record = nodeData(*CollTree, focused);
-    if (record->NodeKind != CatalogueElement::ItemKind)
+    if (record->NodeKind != ElementKind::Item)
         return;
     if (fcollectshow_->parentWidget() != RzPanel1) {
         fcollectshow_->setParent(RzPanel1, Qt::Widget);

@@ -16,7 +16,7 @@ VirtualNode* TargetCategory(VirtualStringTree& tree) {
     if (focused == nullptr)
         return nullptr;
     VirtualNode* category =
-        nodeData(tree, focused)->NodeKind == CatalogueElement::CategoryKind ? focused : focused->parent();
+        nodeData(tree, focused)->NodeKind == ElementKind::Category ? focused : focused->parent();
     if (category == nullptr || !CatalogueElement::isCategory(nodeData(tree, category)->Element))
         return nullptr;
     return category;

@@ -37,7 +37,7 @@ void CategoryCommands::commitRename(VirtualNode* node, const QString& name) {
 
 void CategoryCommands::deleteCategory() {
     VirtualNode* focused = tree_.focusedNode();
-    if (focused == nullptr || nodeData(tree_, focused)->NodeKind != CatalogueElement::CategoryKind)
+    if (focused == nullptr || nodeData(tree_, focused)->NodeKind != ElementKind::Category)
         return;
     if (focused->level() == 0) {
         MessageBox::message(QStringLiteral("抱歉，不可以删除根目录"));

@@ -11,8 +11,7 @@ namespace koravel {
 
 // The record the catalogue tree keeps in each node.
 struct TCollNodeData {
-    // CatalogueElement::CategoryKind or ItemKind.
-    std::int32_t NodeKind = 0;
+    ElementKind NodeKind = ElementKind::Category;
     // The item ID, the key of the item's record; read for items only, 0 for categories.
     std::int32_t ID = 0;
     QString Name;

@@ -8,10 +8,10 @@ namespace {
 TEST(CatalogueElement, OnlyAnElementNamedExactlyCollIsAnItem) {
     XmlDocument document;
     XmlNode root = document.addDocumentElement(QStringLiteral("CollFload"));
-    const std::pair<const char*, qint32> cases[] = {
-        {"Coll", CatalogueElement::ItemKind},      {"CollFload", CatalogueElement::CategoryKind},
-        {"coll", CatalogueElement::CategoryKind},  {"COLL", CatalogueElement::CategoryKind},
-        {"Colls", CatalogueElement::CategoryKind}, {"Other", CatalogueElement::CategoryKind},
+    const std::pair<const char*, ElementKind> cases[] = {
+        {"Coll", ElementKind::Item},      {"CollFload", ElementKind::Category},
+        {"coll", ElementKind::Category},  {"COLL", ElementKind::Category},
+        {"Colls", ElementKind::Category}, {"Other", ElementKind::Category},
     };
     for (const auto& [tag, kind] : cases)
         EXPECT_EQ(CatalogueElement::kind(root.appendElement(QString::fromLatin1(tag))), kind) << tag;

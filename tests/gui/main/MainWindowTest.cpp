@@ -85,7 +85,7 @@ TEST(MainWindow, FirstStartShowsTheNewRootAndQuittingWithYesCreatesTreeXml) {
     VirtualNode* root = f.node({});
     const QModelIndex index = f.tree().indexOfNode(root);
     EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("藏品目录"));
-    EXPECT_TRUE(showsImage(index.data(Qt::DecorationRole), 1));
+    EXPECT_TRUE(showsImage(index.data(Qt::DecorationRole), Artwork::OpenFolder));
     EXPECT_FALSE(f.tree().model()->hasChildren(index));
     EXPECT_FALSE(QFile::exists(f.folder().file(QStringLiteral("tree.xml"))));
 
@@ -155,16 +155,16 @@ TEST(MainWindow, TreeIsLazyAndShowsFolderAndItemImages) {
     EXPECT_EQ(porcelain->childCount(), 0) << "children are made only when their parent is expanded";
     const QModelIndex porcelainIndex = f.tree().indexOfNode(porcelain);
     EXPECT_TRUE(f.tree().model()->hasChildren(porcelainIndex));
-    EXPECT_TRUE(showsImage(porcelainIndex.data(Qt::DecorationRole), 0));
+    EXPECT_TRUE(showsImage(porcelainIndex.data(Qt::DecorationRole), Artwork::ClosedFolder));
     f.tree().setExpanded(porcelain, true);
-    EXPECT_TRUE(showsImage(porcelainIndex.data(Qt::DecorationRole), 1));
+    EXPECT_TRUE(showsImage(porcelainIndex.data(Qt::DecorationRole), Artwork::OpenFolder));
     EXPECT_EQ(f.childNames(porcelain), (QStringList{QStringLiteral("青花"), QStringLiteral("粉彩盘")}));
 
     const QModelIndex item = f.tree().indexOfNode(root->child(2));
-    EXPECT_TRUE(showsImage(item.data(Qt::DecorationRole), 2));
+    EXPECT_TRUE(showsImage(item.data(Qt::DecorationRole), Artwork::ItemSheet));
     EXPECT_FALSE(f.tree().model()->hasChildren(item));
     EXPECT_EQ(f.data(root->child(2))->ID, 5);
-    EXPECT_EQ(f.data(root->child(2))->NodeKind, CatalogueElement::ItemKind);
+    EXPECT_EQ(f.data(root->child(2))->NodeKind, ElementKind::Item);
 }
 
 TEST(MainWindow, AddCategoryToFocusedCategoryPutsItFirstOpenForNaming) {
@@ -309,7 +309,7 @@ TEST(MainWindow, DeletingTheOnlySubCategoryLeavesItsParentWithoutExpandButton) {
     EXPECT_EQ(parent->childCount(), 0);
     const QModelIndex index = f.tree().indexOfNode(parent);
     EXPECT_FALSE(f.tree().model()->hasChildren(index));
-    EXPECT_TRUE(showsImage(index.data(Qt::DecorationRole), 0));
+    EXPECT_TRUE(showsImage(index.data(Qt::DecorationRole), Artwork::ClosedFolder));
 }
 
 // tree.xml cannot be written (a read-only folder): a change stays in memory, closing shows the
