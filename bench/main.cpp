@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // koravel-bench: makes its inputs in a temporary folder, runs every case and its baseline in the
 // same run, and prints one table. scripts/bench builds it in release mode and runs it.
 

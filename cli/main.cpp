@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // koravel-cli COMMAND ARGUMENTS [OPTIONS]: the collection's files without the windows. See
 // `koravel-cli --help`.
 

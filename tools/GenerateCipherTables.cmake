@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Writes the C++ source of the cipher's initial tables from the file of pi's fractional hex
 # digits, so that the 1042 words are never typed in by hand.
 # Usage: cmake -DINPUT=pi-fraction-words.txt -DOUTPUT=InitialCipherTables.cpp -P GenerateCipherTables.cmake

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // koravel-newdb PATH: makes a new, empty collection database at PATH unless a file is there
 // already, in which case it changes nothing. Run by the scripts that prepare a collection folder.
 

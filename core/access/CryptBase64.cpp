@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/access/CipherException.h"
 #include "core/access/Crypt.h"
 #include "core/Error.h"

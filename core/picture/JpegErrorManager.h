@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Internal to the JPEG code: included only by JpegEncoder.cpp and the decoders' JpegDecompression,

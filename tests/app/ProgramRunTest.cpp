@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole program in a process of its own, started in a collection folder whose database
 // koravel-newdb made, with a user played from a script (ScriptedUser.cpp): the wiring of
 // runApplication, the start-up order, the lock, the login, the exit question and the end of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/access/Crypt.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/store/CollectionDatabase.h"

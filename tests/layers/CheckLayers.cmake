@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 cmake_minimum_required(VERSION 3.25)
 
 # Fails when the layers are crossed: koravel_core, or a program built on it alone, reaching

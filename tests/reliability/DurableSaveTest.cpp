@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whether a file that was renamed into place would survive a power cut cannot be seen from a
 // running system; what can be seen is that its folder was synced after the rename. This test
 // program stands in for the C library's fsync: every call of the program's code reaches the

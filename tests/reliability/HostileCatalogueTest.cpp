@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/catalogue/CatalogueElement.h"
 #include "fuzz/FuzzChecks.h"

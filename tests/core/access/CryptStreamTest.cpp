@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/core/access/CountingKey.h"
 #include "core/access/CipherException.h"
 #include "core/access/Crypt.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/access/PasswordKey.h"
 #include "tests/core/access/CheckCodes.h"
 #include "tests/core/access/CountingKey.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/core/backup/BackupFixture.h"
 
 #include "core/backup/CollectionBackup.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/core/picture/PictureFixtures.h"
 
 #include "core/Error.h"

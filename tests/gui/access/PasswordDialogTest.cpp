@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gui/access/PasswordDialog.h"
 #include "tests/core/access/CheckCodes.h"
 #include "tests/gui/access/PasswordDatabase.h"

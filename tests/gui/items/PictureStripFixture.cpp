@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/gui/items/PictureStripFixture.h"
 
 #include "core/picture/Picture.h"

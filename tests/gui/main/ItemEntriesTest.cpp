@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/gui/main/MainWindowFixture.h"
 
 #include "tests/support/gui/Controls.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/gui/main/MainWindowFixture.h"
 
 #include "gui/main/Artwork.h"
