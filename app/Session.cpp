@@ -22,14 +22,16 @@ Session::Session(Files files)
                                                      },
                                                  .passwordChange = [this] { fchangepas->exec(); }}) {
     Form1.setItemViewer(&fcollectshow);
-    fLogin = std::make_unique<TfLogin>(store_, TfLogin::Settings{Artwork::emblem().pixmap(41, 41), files.keyPath});
+    fLogin =
+        std::make_unique<TfLogin>(store_, TfLogin::Settings{Artwork::emblem().pixmap(41, 41), files.keyPath});
     fchangepas = std::make_unique<Tfchangepas>(store_, Tfchangepas::Settings{files.keyPath});
 }
 
 Session::~Session() = default;
 
 Session::Files Session::ofStartupFolder() {
-    return {.treePath = StartupFolder::file(QStringLiteral("tree.xml")), .databasePath = CollectionDatabase::path()};
+    return {.treePath = StartupFolder::file(QStringLiteral("tree.xml")),
+            .databasePath = CollectionDatabase::path()};
 }
 
 void Session::showMainWindow() {

@@ -2,17 +2,17 @@
 
 #include "bench/ChildModes.h"
 
-#include "core/store/CollectionStore.h"
-#include "gui/main/MainWindow.h"
 #include "bench/Harness.h"
 #include "bench/LibxmlParse.h"
-#include "gui/widgets/KoravelApplication.h"
+#include "core/store/CollectionStore.h"
+#include "gui/main/MainWindow.h"
 #include "gui/tree/VirtualNode.h"
 #include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/KoravelApplication.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>

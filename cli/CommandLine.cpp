@@ -27,7 +27,8 @@ void showTable(const std::vector<Command>& table, Console& console) {
     console.print(QString());
     console.print(QStringLiteral("%1 COMMAND --help: 命令的说明 / the command's help").arg(program));
     console.print(QStringLiteral("退出码：0 完成，1 失败，2 用法错误，3 收藏正被另一程序打开，4 拒绝访问"));
-    console.print(QStringLiteral("Exit codes: 0 done, 1 failed, 2 usage, 3 collection in use, 4 access refused"));
+    console.print(
+        QStringLiteral("Exit codes: 0 done, 1 failed, 2 usage, 3 collection in use, 4 access refused"));
 }
 
 void showCommand(const Command& command, Console& console) {
@@ -69,11 +70,12 @@ ExitCode runCommandLine(const std::vector<Command>& table, const QStringList& co
         else if (command.options.contains(word))
             options << word;
         else
-            return usageError(QStringLiteral("这个命令没有选项 / no such option: ") + word, usageLine(command),
-                              console);
+            return usageError(QStringLiteral("这个命令没有选项 / no such option: ") + word,
+                              usageLine(command), console);
     }
     if (arguments.size() != command.arguments)
-        return usageError(QStringLiteral("参数个数不对 / wrong number of arguments"), usageLine(command), console);
+        return usageError(QStringLiteral("参数个数不对 / wrong number of arguments"), usageLine(command),
+                          console);
 
     Invocation invocation(console, arguments, options);
     try {

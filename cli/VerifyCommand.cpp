@@ -2,9 +2,9 @@
 
 #include "cli/VerifyCommand.h"
 
+#include "core/Error.h"
 #include "core/backup/BackupJson.h"
 #include "core/backup/CollectionVerifier.h"
-#include "core/Error.h"
 #include "core/store/CollectionStore.h"
 
 #include <QDir>
@@ -30,7 +30,8 @@ Command verifyCommand(const QString& keyPath) {
     return {
         QStringLiteral("verify"),
         QStringLiteral("FOLDER|ARCHIVE [--json]"),
-        QStringLiteral("检查收藏文件夹（数据库完好，目录文件可读，目录中的每个藏品都有记录）或备份文件，列出发现的问题"),
+        QStringLiteral(
+            "检查收藏文件夹（数据库完好，目录文件可读，目录中的每个藏品都有记录）或备份文件，列出发现的问题"),
         QStringLiteral("Checks a collection folder (the database is sound, tree.xml loads, every item of the "
                        "tree has its record) or a backup archive, and lists the problems found"),
         1,
@@ -55,7 +56,8 @@ Command verifyCommand(const QString& keyPath) {
             }
             if (report.ok())
                 return ExitCode::Done;
-            call.console().complain(QStringLiteral("发现 %1 个问题 / %1 problems found").arg(report.problems.size()));
+            call.console().complain(
+                QStringLiteral("发现 %1 个问题 / %1 problems found").arg(report.problems.size()));
             return ExitCode::Failed;
         },
     };

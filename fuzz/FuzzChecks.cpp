@@ -4,14 +4,14 @@
 
 #include "fuzz/TreeCommandRun.h"
 
+#include "core/Error.h"
 #include "core/access/CipherException.h"
 #include "core/access/Crypt.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/catalogue/CatalogueElement.h"
-#include "core/Error.h"
-#include "core/text/Gbk.h"
 #include "core/picture/Picture.h"
 #include "core/store/CollectionDatabase.h"
+#include "core/text/Gbk.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 
 #include "fuzz/TreeCommandRun.h"
 
-#include "fuzz/AgreeingUser.h"
 #include "app/Session.h"
-#include "core/catalogue/CatalogueDocument.h"
-#include "gui/tree/CollNodeData.h"
 #include "core/Error.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "fuzz/AgreeingUser.h"
+#include "gui/tree/CollNodeData.h"
 #include "gui/tree/VirtualStringTree.h"
 
 #include <QAction>

@@ -149,7 +149,8 @@ void saveItemViewer(const QDir& out) {
     CollectionStore& store = collection.session.store();
     const int itemId = addRecord(store);
     addPhotos(store, itemId,
-              {{QStringLiteral("landscape.jpg"), QSize(1200, 800)}, {QStringLiteral("portrait.jpg"), QSize(600, 900)}});
+              {{QStringLiteral("landscape.jpg"), QSize(1200, 800)},
+               {QStringLiteral("portrait.jpg"), QSize(600, 900)}});
     Tfcollectshow& viewer = collection.session.itemViewer();
     viewer.resize(689, 508);
     viewer.showItem(store, itemId, QStringLiteral("青花缠枝莲纹碗"));

@@ -2,8 +2,8 @@
 
 #include "core/access/Crypt.h"
 
-#include "core/access/CipherException.h"
 #include "core/Error.h"
+#include "core/access/CipherException.h"
 #include "core/text/Gbk.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/Error.h"
 #include "core/access/CipherException.h"
 #include "core/access/Crypt.h"
-#include "core/Error.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 
 #include "core/backup/ArchiveWriter.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/ZipHandles.h"
-#include "core/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "core/backup/AutomaticBackups.h"
 
+#include "core/Error.h"
 #include "core/backup/CheckedArchive.h"
 #include "core/files/DurableFiles.h"
-#include "core/Error.h"
 
 #include <QDir>
 

@@ -2,10 +2,10 @@
 
 #include "core/backup/CheckedArchive.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CollectionCheck.h"
 #include "core/backup/ZipHandles.h"
-#include "core/Error.h"
 
 #include <QCryptographicHash>
 #include <QDir>

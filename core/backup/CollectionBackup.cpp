@@ -2,6 +2,7 @@
 
 #include "core/backup/CollectionBackup.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveManifest.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/ArchiveNames.h"
@@ -11,7 +12,6 @@
 #include "core/backup/CollectionCheck.h"
 #include "core/backup/DatabaseFiles.h"
 #include "core/files/DurableFiles.h"
-#include "core/Error.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

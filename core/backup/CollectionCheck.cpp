@@ -2,9 +2,9 @@
 
 #include "core/backup/CollectionCheck.h"
 
+#include "core/Error.h"
 #include "core/backup/CatalogueItems.h"
 #include "core/backup/DatabaseFiles.h"
-#include "core/Error.h"
 
 #include <sqlite3.h>
 

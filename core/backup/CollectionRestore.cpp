@@ -2,11 +2,11 @@
 
 #include "core/backup/CollectionRestore.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/files/DurableFiles.h"
-#include "core/Error.h"
 
 #include <QDateTime>
 #include <QDir>

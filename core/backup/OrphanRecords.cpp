@@ -2,12 +2,12 @@
 
 #include "core/backup/OrphanRecords.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CatalogueItems.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/DatabaseFiles.h"
 #include "core/backup/DeletedItemNames.h"
-#include "core/Error.h"
 #include "core/database/SqliteCalls.h"
 
 #include <QDir>

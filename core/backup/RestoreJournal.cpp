@@ -2,9 +2,9 @@
 
 #include "core/backup/RestoreJournal.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/files/DurableFiles.h"
-#include "core/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

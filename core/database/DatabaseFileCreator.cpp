@@ -3,8 +3,8 @@
 #include "core/database/DatabaseFileCreator.h"
 
 #include "core/Error.h"
-#include "core/files/DurableFiles.h"
 #include "core/database/SqliteCalls.h"
+#include "core/files/DurableFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -41,7 +41,8 @@ private:
 void DurableFiles::syncFile(const QString& path) {
     const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0)
-        throw Error(QStringLiteral("无法把文件“%1”写入磁盘：%2").arg(QDir::toNativeSeparators(path), systemReason()));
+        throw Error(
+            QStringLiteral("无法把文件“%1”写入磁盘：%2").arg(QDir::toNativeSeparators(path), systemReason()));
 }
 
 void DurableFiles::syncFolder(const QString& folder) {

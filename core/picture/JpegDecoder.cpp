@@ -17,11 +17,13 @@ QImage decodeWhole(jpeg::Decompression& decompression, int eighths, JpegDecoder:
     decompression.start(eighths);
     const QSize size = decompression.outputSize();
     if (qint64(size.width()) * size.height() * 4 > jpeg::Decompression::maxImageBytes)
-        throw Error(QStringLiteral("JPEG 图片太大（%1 × %2 像素），无法显示").arg(size.width()).arg(size.height()));
+        throw Error(
+            QStringLiteral("JPEG 图片太大（%1 × %2 像素），无法显示").arg(size.width()).arg(size.height()));
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
-        throw Error(
-            QStringLiteral("JPEG 图片太大（%1 × %2 像素），内存不足以显示").arg(size.width()).arg(size.height()));
+        throw Error(QStringLiteral("JPEG 图片太大（%1 × %2 像素），内存不足以显示")
+                        .arg(size.width())
+                        .arg(size.height()));
     Rows rows{image.bits(), static_cast<size_t>(image.bytesPerLine())};
     decompression.run(
         [](j_decompress_ptr info, void* context) {

@@ -54,8 +54,9 @@ QImage decodeRegion(jpeg::Decompression& decompression, int eighths, QRect regio
     if (region.isEmpty())
         return QImage();
     if (qint64(region.width()) * region.height() * 4 > jpeg::Decompression::maxImageBytes)
-        throw Error(
-            QStringLiteral("JPEG 图片区域太大（%1 × %2 像素），无法显示").arg(region.width()).arg(region.height()));
+        throw Error(QStringLiteral("JPEG 图片区域太大（%1 × %2 像素），无法显示")
+                        .arg(region.width())
+                        .arg(region.height()));
     QImage image(region.size(), QImage::Format_RGB32);
     if (image.isNull())
         throw Error(QStringLiteral("JPEG 图片区域太大（%1 × %2 像素），内存不足以显示")

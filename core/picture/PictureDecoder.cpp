@@ -2,10 +2,10 @@
 
 #include "core/picture/PictureDecoder.h"
 
+#include "core/Error.h"
 #include "core/picture/ExifOrientation.h"
 #include "core/picture/GifStructure.h"
 #include "core/picture/HeifDecoder.h"
-#include "core/Error.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/PictureFormat.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/picture/PictureFileReader.h"
 
-#include "core/picture/PictureSniffer.h"
 #include "core/Error.h"
+#include "core/picture/PictureSniffer.h"
 
 #include <QDir>
 #include <QFile>

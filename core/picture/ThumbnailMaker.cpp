@@ -2,8 +2,8 @@
 
 #include "core/picture/ThumbnailMaker.h"
 
-#include "core/picture/PictureDecoder.h"
 #include "core/Error.h"
+#include "core/picture/PictureDecoder.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 

@@ -48,7 +48,8 @@ CollectionSchema::State stateOf(DatabaseQuery& query) {
 } // namespace
 
 QString CollectionSchema::script() {
-    return QStringLiteral(R"(CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH TEXT, CPSL INTEGER, CPND TEXT,
+    return QStringLiteral(
+        R"(CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH TEXT, CPSL INTEGER, CPND TEXT,
   CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG REAL, CPPX TEXT, SZJG REAL, GMDD TEXT, BZ TEXT);
 CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, FileName TEXT, exc TEXT,
   pic BLOB);

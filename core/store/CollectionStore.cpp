@@ -59,7 +59,8 @@ void readField(const DatabaseQuery& query, const ItemField& field, ItemRecord& r
         field.member);
 }
 
-void writeField(DatabaseQuery& query, const ItemField& field, const ItemRecord& entered, const ItemRecord* shown) {
+void writeField(DatabaseQuery& query, const ItemField& field, const ItemRecord& entered,
+                const ItemRecord* shown) {
     const QString column = field.column;
     std::visit(
         [&](auto member) {
@@ -157,7 +158,8 @@ std::vector<CollectionStore::PictureEntry> CollectionStore::pictures(int itemId)
     std::vector<PictureEntry> entries;
     entries.reserve(static_cast<std::size_t>(query.recordCount()));
     for (; !query.isEndOfResult(); query.next())
-        entries.push_back({query.readText(QStringLiteral("ID")).toLongLong(), query.readText(QStringLiteral("FileName"))});
+        entries.push_back(
+            {query.readText(QStringLiteral("ID")).toLongLong(), query.readText(QStringLiteral("FileName"))});
     return entries;
 }
 
@@ -167,7 +169,8 @@ CollectionStore::StoredPicture CollectionStore::readPicture(qint64 pictureId) {
     setStatement(query, QStringLiteral("select exc,pic from pic where id=?"), pictureId);
     query.open();
     // Only the exact tags are pictures; rows of other kinds are kept, never shown.
-    return {Picture::kindForTypeTag(query.readText(QStringLiteral("exc"))), query.readBytes(QStringLiteral("pic"))};
+    return {Picture::kindForTypeTag(query.readText(QStringLiteral("exc"))),
+            query.readBytes(QStringLiteral("pic"))};
 }
 
 qint64 CollectionStore::addPicture(int itemId, const QString& fileName, const Picture& picture,

@@ -29,7 +29,8 @@ struct FieldPlace {
 // and whatever lists or exports records need to know of it, written once.
 struct ItemField {
     // The member of ItemRecord that holds it; its type is the field's kind.
-    using Member = std::variant<QString ItemRecord::*, int ItemRecord::*, double ItemRecord::*, QDate ItemRecord::*>;
+    using Member =
+        std::variant<QString ItemRecord::*, int ItemRecord::*, double ItemRecord::*, QDate ItemRecord::*>;
 
     // The column of collinfo, which also names the field's control in both item windows.
     QLatin1String column;

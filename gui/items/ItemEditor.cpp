@@ -99,7 +99,8 @@ QDateEdit* dateEdit(QWidget* panel, const ItemField& item) {
 QPlainTextEdit* notesEdit(QWidget* panel, const ItemField& item) {
     auto* notes = new QPlainTextEdit(panel);
     notes->setObjectName(item.column);
-    notes->setGeometry(FieldGeometry::left(item.place), item.place.top, FieldGeometry::width(item.place), 193);
+    notes->setGeometry(FieldGeometry::left(item.place), item.place.top, FieldGeometry::width(item.place),
+                       193);
     notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     notes->setTabChangesFocus(true);
     // As in the viewer: a long note without blanks would otherwise take minutes to lay out.

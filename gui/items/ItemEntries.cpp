@@ -2,11 +2,11 @@
 
 #include "gui/items/ItemEntries.h"
 
+#include "gui/items/ItemEditor.h"
 #include "gui/tree/CatalogueTree.h"
+#include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ModalResult.h"
-#include "gui/tree/VirtualStringTree.h"
-#include "gui/items/ItemEditor.h"
 
 #include <QApplication>
 
@@ -26,7 +26,8 @@ void ItemEntries::addItem() {
         MessageBox::message(QStringLiteral("请选择一个分类"));
         return;
     }
-    auto editor = std::make_unique<TfcollModify>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
+    auto editor =
+        std::make_unique<TfcollModify>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
     if (editor->exec() == ModalResult::Ok) {
         VirtualNode* category = TargetCategory(tree_);
         XmlNode item = nodeData(tree_, category)->Element.appendElement(CatalogueElement::itemTag());

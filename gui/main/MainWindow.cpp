@@ -2,14 +2,14 @@
 
 #include "gui/main/MainWindow.h"
 
+#include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
 #include "gui/tree/CatalogueTree.h"
+#include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/BitButton.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/Splitter.h"
-#include "gui/tree/VirtualStringTree.h"
-#include "gui/items/ItemViewer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,9 +103,12 @@ void TForm1::buildToolbar() {
 
     auto* left = new QWidget(Panel1);
     left->setFixedWidth(345);
-    RzBitBtn2 = toolbarButton(left, "RzBitBtn2", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet], 8);
-    RzBitBtn1 = toolbarButton(left, "RzBitBtn1", QStringLiteral("添加分类"), ImageList1[Artwork::RosetteFolder], 120);
-    deletefload = toolbarButton(left, "deletefload", QStringLiteral("删除分类"), ImageList1[Artwork::RedCross], 232);
+    RzBitBtn2 =
+        toolbarButton(left, "RzBitBtn2", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet], 8);
+    RzBitBtn1 =
+        toolbarButton(left, "RzBitBtn1", QStringLiteral("添加分类"), ImageList1[Artwork::RosetteFolder], 120);
+    deletefload =
+        toolbarButton(left, "deletefload", QStringLiteral("删除分类"), ImageList1[Artwork::RedCross], 232);
     row->addWidget(left);
     row->addStretch(1);
 
@@ -113,7 +116,8 @@ void TForm1::buildToolbar() {
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedWidth(457);
     RzBitBtn3 = toolbarButton(Panel2, "RzBitBtn3", QStringLiteral("修改密码"), ImageList1[Artwork::Key], 112);
-    colldelete = toolbarButton(Panel2, "colldelete", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross], 226);
+    colldelete =
+        toolbarButton(Panel2, "colldelete", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross], 226);
     collEdit = toolbarButton(Panel2, "collEdit", QStringLiteral("藏品编辑"), ImageList1[Artwork::Pen], 338);
     row->addWidget(Panel2);
 

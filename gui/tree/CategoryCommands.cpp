@@ -3,8 +3,8 @@
 #include "gui/tree/CategoryCommands.h"
 
 #include "gui/tree/CatalogueTree.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/MessageBox.h"
 
 namespace koravel {
 

@@ -5,11 +5,11 @@
 // runApplication, the start-up order, the lock, the login, the exit question and the end of the
 // process as they really are.
 
-#include "core/access/Crypt.h"
 #include "app/Application.h"
+#include "core/access/Crypt.h"
 #include "core/collection/CollectionLock.h"
-#include "core/text/Gbk.h"
 #include "core/store/CollectionStore.h"
+#include "core/text/Gbk.h"
 #include "tests/support/core/TempFolder.h"
 
 #include <QFile>

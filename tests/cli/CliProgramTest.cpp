@@ -52,15 +52,18 @@ protected:
         CollectionDatabase::createIfMissing(database());
         CollectionStore store(database());
         const int recorded = store.addPlaceholderItem();
-        folder.write(QStringLiteral("tree.xml"), QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                                                "<CollFload Name=\"藏品目录\"><Coll Name=\"碗\" ID=\"%1\"/>"
-                                                                "</CollFload>")
-                                                     .arg(recorded)
-                                                     .toUtf8());
+        folder.write(QStringLiteral("tree.xml"),
+                     QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                    "<CollFload Name=\"藏品目录\"><Coll Name=\"碗\" ID=\"%1\"/>"
+                                    "</CollFload>")
+                         .arg(recorded)
+                         .toUtf8());
     }
 
     QString database() const { return folder.file(QStringLiteral("Database.dat")); }
-    QJsonObject json(const Ending& run) const { return QJsonDocument::fromJson(run.output.toUtf8()).object(); }
+    QJsonObject json(const Ending& run) const {
+        return QJsonDocument::fromJson(run.output.toUtf8()).object();
+    }
 
     TempFolder folder;
 };
@@ -77,7 +80,8 @@ TEST(KoravelCli, HelpListsEveryCommandInBothLanguages) {
     }
     const Ending verifyHelp = runCli({QStringLiteral("verify"), QStringLiteral("--help")});
     EXPECT_EQ(verifyHelp.exitCode, 0);
-    EXPECT_TRUE(verifyHelp.output.startsWith(QStringLiteral("用法 / usage: koravel-cli verify FOLDER|ARCHIVE [--json]\n")))
+    EXPECT_TRUE(verifyHelp.output.startsWith(
+        QStringLiteral("用法 / usage: koravel-cli verify FOLDER|ARCHIVE [--json]\n")))
         << verifyHelp.output.toStdString();
 }
 
@@ -92,7 +96,8 @@ TEST(KoravelCli, AWrongCommandLineIsAUsageError) {
         const Ending run = runCli(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(run.output.isEmpty());
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("用法 / usage: koravel-cli"))) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("用法 / usage: koravel-cli")))
+            << run.errors.toStdString();
     }
 }
 
@@ -136,7 +141,8 @@ TEST_F(CollectionFolder, VerifyListsWhatIsWrong) {
         EXPECT_EQ(run.exitCode, 1);
         const QJsonObject report = json(run);
         EXPECT_FALSE(report.value(QStringLiteral("ok")).toBool(true)) << run.output.toStdString();
-        const QString problems = report.value(QStringLiteral("problems")).toVariant().toStringList().join(u'\n');
+        const QString problems =
+            report.value(QStringLiteral("problems")).toVariant().toStringList().join(u'\n');
         EXPECT_TRUE(problems.contains(c.problem)) << problems.toStdString();
         EXPECT_TRUE(run.errors.contains(QStringLiteral("problems found"))) << run.errors.toStdString();
     }
@@ -161,13 +167,15 @@ TEST_F(CollectionFolder, VerifyChecksABackupArchive) {
 // terminal, or as one line of standard input.
 TEST_F(CollectionFolder, VerifyAsksForTheAccessPasswordWhenThereIsOne) {
     CollectionStore(database()).setPasswordCode(EncodePassword(QStringLiteral("藏品 secret")));
-    const Ending admitted = runCli({QStringLiteral("verify"), folder.path()}, QStringLiteral("藏品 secret\n").toUtf8());
+    const Ending admitted =
+        runCli({QStringLiteral("verify"), folder.path()}, QStringLiteral("藏品 secret\n").toUtf8());
     EXPECT_EQ(admitted.exitCode, 0) << admitted.errors.toStdString();
     EXPECT_TRUE(admitted.errors.startsWith(QStringLiteral("访问密码："))) << admitted.errors.toStdString();
     EXPECT_EQ(admitted.output, QStringLiteral("没有发现问题 / no problems found\n"));
 
     for (const QByteArray& input : {QByteArray("wrong\n"), QByteArray(), QByteArray("\n")}) {
-        const Ending refused = runCli({QStringLiteral("verify"), folder.path(), QStringLiteral("--json")}, input);
+        const Ending refused =
+            runCli({QStringLiteral("verify"), folder.path(), QStringLiteral("--json")}, input);
         EXPECT_EQ(refused.exitCode, 4) << input.toStdString();
         EXPECT_TRUE(refused.output.isEmpty());
         EXPECT_TRUE(refused.errors.contains(QStringLiteral("拒绝访问"))) << refused.errors.toStdString();

@@ -41,7 +41,8 @@ protected:
 };
 
 Command command(const QString& name, std::function<ExitCode(Invocation&)> run, int arguments = 1) {
-    return {name, QStringLiteral("FOLDER"), QStringLiteral("中文"), QStringLiteral("English"), arguments, {}, run};
+    return {name, QStringLiteral("FOLDER"), QStringLiteral("中文"), QStringLiteral("English"), arguments, {},
+            run};
 }
 
 class CommandLine : public testing::Test {
@@ -105,11 +106,14 @@ TEST_F(CommandLine, ACommandThatReadsRecordsAsksForTheStoredPasswordOnly) {
 
 TEST_F(CommandLine, FailuresAreToldOnStandardErrorWithTheirExitCode) {
     const std::vector<Command> table{
-        command(QStringLiteral("fail"), [](Invocation&) -> ExitCode { throw Error(QStringLiteral("磁盘已满")); }),
-        command(QStringLiteral("refuse"),
-                [](Invocation&) -> ExitCode { throw Refusal(ExitCode::AccessRefused, QStringLiteral("不行")); }),
+        command(QStringLiteral("fail"),
+                [](Invocation&) -> ExitCode { throw Error(QStringLiteral("磁盘已满")); }),
+        command(
+            QStringLiteral("refuse"),
+            [](Invocation&) -> ExitCode { throw Refusal(ExitCode::AccessRefused, QStringLiteral("不行")); }),
     };
-    EXPECT_EQ(runCommandLine(table, {QStringLiteral("fail"), QStringLiteral("x")}, console), ExitCode::Failed);
+    EXPECT_EQ(runCommandLine(table, {QStringLiteral("fail"), QStringLiteral("x")}, console),
+              ExitCode::Failed);
     EXPECT_EQ(runCommandLine(table, {QStringLiteral("refuse"), QStringLiteral("x")}, console),
               ExitCode::AccessRefused);
     EXPECT_EQ(console.errors, QStringLiteral("koravel-cli fail: 磁盘已满\nkoravel-cli refuse: 不行\n"));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "fuzz/TreeCommandRun.h"
-#include "core/text/Gbk.h"
 #include "core/store/CollectionDatabase.h"
+#include "core/text/Gbk.h"
+#include "fuzz/TreeCommandRun.h"
 #include "tests/support/core/TempFolder.h"
 
 #include <gtest/gtest.h>

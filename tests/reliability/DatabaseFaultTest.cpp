@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/database/DatabaseQuery.h"
 #include "core/Error.h"
+#include "core/database/DatabaseQuery.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/support/core/ErrorOf.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/Error.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/catalogue/CatalogueElement.h"
-#include "core/Error.h"
 #include "tests/support/core/TempFolder.h"
 #include "tests/support/core/Unprivileged.h"
 

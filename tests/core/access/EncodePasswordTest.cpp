@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tests/core/access/CheckCodes.h"
-#include "tests/core/access/CountingKey.h"
+#include "core/Error.h"
 #include "core/access/CipherException.h"
 #include "core/access/Crypt.h"
-#include "core/Error.h"
+#include "tests/core/access/CheckCodes.h"
+#include "tests/core/access/CountingKey.h"
 
 #include <gtest/gtest.h>
 

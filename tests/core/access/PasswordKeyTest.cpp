@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/access/PasswordKey.h"
+#include "core/Error.h"
+#include "core/access/Crypt.h"
 #include "tests/core/access/CheckCodes.h"
 #include "tests/core/access/CountingKey.h"
-#include "core/access/Crypt.h"
-#include "core/Error.h"
 #include "tests/support/core/TempFolder.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 
 #include "tests/core/backup/BackupFixture.h"
 
-#include "core/catalogue/CatalogueDocument.h"
-#include "core/catalogue/CatalogueElement.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionVerifier.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "core/catalogue/CatalogueDocument.h"
 
-#include "core/catalogue/CatalogueElement.h"
 #include "core/Error.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "tests/support/core/TempFolder.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/database/DatabaseQuery.h"
+#include "core/Error.h"
 #include "core/database/DatabaseConnection.h"
 #include "core/database/DatabaseValue.h"
-#include "core/Error.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/support/core/ErrorOf.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tests/core/picture/PictureSamples.h"
 #include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
 
-#include "core/picture/ExifOrientation.h"
-#include "core/picture/PictureDecoder.h"
 #include "core/Error.h"
+#include "core/picture/ExifOrientation.h"
 #include "core/picture/JpegEncoder.h"
+#include "core/picture/PictureDecoder.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <gtest/gtest.h>

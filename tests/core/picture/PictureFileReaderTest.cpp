@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tests/core/picture/PictureSamples.h"
 #include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
 
+#include "core/Error.h"
 #include "core/picture/PictureFileReader.h"
 #include "core/picture/PictureSniffer.h"
-#include "core/Error.h"
 #include "tests/support/core/ErrorOf.h"
 #include "tests/support/core/TempFolder.h"
 

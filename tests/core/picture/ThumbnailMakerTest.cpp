@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tests/core/picture/PictureSamples.h"
 #include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
 
-#include "core/picture/ThumbnailMaker.h"
 #include "core/picture/JpegEncoder.h"
+#include "core/picture/ThumbnailMaker.h"
 
 #include <QFutureWatcher>
 #include <QSignalSpy>

@@ -68,9 +68,10 @@ public:
             query.open();
             const QString row = query.readText(QStringLiteral("v"));
             query.clear();
-            query.addLine(QStringLiteral("select group_concat(row, char(10)) as v from (select rowid || ':' || "
-                                         "%1 as row from %2 order by rowid)")
-                              .arg(row, table));
+            query.addLine(
+                QStringLiteral("select group_concat(row, char(10)) as v from (select rowid || ':' || "
+                               "%1 as row from %2 order by rowid)")
+                    .arg(row, table));
             query.open();
             lines << QStringLiteral("table ") + table << query.readText(QStringLiteral("v"));
         }
@@ -83,14 +84,16 @@ public:
         connection.close();
         store.close();
         QFile::remove(databasePath());
-        QString schema = QStringLiteral(
-            "CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH TEXT, CPSL INTEGER, CPND TEXT, "
-            "CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG REAL, CPPX TEXT, SZJG REAL, GMDD TEXT, BZ TEXT);\n"
-            "CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, FileName TEXT, exc TEXT, "
-            "pic BLOB);\n"
-            "CREATE INDEX pic_collid ON pic(collid);\n"
-            "CREATE TABLE pws (user TEXT, pass TEXT);\n"
-            "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n");
+        QString schema = QStringLiteral("CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH "
+                                        "TEXT, CPSL INTEGER, CPND TEXT, "
+                                        "CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG REAL, CPPX TEXT, "
+                                        "SZJG REAL, GMDD TEXT, BZ TEXT);\n"
+                                        "CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid "
+                                        "INTEGER, FileName TEXT, exc TEXT, "
+                                        "pic BLOB);\n"
+                                        "CREATE INDEX pic_collid ON pic(collid);\n"
+                                        "CREATE TABLE pws (user TEXT, pass TEXT);\n"
+                                        "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n");
         if (withPreviewTable)
             schema += QStringLiteral("CREATE TABLE picpreview (picid INTEGER PRIMARY KEY, preview BLOB);\n");
         DatabaseFileCreator::createIfMissing(databasePath(), schema);

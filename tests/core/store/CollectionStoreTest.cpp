@@ -25,9 +25,9 @@ using test::PictureFixtures;
 using test::StoredItem;
 
 ItemRecord filledRecord() {
-    return {QStringLiteral("QH-001"), 2,          QStringLiteral("清朝"), QStringLiteral("瓷器"),
-            QStringLiteral("高 30 厘米"), 1.5,     QDate(2020, 2, 29),     12000.5,
-            QStringLiteral("上品"),      30000,     QStringLiteral("北京"), QStringLiteral("第一行\n第二行")};
+    return {QStringLiteral("QH-001"),     2,     QStringLiteral("清朝"), QStringLiteral("瓷器"),
+            QStringLiteral("高 30 厘米"), 1.5,   QDate(2020, 2, 29),     12000.5,
+            QStringLiteral("上品"),       30000, QStringLiteral("北京"), QStringLiteral("第一行\n第二行")};
 }
 
 Picture smallJpeg() {
@@ -53,11 +53,12 @@ TEST(CollectionStore, ItemRecordsAreAddedReadWrittenAndDiscarded) {
 
     const int itemId = store.addPlaceholderItem();
     EXPECT_GT(itemId, 0);
-    EXPECT_EQ(StoredItem::exactFields(collection.databasePath(), itemId),
-              QStringList({QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
-                           QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
-                           QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
-                           QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("text:' '")}));
+    EXPECT_EQ(
+        StoredItem::exactFields(collection.databasePath(), itemId),
+        QStringList({QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                     QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                     QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                     QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("text:' '")}));
     // A row of NULLs reads as the record a new one holds.
     const std::optional<ItemRecord> placeholder = store.readItem(itemId);
     ASSERT_TRUE(placeholder);
@@ -103,10 +104,11 @@ TEST(CollectionStore, WritingARecordWritesOnlyTheChangedFields) {
     collection.store.writeItem(5, entered, &shown);
     EXPECT_EQ(StoredItem::exactFields(collection.databasePath(), 5),
               QStringList({QStringLiteral("blob:X'00FF'"), QStringLiteral("integer:9000000000"),
-                           QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
-                           QStringLiteral("null:NULL"), QStringLiteral("text:'去年春天'"), QStringLiteral("null:NULL"),
-                           QStringLiteral("text:'极优品'"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
-                           QStringLiteral("text:'new'")}));
+                           QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                           QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                           QStringLiteral("text:'去年春天'"), QStringLiteral("null:NULL"),
+                           QStringLiteral("text:'极优品'"), QStringLiteral("null:NULL"),
+                           QStringLiteral("null:NULL"), QStringLiteral("text:'new'")}));
 }
 
 TEST(CollectionStore, WritingARowThatIsNotThereIsAnErrorAndStoresNothing) {
@@ -120,8 +122,8 @@ TEST(CollectionStore, PicturesAreListedByIdAndNameAndReadOneByOne) {
     CollectionFolder collection;
     CollectionStore& store = collection.store;
     const Picture jpeg = smallJpeg();
-    const Picture bitmap = Picture::fromStoredData(PictureFixtures::bmp(PictureFixtures::quadrants(QSize(8, 6))),
-                                                   PictureKind::Bitmap);
+    const Picture bitmap = Picture::fromStoredData(
+        PictureFixtures::bmp(PictureFixtures::quadrants(QSize(8, 6))), PictureKind::Bitmap);
     const qint64 first = store.addPicture(7, QStringLiteral("a.jpg"), jpeg, {});
     const qint64 second = store.addPicture(7, QStringLiteral("A.JPG"), bitmap, {});
     store.addPicture(8, QStringLiteral("other.jpg"), jpeg, {});
@@ -129,8 +131,8 @@ TEST(CollectionStore, PicturesAreListedByIdAndNameAndReadOneByOne) {
     collection.run(QStringLiteral("insert into pic (collid, FileName, pic) values (7, 'icon.ico', x'0000')"));
 
     const std::vector<CollectionStore::PictureEntry> listed = store.pictures(7);
-    EXPECT_EQ(names(listed), QStringList({QStringLiteral("a.jpg"), QStringLiteral("A.JPG"),
-                                          QStringLiteral("icon.ico")}));
+    EXPECT_EQ(names(listed),
+              QStringList({QStringLiteral("a.jpg"), QStringLiteral("A.JPG"), QStringLiteral("icon.ico")}));
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].id, first);
     EXPECT_EQ(listed[1].id, second);
@@ -159,7 +161,8 @@ TEST(CollectionStore, APictureAndItsPreviewAreAddedAndDeletedTogether) {
     store.writePreview(kept, QByteArray("replaced"));
     EXPECT_EQ(store.readPreview(kept), QByteArray("replaced"));
     store.deletePicture(gone);
-    EXPECT_EQ(names(store.pictures(7)), QStringList({QStringLiteral("kept.jpg"), QStringLiteral("plain.jpg")}));
+    EXPECT_EQ(names(store.pictures(7)),
+              QStringList({QStringLiteral("kept.jpg"), QStringLiteral("plain.jpg")}));
     EXPECT_EQ(previewRows(collection), 1);
     EXPECT_TRUE(store.readPreview(gone).isEmpty());
 }
@@ -174,7 +177,8 @@ TEST(CollectionStore, ThePasswordCodeLivesInTheOneRowTheLoginReads) {
               QStringLiteral("xitong=second"));
 
     // Without its row the code gets one; other rows are left alone.
-    collection.run({QStringLiteral("delete from pws"), QStringLiteral("insert into pws values ('guest', 'x')")});
+    collection.run(
+        {QStringLiteral("delete from pws"), QStringLiteral("insert into pws values ('guest', 'x')")});
     EXPECT_EQ(store.passwordCode(), QString());
     store.setPasswordCode(QStringLiteral("third"));
     EXPECT_EQ(store.passwordCode(), QStringLiteral("third"));
@@ -237,7 +241,8 @@ TEST(CollectionStore, OperationsInATransactionOfTheCallersTakeEffectTogether) {
     EXPECT_EQ(collection.dump(), before);
     {
         Transaction change(store.connection());
-        store.addPicture(store.addPlaceholderItem(), QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview"));
+        store.addPicture(store.addPlaceholderItem(), QStringLiteral("a.jpg"), smallJpeg(),
+                         QByteArray("preview"));
         change.commit();
     }
     EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from pic")), QStringLiteral("1"));
@@ -255,8 +260,8 @@ TEST(CollectionStore, ANewDatabaseIsUpToDate) {
 // Databases of version 0 may hold previews over 64 KB that were written with bytes missing;
 // the first use brings them up to date, and the preview table is then the one a new database has.
 TEST(CollectionStore, AnOldDatabaseIsBroughtUpToDateAtItsFirstUse) {
-    const QString newTable =
-        CollectionFolder().value(QStringLiteral("select sql as v from sqlite_master where name='picpreview'"));
+    const QString newTable = CollectionFolder().value(
+        QStringLiteral("select sql as v from sqlite_master where name='picpreview'"));
     for (const bool withPreviewTable : {true, false}) {
         SCOPED_TRACE(withPreviewTable);
         CollectionFolder collection;
@@ -268,8 +273,9 @@ TEST(CollectionStore, AnOldDatabaseIsBroughtUpToDateAtItsFirstUse) {
 
         EXPECT_TRUE(collection.store.pictures(7).empty());
         EXPECT_EQ(collection.version(), CollectionSchema::version);
-        EXPECT_EQ(collection.value(QStringLiteral("select sql as v from sqlite_master where name='picpreview'")),
-                  newTable);
+        EXPECT_EQ(
+            collection.value(QStringLiteral("select sql as v from sqlite_master where name='picpreview'")),
+            newTable);
         EXPECT_EQ(collection.value(QStringLiteral("select group_concat(picid) as v from picpreview")),
                   withPreviewTable ? QStringLiteral("1") : QString());
         collection.store.writePreview(3, QByteArray(100000, 'p'));
@@ -284,20 +290,23 @@ TEST(CollectionStore, AnOldDatabaseThatCannotBeBroughtUpToDateIsUsedWithoutDoubt
         SCOPED_TRACE(readOnly ? "read-only" : "step refused");
         CollectionFolder collection;
         collection.makeOld(true);
-        collection.run({QStringLiteral("insert into collinfo (ID, CPBH) values (7, 'A-1')"),
-                        QStringLiteral("insert into pic (ID, collid, FileName, exc, pic) values (1, 7, 'a.jpg', 'jpg', x'ff')"),
-                        QStringLiteral("insert into picpreview values (1, zeroblob(65536))"),
-                        QStringLiteral("insert into picpreview values (2, zeroblob(65537))")});
+        collection.run(
+            {QStringLiteral("insert into collinfo (ID, CPBH) values (7, 'A-1')"),
+             QStringLiteral(
+                 "insert into pic (ID, collid, FileName, exc, pic) values (1, 7, 'a.jpg', 'jpg', x'ff')"),
+             QStringLiteral("insert into picpreview values (1, zeroblob(65536))"),
+             QStringLiteral("insert into picpreview values (2, zeroblob(65537))")});
         if (!readOnly)
-            collection.run(QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE DELETE ON picpreview BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            collection.run(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON picpreview BEGIN SELECT "
+                                          "RAISE(ABORT, 'refused'); END"));
         const QString before = collection.dump();
         std::optional<test::Unprivileged> unprivileged;
         if (readOnly) {
-            ASSERT_TRUE(QFile::setPermissions(collection.databasePath(), QFile::ReadOwner | QFile::ReadOther));
-            ASSERT_TRUE(QFile::setPermissions(collection.folder.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                                            QFile::ExeOwner | QFile::ReadOther |
-                                                                            QFile::ExeOther));
+            ASSERT_TRUE(
+                QFile::setPermissions(collection.databasePath(), QFile::ReadOwner | QFile::ReadOther));
+            ASSERT_TRUE(QFile::setPermissions(collection.folder.path(),
+                                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther));
             unprivileged.emplace();
         }
         CollectionStore& store = collection.store;
@@ -308,9 +317,11 @@ TEST(CollectionStore, AnOldDatabaseThatCannotBeBroughtUpToDateIsUsedWithoutDoubt
         EXPECT_EQ(store.readPreview(1).size(), 65536);
         EXPECT_EQ(collection.dump(), before);
         if (!readOnly) {
-            const qint64 added = store.addPicture(7, QStringLiteral("b.jpg"), smallJpeg(), QByteArray("preview"));
+            const qint64 added =
+                store.addPicture(7, QStringLiteral("b.jpg"), smallJpeg(), QByteArray("preview"));
             EXPECT_TRUE(store.readPreview(added).isEmpty());
-            EXPECT_EQ(names(store.pictures(7)), QStringList({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+            EXPECT_EQ(names(store.pictures(7)),
+                      QStringList({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
             EXPECT_EQ(previewRows(collection), 2);
         }
     }

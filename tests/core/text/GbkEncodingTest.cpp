@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tests/core/text/IconvReference.h"
 #include "core/text/GbkCodec.h"
+#include "tests/core/text/IconvReference.h"
 
 #include <QList>
 #include <QString>

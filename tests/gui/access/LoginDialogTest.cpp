@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "gui/access/LoginDialog.h"
+#include "gui/widgets/ModalResult.h"
 #include "tests/core/access/CheckCodes.h"
 #include "tests/gui/access/PasswordDatabase.h"
-#include "gui/widgets/ModalResult.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
 #include <QFile>
@@ -69,8 +69,12 @@ protected:
 // The database is read at the first press only: a dialog shown and cancelled has not opened it.
 TEST_F(LoginDialog, HasEveryControlOfItsContract) {
     const test::NamedControl contract[] = {
-        {"QLabel", "Image1"},     {"QLabel", "Label2"},          {"QLabel", "Label1"},
-        {"QLineEdit", "pass"},    {"QAbstractButton", "RzBitBtn1"}, {"QAbstractButton", "RzBitBtn2"},
+        {"QLabel", "Image1"},
+        {"QLabel", "Label2"},
+        {"QLabel", "Label1"},
+        {"QLineEdit", "pass"},
+        {"QAbstractButton", "RzBitBtn1"},
+        {"QAbstractButton", "RzBitBtn2"},
     };
     const auto dialog = showDialog();
     EXPECT_EQ(dialog->objectName(), QStringLiteral("fLogin"));

@@ -4,8 +4,8 @@
 
 #include "core/database/DatabaseConnection.h"
 #include "core/database/DatabaseQuery.h"
-#include "core/store/CollectionStore.h"
 #include "core/store/CollectionDatabase.h"
+#include "core/store/CollectionStore.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
 namespace koravel::test {

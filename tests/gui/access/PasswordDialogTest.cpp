@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "gui/access/PasswordDialog.h"
-#include "tests/core/access/CheckCodes.h"
-#include "tests/gui/access/PasswordDatabase.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/widgets/ModalResult.h"
-#include "tests/support/gui/ModalAnswerer.h"
+#include "tests/core/access/CheckCodes.h"
+#include "tests/gui/access/PasswordDatabase.h"
 #include "tests/support/core/Unprivileged.h"
+#include "tests/support/gui/ModalAnswerer.h"
 
 #include <QFile>
 #include <QTest>
@@ -29,7 +29,8 @@ const QString mismatch = QStringLiteral("两次密码输入不一致");
 
 class PasswordDialog : public testing::Test {
 protected:
-    std::unique_ptr<test::PasswordChange> showDialog(const QString& keyPath = PasswordKey::besideProgramPath()) {
+    std::unique_ptr<test::PasswordChange>
+    showDialog(const QString& keyPath = PasswordKey::besideProgramPath()) {
         auto dialog = std::make_unique<test::PasswordChange>(database.path(), keyPath);
         dialog->show();
         return dialog;
@@ -59,8 +60,12 @@ protected:
 
 TEST_F(PasswordDialog, HasEveryControlOfItsContract) {
     const test::NamedControl contract[] = {
-        {"QLabel", "Label1"},      {"QLabel", "Label2"},             {"QLineEdit", "pass"},
-        {"QLineEdit", "repass"},   {"QAbstractButton", "RzBitBtn1"}, {"QAbstractButton", "RzBitBtn2"},
+        {"QLabel", "Label1"},
+        {"QLabel", "Label2"},
+        {"QLineEdit", "pass"},
+        {"QLineEdit", "repass"},
+        {"QAbstractButton", "RzBitBtn1"},
+        {"QAbstractButton", "RzBitBtn2"},
     };
     const auto dialog = showDialog();
     EXPECT_EQ(dialog->objectName(), QStringLiteral("fchangepas"));

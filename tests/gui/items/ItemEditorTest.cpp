@@ -41,7 +41,8 @@ struct Editor {
           GMSJ(control<QDateEdit>(window, "GMSJ")), GMJG(control<NumericEdit>(window, "GMJG")),
           CPPX(control<QComboBox>(window, "CPPX")), SZJG(control<NumericEdit>(window, "SZJG")),
           GMDD(control<QLineEdit>(window, "GMDD")), BZ(control<QPlainTextEdit>(window, "BZ")),
-          Modify(control<QAbstractButton>(window, "Modify")), RzBitBtn2(control<QAbstractButton>(window, "RzBitBtn2")) {}
+          Modify(control<QAbstractButton>(window, "Modify")),
+          RzBitBtn2(control<QAbstractButton>(window, "RzBitBtn2")) {}
 
     TfcollModify* window;
     QLineEdit* eCollName;
@@ -547,7 +548,8 @@ TEST(ItemEditor, AFailedSaveKeepsTheEditorOpen) {
         .then(boxes.ok())
         .then([&](QWidget* widget) {
             EXPECT_TRUE(widget->isVisible());
-            EXPECT_EQ(StoredItem::fields(bench.path(), editorOf(widget).window->itemId()).value(0), QString());
+            EXPECT_EQ(StoredItem::fields(bench.path(), editorOf(widget).window->itemId()).value(0),
+                      QString());
             run(QStringLiteral("COMMIT"));
             editorOf(widget).Modify->click();
         })
@@ -609,14 +611,30 @@ TEST(ItemEditor, AnUnusableDatabaseIsReportedAndTheEditorStillCloses) {
 // Every control the editor's contract names, of its kind and holding its value where it says.
 TEST(ItemEditor, HasEveryControlOfItsContract) {
     const test::NamedControl contract[] = {
-        {"QWidget", "Panel1"},       {"QLabel", "Label1"},          {"QLineEdit", "eCollName"},
-        {"QWidget", "Panel3"},       {"QLineEdit", "CPBH"},         {"QLineEdit", "CPSL", "value"},
-        {"QComboBox", "CPND"},       {"QComboBox", "CPCZ"},         {"QLineEdit", "CPCC"},
-        {"QLineEdit", "CPZL", "value"}, {"QDateEdit", "GMSJ"},      {"QLineEdit", "GMJG", "value"},
-        {"QComboBox", "CPPX"},       {"QLineEdit", "SZJG", "value"}, {"QLineEdit", "GMDD"},
-        {"QPlainTextEdit", "BZ"},    {"QWidget", "fCollModify"},    {"QAbstractButton", "Modify"},
-        {"QAbstractButton", "RzBitBtn2"}, {"QWidget", "Panel2"},    {"QWidget", "Image1", "image"},
-        {"QListWidget", "RzListBox1"}, {"QListWidget", "RzListBox2"}, {"QAbstractButton", "RzBitBtn3"},
+        {"QWidget", "Panel1"},
+        {"QLabel", "Label1"},
+        {"QLineEdit", "eCollName"},
+        {"QWidget", "Panel3"},
+        {"QLineEdit", "CPBH"},
+        {"QLineEdit", "CPSL", "value"},
+        {"QComboBox", "CPND"},
+        {"QComboBox", "CPCZ"},
+        {"QLineEdit", "CPCC"},
+        {"QLineEdit", "CPZL", "value"},
+        {"QDateEdit", "GMSJ"},
+        {"QLineEdit", "GMJG", "value"},
+        {"QComboBox", "CPPX"},
+        {"QLineEdit", "SZJG", "value"},
+        {"QLineEdit", "GMDD"},
+        {"QPlainTextEdit", "BZ"},
+        {"QWidget", "fCollModify"},
+        {"QAbstractButton", "Modify"},
+        {"QAbstractButton", "RzBitBtn2"},
+        {"QWidget", "Panel2"},
+        {"QWidget", "Image1", "image"},
+        {"QListWidget", "RzListBox1"},
+        {"QListWidget", "RzListBox2"},
+        {"QAbstractButton", "RzBitBtn3"},
         {"QAbstractButton", "RzBitBtn4"},
     };
     EditorBench bench(EditorMode::Add);
@@ -707,8 +725,7 @@ TEST(ItemEditor, LongerTextsFromTheFileAreShownWhole) {
 TEST(ItemEditor, LongNoteWithoutBlanksIsWrappedAnywhereAndLoadedWhole) {
     EditorBench bench(EditorMode::Edit);
     const QString note(300 * 1024, QLatin1Char('a'));
-    bench.itemId =
-        bench.insertItem(QStringLiteral("'', 1, '', '', '', 0, '', 0, '', 0, '', '%1'").arg(note));
+    bench.itemId = bench.insertItem(QStringLiteral("'', 1, '', '', '', 0, '', 0, '', 0, '', '%1'").arg(note));
     ModalAnswerer answers;
     answers.then([&](QWidget* widget) {
         const Editor e = editorOf(widget);

@@ -31,7 +31,8 @@ struct Viewer {
           CPPX(control<QComboBox>(&window, "CPPX")), SZJG(control<NumericEdit>(&window, "SZJG")),
           GMDD(control<QLineEdit>(&window, "GMDD")), BZ(control<QPlainTextEdit>(&window, "BZ")),
           Panel2(control<QWidget>(&window, "Panel2")), Panel3(control<QWidget>(&window, "Panel3")),
-          Image1(control<PictureBox>(&window, "Image1")), RzListBox1(control<QListWidget>(&window, "RzListBox1")) {}
+          Image1(control<PictureBox>(&window, "Image1")),
+          RzListBox1(control<QListWidget>(&window, "RzListBox1")) {}
 
     QLineEdit* eCollName;
     QLineEdit* CPBH;
@@ -65,12 +66,12 @@ protected:
 
 TEST_F(ItemViewerTest, HasEveryControlOfItsContract) {
     const NamedControl contract[] = {
-        {"QWidget", "Panel1"},          {"QLineEdit", "eCollName"},      {"QWidget", "Panel3"},
-        {"QLineEdit", "CPBH"},          {"QLineEdit", "CPSL", "value"},  {"QLineEdit", "CPND"},
-        {"QLineEdit", "CPCZ"},          {"QLineEdit", "CPCC"},           {"QLineEdit", "CPZL", "value"},
-        {"QDateEdit", "GMSJ"},          {"QLineEdit", "GMJG", "value"},  {"QComboBox", "CPPX"},
-        {"QLineEdit", "SZJG", "value"}, {"QLineEdit", "GMDD"},           {"QPlainTextEdit", "BZ"},
-        {"QWidget", "Panel2"},          {"QWidget", "Image1", "image"},  {"QListWidget", "RzListBox1"},
+        {"QWidget", "Panel1"},          {"QLineEdit", "eCollName"},     {"QWidget", "Panel3"},
+        {"QLineEdit", "CPBH"},          {"QLineEdit", "CPSL", "value"}, {"QLineEdit", "CPND"},
+        {"QLineEdit", "CPCZ"},          {"QLineEdit", "CPCC"},          {"QLineEdit", "CPZL", "value"},
+        {"QDateEdit", "GMSJ"},          {"QLineEdit", "GMJG", "value"}, {"QComboBox", "CPPX"},
+        {"QLineEdit", "SZJG", "value"}, {"QLineEdit", "GMDD"},          {"QPlainTextEdit", "BZ"},
+        {"QWidget", "Panel2"},          {"QWidget", "Image1", "image"}, {"QListWidget", "RzListBox1"},
         {"QListWidget", "RzListBox2"},
     };
     EXPECT_EQ(viewer.objectName(), QStringLiteral("fcollectshow"));

@@ -6,9 +6,9 @@
 #include "gui/widgets/PictureBox.h"
 #include "tests/support/gui/Controls.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
-#include <QAbstractButton>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QTest>
@@ -81,7 +81,8 @@ QStringList PictureStripFixture::listed() const {
 
 void PictureStripFixture::select(int row) {
     QListWidget* files = list("RzListBox1");
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(row)).center());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(files->item(row)).center());
 }
 
 int PictureStripFixture::rows(const QString& where) const {

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "tests/core/store/CollectionFolder.h"
 #include "gui/items/PictureStrip.h"
+#include "tests/core/store/CollectionFolder.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
 #include <QDialog>

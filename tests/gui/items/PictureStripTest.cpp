@@ -2,14 +2,14 @@
 
 #include "tests/gui/items/PictureStripFixture.h"
 
-#include "tests/core/picture/PictureFixtures.h"
-#include "core/store/CollectionSchema.h"
 #include "core/database/DatabaseFileCreator.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/JpegEncoder.h"
-#include "gui/widgets/PictureBox.h"
 #include "core/picture/PicturePreview.h"
+#include "core/store/CollectionSchema.h"
 #include "gui/items/PictureOpenDialog.h"
+#include "gui/widgets/PictureBox.h"
+#include "tests/core/picture/PictureFixtures.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

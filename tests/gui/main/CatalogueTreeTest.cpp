@@ -3,18 +3,18 @@
 #include "tests/gui/main/MainWindowFixture.h"
 
 #include "fuzz/TreeCommandRun.h"
-#include "tests/support/gui/Controls.h"
 #include "gui/items/ItemEditor.h"
 #include "tests/core/store/StoredItem.h"
-#include "tests/support/gui/ModalAnswerer.h"
 #include "tests/support/core/Unprivileged.h"
+#include "tests/support/gui/Controls.h"
+#include "tests/support/gui/ModalAnswerer.h"
 
-#include <QFile>
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
-#include <QAbstractItemModelTester>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "tests/gui/main/MainWindowFixture.h"
 
-#include "tests/support/gui/Controls.h"
 #include "gui/items/ItemEditor.h"
 #include "tests/core/store/StoredItem.h"
+#include "tests/support/gui/Controls.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
 #include <QAbstractButton>

@@ -2,8 +2,8 @@
 
 #include "tests/gui/main/MainWindowFixture.h"
 
-#include "core/text/Gbk.h"
 #include "core/store/CollectionDatabase.h"
+#include "core/text/Gbk.h"
 
 #include "tests/support/gui/ModalAnswerer.h"
 

@@ -4,14 +4,14 @@
 
 #include "gui/main/Artwork.h"
 #include "gui/widgets/Splitter.h"
+#include "tests/support/core/Unprivileged.h"
 #include "tests/support/gui/MainLoop.h"
 #include "tests/support/gui/ModalAnswerer.h"
-#include "tests/support/core/Unprivileged.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,7 +126,8 @@ TEST(MainWindow, ButtonsAndMenuFollowTheKindOfTheSelectedNode) {
     MainWindowFixture f(threeLevels);
     ButtonStates start = buttons(f);
     EXPECT_FALSE(start.deleteCategory || start.deleteItem || start.editItem);
-    EXPECT_TRUE(f.button("RzBitBtn2")->isEnabled() && f.button("RzBitBtn1")->isEnabled() && f.button("RzBitBtn3")->isEnabled());
+    EXPECT_TRUE(f.button("RzBitBtn2")->isEnabled() && f.button("RzBitBtn1")->isEnabled() &&
+                f.button("RzBitBtn3")->isEnabled());
     EXPECT_EQ(f.tree().popupMenu(), nullptr);
 
     f.click(f.node({QStringLiteral("瓷器")}));
@@ -396,7 +397,8 @@ TEST(MainWindow, ATreeXmlThatDoesNotParseLeavesTheTreeEmptyAndTheFileUntouched) 
         << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("Line: 1"))) << error.toStdString();
     EXPECT_EQ(control<VirtualStringTree>(&window, "CollTree")->rootNodeCount(), 0);
-    EXPECT_TRUE(control<QAbstractButton>(&window, "deletefload")->isEnabled()) << "the rest of the start-up was skipped";
+    EXPECT_TRUE(control<QAbstractButton>(&window, "deletefload")->isEnabled())
+        << "the rest of the start-up was skipped";
 
     ModalAnswerer quit;
     quit.answer(QMessageBox::Yes);
@@ -583,13 +585,27 @@ TEST(MainWindow, TheViewerFillsTheRightPaneForTheFocusedItemOnly) {
 // is not in the right-hand pane yet: it has names of its own there.
 TEST(MainWindow, HasEveryControlOfItsContract) {
     const NamedControl contract[] = {
-        {"QWidget", "Panel1"},           {"QAbstractButton", "RzBitBtn2"}, {"QAbstractButton", "RzBitBtn1"},
-        {"QAbstractButton", "deletefload"}, {"QWidget", "Panel2"},          {"QAbstractButton", "RzBitBtn3"},
-        {"QAbstractButton", "colldelete"}, {"QAbstractButton", "collEdit"}, {"QSplitter", "RzSplitter1"},
-        {"QTreeView", "CollTree"},       {"QWidget", "RzPanel1"},           {"QLabel", "Image1"},
-        {"QStatusBar", "StatusBar1"},    {"QMenu", "collfloadpop"},         {"QAction", "N8"},
-        {"QAction", "asd2"},             {"QAction", "N5"},                 {"QAction", "N6"},
-        {"QMenu", "collpop"},            {"QAction", "N7"},                 {"QAction", "asd1"},
+        {"QWidget", "Panel1"},
+        {"QAbstractButton", "RzBitBtn2"},
+        {"QAbstractButton", "RzBitBtn1"},
+        {"QAbstractButton", "deletefload"},
+        {"QWidget", "Panel2"},
+        {"QAbstractButton", "RzBitBtn3"},
+        {"QAbstractButton", "colldelete"},
+        {"QAbstractButton", "collEdit"},
+        {"QSplitter", "RzSplitter1"},
+        {"QTreeView", "CollTree"},
+        {"QWidget", "RzPanel1"},
+        {"QLabel", "Image1"},
+        {"QStatusBar", "StatusBar1"},
+        {"QMenu", "collfloadpop"},
+        {"QAction", "N8"},
+        {"QAction", "asd2"},
+        {"QAction", "N5"},
+        {"QAction", "N6"},
+        {"QMenu", "collpop"},
+        {"QAction", "N7"},
+        {"QAction", "asd1"},
     };
     MainWindowFixture f(threeLevels);
     EXPECT_EQ(f.window().objectName(), QStringLiteral("Form1"));

@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QString>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace koravel::test {
 
