@@ -62,6 +62,9 @@ void AgreeingUser::answer(QWidget* window) {
     }
     if (qobject_cast<TfLogin*>(window) != nullptr) {
         press(window, "RzBitBtn1");
+        // Refused (a key file missing, say): the user gives up, and the program does not start.
+        if (window->isVisible())
+            window->close();
         return;
     }
     if (auto* editor = qobject_cast<TfcollModify*>(window)) {

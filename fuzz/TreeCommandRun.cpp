@@ -167,6 +167,11 @@ void runOnRows(const Command& command, const QString& treePath, const QString& d
     TForm1& window = session.mainWindow();
     session.showMainWindow();
     settle();
+    if (!window.isVisible()) {
+        report.problems << QStringLiteral("the login refused the blank entry: the main window did not open");
+        report.messages << user.messages();
+        return;
+    }
     VirtualStringTree& tree = *treeOf(window);
     report.topLevelNodes = tree.rootNodeCount();
     for (int row = 0; row < nodes && window.catalogue().hasContent(); ++row) {
