@@ -5,6 +5,7 @@
 #include "BuiltPackage.h"
 #include "Tools.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -156,8 +157,8 @@ TEST_F(DebianPackage, IconIsDrawnInEveryHicolorSize) {
 // What the desktop's software centre reads of the metainfo file.
 struct Metainfo {
     QString id;
-    QString launchable;
     QMap<QString, QString> summaries;
+    QMap<QString, QStringList> paragraphs;
     QStringList screenshots;
     QStringList binaries;
 };
@@ -175,10 +176,10 @@ Metainfo readMetainfo(const QString& file) {
         const QString language = reader.attributes().value(QStringLiteral("xml:lang")).toString();
         if (name == QStringLiteral("id"))
             metainfo.id = reader.readElementText();
-        else if (name == QStringLiteral("launchable"))
-            metainfo.launchable = reader.readElementText();
         else if (name == QStringLiteral("summary"))
             metainfo.summaries.insert(language, reader.readElementText());
+        else if (name == QStringLiteral("p"))
+            metainfo.paragraphs[language].append(reader.readElementText());
         else if (name == QStringLiteral("image"))
             metainfo.screenshots.append(reader.readElementText());
         else if (name == QStringLiteral("binary"))
@@ -187,25 +188,29 @@ Metainfo readMetainfo(const QString& file) {
     return metainfo;
 }
 
-TEST_F(DebianPackage, MetainfoValidatesAndNamesTheDesktopEntry) {
+TEST_F(DebianPackage, MetainfoValidatesWithTheDesktopEntryItNames) {
     const QString folder = installed(QStringLiteral("usr/share/metainfo"));
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files, QStringList{QStringLiteral("org.koravel.koravel.metainfo.xml")});
     const QString file = folder + u'/' + files.first();
 
-    // No network here: the screenshot's address is checked for its form, not fetched.
-    const ToolRun validation = runTool(QStringLiteral(KORAVEL_APPSTREAMCLI),
-                                       {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                        QStringLiteral("--pedantic"), QStringLiteral("--strict"), file});
+    // The whole installed tree, so that the desktop entry the metainfo names is looked for too. No
+    // network here: the screenshot's address is checked for its form, not fetched.
+    const ToolRun validation =
+        runTool(QStringLiteral(KORAVEL_APPSTREAMCLI),
+                {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
+                 QStringLiteral("--strict"), installed(QString())});
     EXPECT_EQ(validation.exitCode, 0) << validation.output.toStdString();
     EXPECT_FALSE(validation.output.contains(QStringLiteral("P:"))) << validation.output.toStdString();
 
     const Metainfo metainfo = readMetainfo(file);
     EXPECT_EQ(metainfo.id + QStringLiteral(".metainfo.xml"), files.first());
-    EXPECT_TRUE(QFileInfo::exists(installed(QStringLiteral("usr/share/applications/") + metainfo.launchable)))
-        << metainfo.launchable.toStdString();
     EXPECT_FALSE(metainfo.summaries.value(QString()).isEmpty());
     EXPECT_FALSE(metainfo.summaries.value(QStringLiteral("zh_CN")).isEmpty());
+    EXPECT_FALSE(metainfo.paragraphs.value(QString()).isEmpty());
+    EXPECT_EQ(metainfo.paragraphs.value(QStringLiteral("zh_CN")).size(),
+              metainfo.paragraphs.value(QString()).size())
+        << "every paragraph of the description in Chinese too";
     ASSERT_EQ(metainfo.screenshots.size(), 1);
     EXPECT_TRUE(metainfo.screenshots.first().startsWith(QStringLiteral("https://")));
     EXPECT_TRUE(metainfo.screenshots.first().endsWith(QStringLiteral("/docs/main-window.png")));
