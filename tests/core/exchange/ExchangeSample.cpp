@@ -72,6 +72,14 @@ void ExchangeCollection::addItemWithoutRecord(XmlNode category, const QString& n
     item.setAttribute(CatalogueElement::idAttribute(), id);
 }
 
+int ExchangeCollection::recordCount(const QString& databasePath) {
+    DatabaseConnection connection(databasePath);
+    DatabaseQuery query(connection);
+    query.addLine(QStringLiteral("select count(*) as n from collinfo"));
+    query.open();
+    return query.readInt(QStringLiteral("n"));
+}
+
 ExportCollection ExchangeCollection::read() const {
     return CollectionExportSource::read(root(), databasePath(), QStringLiteral("我的收藏"));
 }

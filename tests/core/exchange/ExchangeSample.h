@@ -32,6 +32,8 @@ public:
     void addItemWithoutRecord(XmlNode category, const QString& name, int id);
 
     void save() { document.save(treePath()); }
+    // The number of records in collinfo.
+    static int recordCount(const QString& databasePath);
     // The whole catalogue, read through the export adapter.
     ExportCollection read() const;
 
