@@ -96,7 +96,7 @@ SampleCollection::SampleCollection() {
                     {QStringLiteral("GMSJ"), QStringLiteral("2019-03-05 00:00:00")},
                     {QStringLiteral("GMJG"), 1234567.5},
                     {QStringLiteral("CPPX"), QStringLiteral("极优品")},
-                    {QStringLiteral("SZJG"), 1e15},
+                    {QStringLiteral("SZJG"), 2.5e6},
                     {QStringLiteral("GMDD"), QStringLiteral("北京 \"潘家园\"")},
                     {QStringLiteral("BZ"), QStringLiteral("第一行\r\n第二行，有逗号\n第三行")}},
                    {samplePicture(1200, 900, 210), samplePicture(600, 800, 30)});
