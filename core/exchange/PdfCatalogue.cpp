@@ -104,7 +104,7 @@ public:
 
         const double top = title.bottom() + mm::mm(10);
         const double height = card.bottom() - top;
-        const double pictureHeight = std::min(height * 0.62, mm::mm(120));
+        const double pictureHeight = std::min(height * 0.5, mm::mm(120));
         const QRectF large(card.left(), top, card.width() * 0.55, pictureHeight);
         const double stripTop = large.bottom() + mm::mm(3);
         const QRectF strip(card.left(), stripTop, large.width(), mm::mm(22));
