@@ -188,35 +188,57 @@ TEST_F(HtmlCatalogueTest, ReplacesAnEarlierCatalogueButRefusesAFolderOfOtherFile
               QStringList{QStringLiteral("网页目录")});
 }
 
-TEST_F(HtmlCatalogueTest, AHeadlessBrowserDrawsTheIndex) {
-    ASSERT_TRUE(HtmlCatalogue::write(sample.read(), target));
-    const QString screenshot = sample.folder.file(QStringLiteral("index.png"));
+// A screenshot of a page by headless Chromium, 1000 by 800 pixels; null when it fails, with
+// the failure added to the test.
+QImage screenshotOf(const QString& page, const QString& png, const QString& profile) {
     QStringList arguments{QStringLiteral("--headless"),
                           QStringLiteral("--disable-gpu"),
                           QStringLiteral("--no-first-run"),
                           QStringLiteral("--disable-background-networking"),
                           QStringLiteral("--disable-component-update"),
                           QStringLiteral("--disable-sync"),
-                          QStringLiteral("--user-data-dir=") + sample.folder.file(QStringLiteral("chromium")),
+                          QStringLiteral("--user-data-dir=") + profile,
                           QStringLiteral("--window-size=1000,800"),
-                          QStringLiteral("--screenshot=") + screenshot,
-                          QUrl::fromLocalFile(target + QStringLiteral("/index.html")).toString()};
+                          QStringLiteral("--screenshot=") + png,
+                          QUrl::fromLocalFile(page).toString()};
     // The browser refuses to run as root inside its sandbox.
     if (geteuid() == 0)
         arguments.prepend(QStringLiteral("--no-sandbox"));
     const test::ToolRun run = test::runTool(QStringLiteral("chromium"), arguments, 180);
-    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    test::keepSample(screenshot, QStringLiteral("html-index.png"));
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    return QImage(png);
+}
 
-    const QImage image(screenshot);
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(1000, 800));
-    // Text was drawn: the page is not one colour.
+// How many colours a sample of the picture's pixels has: a page with text and pictures has many.
+int coloursOf(const QImage& image) {
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 4)
         for (int x = 0; x < image.width(); x += 4)
             colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 20);
+    return int(colours.size());
+}
+
+TEST_F(HtmlCatalogueTest, AHeadlessBrowserDrawsTheIndexAndACategoryWithItsPictures) {
+    ASSERT_TRUE(HtmlCatalogue::write(sample.read(), target));
+    const QString profile = sample.folder.file(QStringLiteral("chromium"));
+    const QImage index = screenshotOf(target + QStringLiteral("/index.html"),
+                                      sample.folder.file(QStringLiteral("index.png")), profile);
+    test::keepSample(sample.folder.file(QStringLiteral("index.png")), QStringLiteral("html-index.png"));
+    ASSERT_EQ(index.size(), QSize(1000, 800));
+    EXPECT_GT(coloursOf(index), 20);
+
+    const QString category =
+        QDirIterator(target + QStringLiteral("/categories"), {QStringLiteral("瓷器*")}).next();
+    const QImage porcelain = screenshotOf(category, sample.folder.file(QStringLiteral("瓷器.png")), profile);
+    test::keepSample(sample.folder.file(QStringLiteral("瓷器.png")), QStringLiteral("html-category.png"));
+    ASSERT_EQ(porcelain.size(), QSize(1000, 800));
+    // The thumbnail of the vase is drawn: its sky blue is on the page.
+    bool blue = false;
+    for (int y = 0; y < porcelain.height() && !blue; y += 2)
+        for (int x = 0; x < porcelain.width() && !blue; x += 2)
+            blue = qAbs(QColor(porcelain.pixel(x, y)).hue() - 210) < 8 &&
+                   QColor(porcelain.pixel(x, y)).saturation() > 80;
+    EXPECT_TRUE(blue);
 }
 
 } // namespace
