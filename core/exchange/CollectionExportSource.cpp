@@ -5,7 +5,6 @@
 #include "core/exchange/ExchangeFields.h"
 #include "core/picture/PictureSniffer.h"
 #include "platform/PictureFormat.h"
-#include "platform/SqliteCalls.h"
 #include "platform/XmlDocument.h"
 
 #include <QHash>

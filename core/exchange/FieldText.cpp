@@ -115,17 +115,20 @@ QString FieldText::display(const FieldValue& value, const ExchangeField& field) 
     return plain(value, field.kind);
 }
 
+QString FieldText::amount(double value) {
+    return formatNumber(value, ExchangeFields::all()[ExchangeFields::purchasePrice].displayFormat);
+}
+
+QString FieldText::longDate(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy年M月d日"));
+}
+
 std::optional<double> FieldText::numberOf(const FieldValue& value) {
     if (const auto* whole = std::get_if<qint64>(&value))
         return double(*whole);
     if (const auto* real = std::get_if<double>(&value))
         return *real;
     return std::nullopt;
-}
-
-std::optional<QDate> FieldText::dateOf(const FieldValue& value) {
-    const auto* text = std::get_if<QString>(&value);
-    return text != nullptr ? storedDate(*text) : std::nullopt;
 }
 
 FieldText::Parsed FieldText::parse(const QString& text, const ExchangeField& field) {

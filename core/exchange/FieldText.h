@@ -26,9 +26,13 @@ public:
     // The display form: numbers by the field's display format, dates "YYYY-MM-DD", NULL empty.
     static QString display(const FieldValue& value, const ExchangeField& field);
 
-    // The number or the date a value stands for, when it is one.
+    // A sum of money as the item windows show prices ("￥1,234.50").
+    static QString amount(double value);
+    // A date as titles show it ("2024年3月5日").
+    static QString longDate(const QDate& date);
+
+    // The number a value stands for, when it is one.
     static std::optional<double> numberOf(const FieldValue& value);
-    static std::optional<QDate> dateOf(const FieldValue& value);
 
     // Reads the text of a CSV cell as a value of the field's kind: empty text is NULL for numbers
     // and dates and empty text for text fields. Numbers may have blanks around them, a sign, a

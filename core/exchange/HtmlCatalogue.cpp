@@ -7,10 +7,10 @@
 #include "core/exchange/HtmlText.h"
 #include "core/exchange/SafeFileNames.h"
 #include "core/picture/ThumbnailMaker.h"
-#include "platform/DisplayFormat.h"
 #include "platform/Error.h"
 #include "platform/JpegEncoder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +23,6 @@ namespace koravel {
 namespace {
 
 const QString generator = QStringLiteral("<meta name=\"generator\" content=\"Koravel\"/>");
-const QString moneyFormat = QStringLiteral(",￥0.00;-,￥0.00");
 constexpr int thumbnailSide = 480;
 
 const char* const styleSheet =
@@ -156,16 +155,15 @@ private:
     QString index() const {
         const ExportTotals totals = ExportTotals::of(collection_.items);
         QString body = QStringLiteral("<h1>%1</h1>\n<p>%2</p>\n")
-                           .arg(HtmlText::escaped(collection_.name),
-                                collection_.date.toString(QStringLiteral("yyyy年M月d日")));
+                           .arg(HtmlText::escaped(collection_.name), FieldText::longDate(collection_.date));
         body += QStringLiteral(
                     "<table class=\"totals\">\n"
                     "<tr><td>藏品</td><td>%1 件</td></tr>\n<tr><td>数量合计</td><td>%2</td></tr>\n"
                     "<tr><td>购买价格合计</td><td>%3</td></tr>\n<tr><td>市值价格合计</td><td>%4</td></tr>\n"
                     "</table>\n")
                     .arg(totals.items)
-                    .arg(FieldText::plainNumber(totals.pieces), formatNumber(totals.cost, moneyFormat),
-                         formatNumber(totals.value, moneyFormat));
+                    .arg(FieldText::plainNumber(totals.pieces), FieldText::amount(totals.cost),
+                         FieldText::amount(totals.value));
         return page(collection_.name, QString(), body + QStringLiteral("<h2>分类</h2>\n") + tree());
     }
 

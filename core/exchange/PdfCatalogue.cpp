@@ -6,7 +6,6 @@
 #include "core/exchange/PdfPages.h"
 #include "core/exchange/PdfPicture.h"
 #include "core/exchange/PrintFont.h"
-#include "platform/DisplayFormat.h"
 
 #include <QTextLayout>
 
@@ -14,8 +13,6 @@ namespace koravel {
 namespace {
 
 using mm = PdfPages;
-
-const QString moneyFormat = QStringLiteral(",￥0.00;-,￥0.00");
 
 QString displayPath(const QStringList& path) {
     return path.join(QStringLiteral(" / "));
@@ -63,14 +60,14 @@ void drawCover(PdfPages& pages, const ExportCollection& collection) {
     line.translate(0, mm::mm(18));
     painter.drawText(line, Qt::AlignCenter, displayPath(collection.categories.front().path));
     line.translate(0, mm::mm(12));
-    painter.drawText(line, Qt::AlignCenter, collection.date.toString(QStringLiteral("yyyy年M月d日")));
+    painter.drawText(line, Qt::AlignCenter, FieldText::longDate(collection.date));
 
     const QStringList lines{
         QStringLiteral("藏品 %1 件，数量合计 %2")
             .arg(totals.items)
             .arg(FieldText::plainNumber(totals.pieces)),
-        QStringLiteral("购买价格合计 %1").arg(formatNumber(totals.cost, moneyFormat)),
-        QStringLiteral("市值价格合计 %1").arg(formatNumber(totals.value, moneyFormat)),
+        QStringLiteral("购买价格合计 %1").arg(FieldText::amount(totals.cost)),
+        QStringLiteral("市值价格合计 %1").arg(FieldText::amount(totals.value)),
     };
     painter.setFont(PrintFont::font(12));
     line.translate(0, mm::mm(40));

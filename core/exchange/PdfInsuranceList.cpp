@@ -6,14 +6,11 @@
 #include "core/exchange/PdfPages.h"
 #include "core/exchange/PdfPicture.h"
 #include "core/exchange/PrintFont.h"
-#include "platform/DisplayFormat.h"
 
 #include <array>
 
 namespace koravel {
 namespace {
-
-const QString moneyFormat = QStringLiteral(",￥0.00;-,￥0.00");
 
 // The columns: picture, number, name, purchase price, market value; widths in millimetres of
 // the 180 between the margins.
@@ -21,7 +18,7 @@ constexpr std::array<double, 5> widths{18, 26, 62, 37, 37};
 
 QString money(const FieldValue& value) {
     const std::optional<double> number = FieldText::numberOf(value);
-    return number ? formatNumber(*number, moneyFormat) : FieldText::plain(value, FieldKind::Real);
+    return number ? FieldText::amount(*number) : FieldText::plain(value, FieldKind::Real);
 }
 
 class ListPainter {
@@ -37,8 +34,7 @@ public:
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("保险清单：%1").arg(collection_.name));
         painter.setFont(PrintFont::font(9));
-        painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
-                         collection_.date.toString(QStringLiteral("yyyy年M月d日")));
+        painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, FieldText::longDate(collection_.date));
         y_ = line.bottom() + PdfPages::mm(3);
         heads();
     }
@@ -86,8 +82,8 @@ public:
         const QRectF label(cells[1].left(), cells[1].top(), cells[2].right() - cells[1].left(),
                            cells[1].height());
         drawCell(label, QStringLiteral("%1（%2 件）").arg(caption).arg(totals.items), Qt::AlignLeft);
-        drawAmount(cells[3], formatNumber(totals.cost, moneyFormat));
-        drawAmount(cells[4], formatNumber(totals.value, moneyFormat));
+        drawAmount(cells[3], FieldText::amount(totals.cost));
+        drawAmount(cells[4], FieldText::amount(totals.value));
         painter.setPen(QPen(Qt::black, grand ? PdfPages::mm(0.5) : PdfPages::mm(0.2)));
         painter.drawLine(QPointF(cells[3].left(), y_), QPointF(body().right(), y_));
         y_ += PdfPages::mm(grand ? 8 : 10);

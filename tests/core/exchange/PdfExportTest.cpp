@@ -3,8 +3,11 @@
 
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
+#include "core/exchange/PrintFontFace.h"
+#include "support/ErrorOf.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -120,6 +123,29 @@ TEST_F(PdfExportTest, ACancelledExportLeavesNoFileAndTheOldOneAsItWas) {
     EXPECT_EQ(sample.folder.read(QStringLiteral("old.pdf")), QByteArray("old"));
     EXPECT_EQ(QDir(sample.folder.path()).entryList({QStringLiteral("old*")}, QDir::Files),
               QStringList{QStringLiteral("old.pdf")});
+}
+
+TEST(PrintFontFace, RefusesDataThatIsNoFontOrLacksTheFaceWithoutReadingPastIt) {
+    QFile file(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray font = file.readAll();
+    QByteArray damaged = font.left(4096);
+    const QByteArray cases[] = {{},
+                                "ttcf",
+                                QByteArray(64, '\xFF'),
+                                font.left(12),
+                                damaged,
+                                QByteArray("ttcf\0\1\0\0\0\0\0\1\x7F\xFF\xFF\xFF")};
+    for (const QByteArray& data : cases)
+        EXPECT_FALSE(test::errorOf([&] {
+                         PrintFontFace::make(data, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("x"),
+                                             QStringLiteral("Regular"));
+                     }).isEmpty());
+    EXPECT_EQ(test::errorOf([&] {
+                  PrintFontFace::make(font, QStringLiteral("No Such Family"), QStringLiteral("x"),
+                                      QStringLiteral("Regular"));
+              }),
+              QStringLiteral("字体文件中没有“No Such Family”"));
 }
 
 } // namespace
