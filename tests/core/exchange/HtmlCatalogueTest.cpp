@@ -119,8 +119,9 @@ TEST_F(HtmlCatalogueTest, EveryLinkResolvesInsideTheFolderAndEveryPictureIsTheSt
     }
     // Nothing is in the folder that no page links to, but the pages themselves.
     for (const QString& file : filesIn(target)) {
-        if (!file.endsWith(QStringLiteral(".html")))
+        if (!file.endsWith(QStringLiteral(".html"))) {
             EXPECT_TRUE(linked.contains(file)) << file.toStdString();
+        }
     }
     // Nothing is left beside it.
     EXPECT_EQ(QDir(sample.folder.path()).entryList({QStringLiteral("网页目录*")}, QDir::Dirs),
