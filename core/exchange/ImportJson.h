@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/exchange/CollectionImport.h"
+
+#include <QByteArray>
+
+namespace koravel {
+
+// The --json output of an import: {"imported", "rejected": [{"line", "reason"}]}, compact UTF-8.
+class ImportJson {
+public:
+    static QByteArray of(const ImportResult& result);
+};
+
+} // namespace koravel
