@@ -12,22 +12,22 @@ const QString& dateFormat() {
     return format;
 }
 
-void bindValue(sqlite3_stmt* statement, int index, const DatabaseValue& value) {
-    if (const auto* integer = std::get_if<qint64>(&value)) {
-        sqlite3_bind_int64(statement, index, *integer);
-    } else if (const auto* real = std::get_if<double>(&value)) {
-        sqlite3_bind_double(statement, index, *real);
-    } else if (const auto* text = std::get_if<QString>(&value)) {
+int bindValue(sqlite3_stmt* statement, int index, const DatabaseValue& value) {
+    if (const auto* integer = std::get_if<qint64>(&value))
+        return sqlite3_bind_int64(statement, index, *integer);
+    if (const auto* real = std::get_if<double>(&value))
+        return sqlite3_bind_double(statement, index, *real);
+    if (const auto* text = std::get_if<QString>(&value)) {
         const QByteArray utf8 = text->toUtf8();
-        sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                            SQLITE_UTF8);
-    } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
-        // The statement keeps its bound values, so SQLite reads the bytes in place.
-        sqlite3_bind_blob64(statement, index, bytes->constData(), sqlite3_uint64(bytes->size()),
-                            SQLITE_STATIC);
-    } else {
-        sqlite3_bind_null(statement, index);
+        return sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
     }
+    if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+        // The statement keeps its bound values, so SQLite reads the bytes in place.
+        return sqlite3_bind_blob64(statement, index, bytes->constData(), sqlite3_uint64(bytes->size()),
+                                   SQLITE_STATIC);
+    }
+    return sqlite3_bind_null(statement, index);
 }
 
 } // namespace
@@ -39,8 +39,11 @@ void RecordStatement::bind(std::vector<DatabaseValue> values) {
     sqlite3_reset(statement_.get());
     sqlite3_clear_bindings(statement_.get());
     bound_ = std::move(values);
-    for (std::size_t index = 0; index < bound_.size(); ++index)
-        bindValue(statement_.get(), int(index) + 1, bound_[index]);
+    for (std::size_t index = 0; index < bound_.size(); ++index) {
+        const int code = bindValue(statement_.get(), int(index) + 1, bound_[index]);
+        if (code != SQLITE_OK)
+            throw sqlite::failure(db_, code, doing_);
+    }
 }
 
 bool RecordStatement::next() {

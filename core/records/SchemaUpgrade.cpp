@@ -2,7 +2,6 @@
 
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CollectionBackup.h"
-#include "core/backup/DatabaseFiles.h"
 #include "core/records/SchemaSteps.h"
 #include "core/records/SqliteTransaction.h"
 #include "platform/SqliteCalls.h"
@@ -15,7 +14,8 @@ std::optional<SchemaUpgrade::Result> SchemaUpgrade::atOpen(const QString& collec
                                                            const QString& backupFolder,
                                                            const Progress& progress) {
     const QString database = QDir(collectionFolder).absoluteFilePath(ArchiveMembers::database());
-    const int found = SchemaSteps::versionOf(DatabaseFiles::openForReading(database).get());
+    // Read-write, so that a journal left by an interrupted write is rolled back first.
+    const int found = SchemaSteps::versionOf(sqlite::openExisting(database).get());
     if (found >= SchemaSteps::latest)
         return Result{found, found, QString()};
 
