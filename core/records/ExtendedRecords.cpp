@@ -9,7 +9,6 @@
 #include "core/records/StoragePlaces.h"
 #include "platform/Error.h"
 
-#include <map>
 
 namespace koravel {
 namespace {
