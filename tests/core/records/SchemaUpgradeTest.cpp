@@ -52,10 +52,10 @@ protected:
     void make(int version) {
         QDir().mkpath(collection);
         DatabaseFileCreator::createIfMissing(database(), schemaBeforeTheRecords(version));
-        test::SampleSpec spec;
-        spec.items = 4;
-        spec.orphans = 1;
-        test::makeCollection(collection, spec);
+        test::SampleSpec sample;
+        sample.items = 4;
+        sample.orphans = 1;
+        test::makeCollection(collection, sample);
         ASSERT_EQ(storedVersion(), version);
         ASSERT_FALSE(hasRecordTables());
     }
