@@ -1,5 +1,6 @@
 #include "store/CollectionDatabase.h"
 
+#include "core/records/RecordTables.h"
 #include "platform/DatabaseFileCreator.h"
 #include "platform/StartupFolder.h"
 
@@ -22,8 +23,9 @@ QString CollectionDatabase::schema() {
                "CREATE TABLE %1;\n"
                "CREATE TABLE pws (user TEXT, pass TEXT);\n"
                "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n"
-               "PRAGMA user_version = %2;\n")
-        .arg(previewTable())
+               "%2"
+               "PRAGMA user_version = %3;\n")
+        .arg(previewTable(), RecordTables::script())
         .arg(version);
 }
 

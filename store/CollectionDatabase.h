@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/SchemaSteps.h"
+
 #include <QString>
 
 namespace koravel {
@@ -10,13 +12,13 @@ public:
     // Database.dat in the folder the program started in, as an absolute path.
     static QString path();
 
-    // The user_version of a database this program has made or brought up to date. 1: every
-    // preview in picpreview is whole. Databases of version 0 may hold previews that the program
-    // wrote before its JPEG encoder kept every byte of an output over 64 KB (PicturePreviews).
-    static constexpr int version = 1;
+    // The user_version of a database this program has made or brought up to date; what each
+    // version means is SchemaSteps'.
+    static constexpr int version = SchemaSteps::latest;
 
     // The schema of a new collection: the tables collinfo, pic, picpreview and pws, the index of
-    // pictures by item, the one pws row, user "xitong", with an empty password, and the version.
+    // pictures by item, the tables of the records beyond the twelve fields (RecordTables), the one
+    // pws row, user "xitong", with an empty password, and the version.
     static QString schema();
 
     // The table of picture previews after "CREATE TABLE": its name and columns. A preview is a

@@ -1,14 +1,11 @@
 #include "store/PicturePreviews.h"
 
+#include "core/records/SchemaSteps.h"
 #include "platform/DatabaseQuery.h"
-#include "store/CollectionDatabase.h"
 #include "store/Statements.h"
 
 namespace koravel {
 namespace {
-
-// The encoder's first output block: what stayed within it was written whole at any time.
-constexpr qint64 firstOutputBlock = 64 * 1024;
 
 struct TableState {
     bool exists;
@@ -19,7 +16,7 @@ TableState tableState(DatabaseQuery& query) {
     Statements::previewTableCheck(query);
     query.open();
     return {query.readInt(QStringLiteral("n")) != 0,
-            query.readInt(QStringLiteral("version")) >= CollectionDatabase::version};
+            query.readInt(QStringLiteral("version")) >= SchemaSteps::previewsMarked};
 }
 
 } // namespace
@@ -32,7 +29,7 @@ QByteArray PicturePreviews::read(const QString& pictureId) const {
     Statements::previewRead(query, pictureId);
     query.open();
     QByteArray preview = query.readBytes(QStringLiteral("preview"));
-    if (!table.marked && preview.size() > firstOutputBlock)
+    if (!table.marked && preview.size() > wholeOutputBlock)
         return QByteArray();
     return preview;
 }
@@ -45,9 +42,9 @@ void PicturePreviews::write(const QString& pictureId, const QByteArray& preview)
     if (!marked) {
         // In this order, an interruption anywhere leaves a database that is whole: unmarked, or
         // marked with only trusted previews in it.
-        Statements::previewsLargerThanDelete(query, firstOutputBlock);
+        Statements::previewsLargerThanDelete(query, wholeOutputBlock);
         query.execute();
-        Statements::versionWrite(query, CollectionDatabase::version);
+        Statements::versionWrite(query, SchemaSteps::previewsMarked);
         query.execute();
     }
     Statements::previewWrite(query, pictureId, preview);

@@ -9,7 +9,7 @@ class DatabaseConnection;
 
 // The stored previews of a collection's large JPEGs (PicturePreview), in the table picpreview.
 //
-// Until the database is marked with CollectionDatabase::version, its previews larger than 64 KB
+// Until the database is marked with SchemaSteps::previewsMarked, its previews larger than 64 KB
 // cannot be trusted: the program's JPEG encoder once lost bytes whenever its output outgrew its
 // first 64 KB block, so that every such preview shows shifted, discoloured rows, mostly without
 // libjpeg noticing anything. They are never read from an unmarked database, and before the first
@@ -17,6 +17,9 @@ class DatabaseConnection;
 // they are weeded out once. Each of their pictures gets a new preview when next shown.
 class PicturePreviews {
 public:
+    // The encoder's first output block: what stayed within it was written whole at any time.
+    static constexpr qint64 wholeOutputBlock = 64 * 1024;
+
     // Not owned.
     explicit PicturePreviews(DatabaseConnection& connection) : connection_(connection) {}
 

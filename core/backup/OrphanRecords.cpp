@@ -5,6 +5,7 @@
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/DatabaseFiles.h"
 #include "core/backup/DeletedItemNames.h"
+#include "core/records/ExtendedRecords.h"
 #include "platform/Error.h"
 #include "platform/SqliteCalls.h"
 
@@ -83,6 +84,7 @@ std::optional<QString> OrphanRecords::purge(const QString& collectionFolder, con
                               "DELETE FROM picpreview WHERE picid IN (SELECT ID FROM pic WHERE collid=?)"),
                           id, doing);
             runWithId(db.get(), QStringLiteral("DELETE FROM pic WHERE collid=?"), id, doing);
+            ExtendedRecords::removeAll(db.get(), id);
             runWithId(db.get(), QStringLiteral("DELETE FROM collinfo WHERE ID=?"), id, doing);
             if (names)
                 runWithId(db.get(), QStringLiteral("DELETE FROM deleteditem WHERE id=?"), id, doing);

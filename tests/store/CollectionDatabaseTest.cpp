@@ -38,6 +38,39 @@ TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
             QStringLiteral(
                 "table picpreview:CREATE TABLE picpreview (picid INTEGER PRIMARY KEY, preview BLOB)"),
             QStringLiteral("table pws:CREATE TABLE pws (user TEXT, pass TEXT)"),
+            QStringLiteral(
+                "table mark:CREATE TABLE mark (collid INTEGER NOT NULL, seq INTEGER NOT NULL, text "
+                "TEXT, kind TEXT, method TEXT, place TEXT, reading TEXT, picid INTEGER, PRIMARY KEY "
+                "(collid, seq))"),
+            QStringLiteral(
+                "table measurement:CREATE TABLE measurement (collid INTEGER NOT NULL, seq INTEGER NOT "
+                "NULL, part TEXT, value REAL, unit TEXT, PRIMARY KEY (collid, seq))"),
+            QStringLiteral(
+                "table provenance:CREATE TABLE provenance (collid INTEGER NOT NULL, seq INTEGER NOT "
+                "NULL, source TEXT, date TEXT, kind TEXT, house TEXT, sale TEXT, lot TEXT, price REAL, "
+                "currency TEXT, docid INTEGER, PRIMARY KEY (collid, seq))"),
+            QStringLiteral("table valuation:CREATE TABLE valuation (collid INTEGER NOT NULL, seq INTEGER NOT "
+                           "NULL, date TEXT, valuer TEXT, basis TEXT, low REAL, high REAL, currency TEXT, "
+                           "reference TEXT, docid INTEGER, PRIMARY KEY (collid, seq))"),
+            QStringLiteral("table conditioncheck:CREATE TABLE conditioncheck (collid INTEGER NOT NULL, seq "
+                           "INTEGER NOT NULL, date TEXT, checker TEXT, grade TEXT, state TEXT, notes TEXT, "
+                           "PRIMARY KEY (collid, seq))"),
+            QStringLiteral("table conditionpic:CREATE TABLE conditionpic (collid INTEGER NOT NULL, checkseq "
+                           "INTEGER NOT NULL, seq INTEGER NOT NULL, picid INTEGER NOT NULL, PRIMARY KEY "
+                           "(collid, checkseq, seq))"),
+            QStringLiteral("table place:CREATE TABLE place (ID INTEGER PRIMARY KEY AUTOINCREMENT, parent "
+                           "INTEGER, seq INTEGER NOT NULL, name TEXT NOT NULL)"),
+            QStringLiteral("table itemplace:CREATE TABLE itemplace (collid INTEGER PRIMARY KEY, placeid "
+                           "INTEGER NOT NULL)"),
+            QStringLiteral("index itemplace_placeid:CREATE INDEX itemplace_placeid ON itemplace(placeid)"),
+            QStringLiteral(
+                "table placemove:CREATE TABLE placemove (collid INTEGER NOT NULL, seq INTEGER NOT "
+                "NULL, date TEXT, origin TEXT, destination TEXT, reason TEXT, PRIMARY KEY (collid, "
+                "seq))"),
+            QStringLiteral(
+                "table document:CREATE TABLE document (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid "
+                "INTEGER NOT NULL, seq INTEGER NOT NULL, FileName TEXT, type TEXT, doc BLOB)"),
+            QStringLiteral("index document_collid:CREATE INDEX document_collid ON document(collid)"),
         }));
     EXPECT_EQ(collection.value(
                   QStringLiteral("select group_concat(user||'|'||typeof(pass)||'|'||pass) as v from pws")),
@@ -45,8 +78,9 @@ TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
     EXPECT_EQ(collection.value(
                   QStringLiteral("select (select count(*) from collinfo)+(select count(*) from pic) as v")),
               QStringLiteral("0"));
-    // Marked: a new database holds no preview that needs checking.
-    EXPECT_EQ(collection.version(), CollectionDatabase::version);
+    // At the latest version: a new database holds no preview that needs checking and has the
+    // record tables.
+    EXPECT_EQ(collection.version(), SchemaSteps::latest);
 }
 
 TEST(CollectionDatabase, PathIsDatabaseDatInTheStartupFolder) {

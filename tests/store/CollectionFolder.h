@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/records/RecordTables.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseFileCreator.h"
 #include "platform/DatabaseQuery.h"
@@ -45,9 +46,10 @@ public:
         const QString mark = QStringLiteral("PRAGMA user_version = %1;\n").arg(CollectionDatabase::version);
         const QString table =
             QStringLiteral("CREATE TABLE ") + CollectionDatabase::previewTable() + QStringLiteral(";\n");
-        if (!schema.contains(mark) || !schema.contains(table))
+        if (!schema.contains(mark) || !schema.contains(table) || !schema.contains(RecordTables::script()))
             qFatal("the schema has changed: old databases cannot be made from it");
         schema.remove(mark);
+        schema.remove(RecordTables::script());
         if (!withPreviewTable)
             schema.remove(table);
         DatabaseFileCreator::createIfMissing(databasePath(), schema);

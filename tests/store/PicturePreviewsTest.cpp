@@ -1,5 +1,6 @@
 #include "store/PicturePreviews.h"
 
+#include "core/records/SchemaSteps.h"
 #include "store/CollectionFolder.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST(PicturePreviews, UnmarkedDatabaseHidesPreviewsBeyondTheFirstBlockUntilTheFi
 
     const QByteArray made = previewOf(3 * firstBlock, 'n');
     previews.write(QStringLiteral("3"), made);
-    EXPECT_EQ(collection.version(), CollectionDatabase::version);
+    EXPECT_EQ(collection.version(), SchemaSteps::previewsMarked);
     EXPECT_EQ(previewRows(collection), 2);
     EXPECT_EQ(previews.read(QStringLiteral("1")), small);
     EXPECT_TRUE(previews.read(QStringLiteral("2")).isEmpty());
@@ -75,7 +76,7 @@ TEST(PicturePreviews, DatabaseWithoutTheTableGetsItMarkedAtTheFirstWrite) {
 
     const QByteArray large = previewOf(2 * firstBlock, 'l');
     previews.write(QStringLiteral("1"), large);
-    EXPECT_EQ(collection.version(), CollectionDatabase::version);
+    EXPECT_EQ(collection.version(), SchemaSteps::previewsMarked);
     EXPECT_EQ(previews.read(QStringLiteral("1")), large);
 }
 

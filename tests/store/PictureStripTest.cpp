@@ -1,6 +1,7 @@
 #include "PictureStripFixture.h"
 
 #include "../platform/PictureFixtures.h"
+#include "core/records/SchemaSteps.h"
 #include "platform/BitButton.h"
 #include "platform/DatabaseFileCreator.h"
 #include "platform/JpegDecoder.h"
@@ -173,7 +174,7 @@ TEST(PictureStrip, DatabaseWithoutPreviewsGetsThemAsItsPicturesAreShown) {
     EXPECT_EQ(fixture.strip().Image1->pictureSize(), QSize(3000, 2000));
     EXPECT_FALSE(fixture.strip().Image1->showsPreview());
     EXPECT_EQ(previewRows(fixture.collection), 1);
-    EXPECT_EQ(fixture.collection.version(), CollectionDatabase::version);
+    EXPECT_EQ(fixture.collection.version(), SchemaSteps::previewsMarked);
 
     fixture.addPicture(fixture.pictureFile(QStringLiteral("new.jpg"), cameraJpeg));
     EXPECT_EQ(previewRows(fixture.collection), 2);
@@ -239,7 +240,8 @@ TEST(PictureStrip, DamagedPreviewsAreShownAsTheirPictureAndMadeAgain) {
 
         EXPECT_NE(storedPreview(fixture.collection, QStringLiteral("vase.jpg")), c.preview);
         expectAGoodPreview(fixture.collection, QStringLiteral("vase.jpg"));
-        EXPECT_EQ(fixture.collection.version(), CollectionDatabase::version);
+        // An unmarked database is marked, and no more: the other steps are the upgrade's.
+        EXPECT_EQ(fixture.collection.version(), c.marked ? SchemaSteps::latest : SchemaSteps::previewsMarked);
         fixture.strip().refreshpiclist();
         EXPECT_TRUE(box.showsPreview());
     }
