@@ -102,11 +102,14 @@ void rebuild(const StopGuard& guard, const QString& doing) {
                  doing);
 }
 
-// Runs `change` in one write transaction: all of it is stored, or nothing.
+// Runs `change` in one write transaction: all of it is stored, or nothing (Stopped included).
 template <typename Change> void inTransaction(const StopGuard& guard, const QString& doing, Change change) {
+    guard.check();
     sqlrows::run(guard, QStringLiteral("BEGIN IMMEDIATE"), doing);
     try {
         change();
+        // A stop asked for while the last statement ran, too late to interrupt it, still undoes it.
+        guard.check();
         sqlrows::run(guard, QStringLiteral("COMMIT"), doing);
     } catch (...) {
         sqlite3_exec(guard.db(), "ROLLBACK", nullptr, nullptr, nullptr);
