@@ -105,17 +105,19 @@ std::optional<int> CatalogueIndex::categoryAt(const QString& path) const {
     const QStringList names = CategoryPath::split(path);
     if (names.isEmpty())
         return std::nullopt;
+    // Categories are in tree order, each before its subtree: one pass meets the first namesake
+    // of every level before anything that could follow it, so a deep path costs no more than a
+    // flat one.
     int parent = -1;
-    for (const QString& name : names) {
-        const auto found =
-            std::find_if(categories_.begin(), categories_.end(), [&](const Category& category) {
-                return category.parent == parent && category.name == name;
-            });
-        if (found == categories_.end())
-            return std::nullopt;
-        parent = static_cast<int>(found - categories_.begin());
+    qsizetype level = 0;
+    for (int category = 0; category < categoryCount(); ++category) {
+        if (categories_[category].parent != parent || categories_[category].name != names[level])
+            continue;
+        parent = category;
+        if (++level == names.size())
+            return category;
     }
-    return parent;
+    return std::nullopt;
 }
 
 QString CatalogueIndex::pathOf(int category) const {

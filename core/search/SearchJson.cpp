@@ -9,13 +9,9 @@ namespace koravel {
 namespace {
 
 // Amounts to the cent, as the program shows them, so that sums of prices such as 0.1 + 0.2 read
-// 0.3. Whole amounts are written as integers: JSON has no other way to keep 15000000000 from
-// becoming 1.5e+10.
-QJsonValue amount(double value) {
-    const double cents = std::round(value * 100) / 100;
-    if (cents == std::trunc(cents) && std::fabs(cents) < 9e15)
-        return QJsonValue(qint64(cents));
-    return QJsonValue(cents);
+// 0.3 rather than 0.30000000000000004.
+double amount(double value) {
+    return std::round(value * 100) / 100;
 }
 
 QJsonObject breakdown(const std::map<QString, TotalsBucket>& buckets) {
