@@ -70,15 +70,28 @@ std::shared_ptr<const CatalogueIndex> CatalogueIndex::build(const CatalogueDocum
         Walk(*index).run(root);
     index->nameStarts_.push_back(index->names_.size());
 
-    index->ids_ = index->itemIds_;
-    std::sort(index->ids_.begin(), index->ids_.end());
-    index->ids_.erase(std::unique(index->ids_.begin(), index->ids_.end()), index->ids_.end());
-    index->idIndexes_.reserve(index->itemIds_.size());
-    for (const int id : index->itemIds_) {
-        const auto at = std::lower_bound(index->ids_.begin(), index->ids_.end(), id);
-        index->idIndexes_.push_back(static_cast<int>(at - index->ids_.begin()));
-    }
+    index->numberIds();
     return index;
+}
+
+void CatalogueIndex::numberIds() {
+    ids_ = itemIds_;
+    // Items added one after the other have ascending IDs: then no search is needed to place them.
+    const bool ascending = std::is_sorted(ids_.begin(), ids_.end());
+    if (!ascending)
+        std::sort(ids_.begin(), ids_.end());
+    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+    idIndexes_.reserve(itemIds_.size());
+    int at = 0;
+    for (const int id : itemIds_) {
+        if (ascending) {
+            while (ids_[at] < id)
+                ++at;
+        } else {
+            at = static_cast<int>(std::lower_bound(ids_.begin(), ids_.end(), id) - ids_.begin());
+        }
+        idIndexes_.push_back(at);
+    }
 }
 
 QString CatalogueIndex::itemName(int item) const {
@@ -153,13 +166,16 @@ void CatalogueIndex::markNames(const QString& word, ItemRange items, std::vector
     // Chinese has no case: such a word is matched exactly, which is far faster.
     const bool cased =
         std::any_of(word.begin(), word.end(), [](QChar c) { return c.toLower() != c.toUpper(); });
-    const QStringMatcher matcher(word, cased ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const Qt::CaseSensitivity sensitivity = cased ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QStringMatcher matcher(word, sensitivity);
     const QStringView text = QStringView(names_).first(nameStarts_[items.end]);
     const auto starts = nameStarts_.begin();
     qsizetype from = nameStarts_[items.first];
     int item = items.first;
     for (;;) {
-        const qsizetype found = matcher.indexIn(text, from);
+        // A single character is looked for as such, many times faster than by the matcher.
+        const qsizetype found =
+            word.size() == 1 ? text.indexOf(word.front(), from, sensitivity) : matcher.indexIn(text, from);
         if (found < 0)
             return;
         item = static_cast<int>(std::upper_bound(starts + item, starts + items.end, found) - starts) - 1;

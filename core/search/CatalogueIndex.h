@@ -73,6 +73,9 @@ private:
     };
     class Walk;
 
+    // Fills ids_ and idIndexes_ from itemIds_.
+    void numberIds();
+
     std::vector<int> itemIds_;
     std::vector<int> itemCategories_;
     std::vector<XmlNode> itemElements_;

@@ -31,7 +31,8 @@ struct Sums {
 class Breakdown {
 public:
     void add(sqlite3_stmt* row, int column, double cost, double value) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        // The bytes as stored: asking for text would copy each value to end it with a zero.
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(row, column));
         const int size = sqlite3_column_bytes(row, column);
         auto found = sums_.find(QByteArray::fromRawData(text, size));
         if (found == sums_.end())

@@ -4,7 +4,9 @@
 #include "core/search/ReadConnection.h"
 #include "core/search/SearchJson.h"
 #include "core/search/TotalsQuery.h"
+#include "support/ErrorOf.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -104,6 +106,15 @@ TEST(TotalsJson, AmountsAreToTheCent) {
     const QByteArray json = SearchJson::summary(QStringLiteral("根"), totals);
     EXPECT_TRUE(json.contains("\"cost\":0.3,")) << json.constData();
     EXPECT_TRUE(json.contains("\"gain\":14999999999.7,")) << json.constData();
+}
+
+TEST(ReadConnection, AMissingDatabaseIsAnErrorNamingItAndIsNotMade) {
+    test::TempFolder folder;
+    const QString missing = folder.file(QStringLiteral("Database.dat"));
+    ReadConnection connection(missing);
+    const QString error = test::errorOf([&] { TotalsQuery::of(connection, {1, 2}); });
+    EXPECT_TRUE(error.contains(QStringLiteral("Database.dat"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 } // namespace
