@@ -10,7 +10,7 @@ namespace koravel {
 namespace {
 
 // 2000 records more than the small collection: IDs 1000, 1010, …, 20990, record k with CPSL k,
-// GMJG 1.25 and CPBH "R-ID".
+// GMJG 1.25, CPBH "R-ID" and one of a hundred eras, "E0" to "E99".
 class ManyRecords : public test::SearchCollection {
 protected:
     static constexpr int count = 2000;
@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         runSql(QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n+1 FROM k WHERE n<%1) "
                               "INSERT INTO collinfo (ID, CPBH, CPSL, GMJG, CPND) "
-                              "SELECT 1000+10*n, 'R-'||(1000+10*n), n, 1.25, '民国' FROM k")
+                              "SELECT 1000+10*n, 'R-'||(1000+10*n), n, 1.25, 'E'||(n%100) FROM k")
                    .arg(count - 1));
         for (int k = 0; k < count; ++k)
             ids.push_back(1000 + 10 * k);
@@ -40,7 +40,12 @@ TEST_F(ManyRecords, TotalsOfSparseIdsAreLookedUpInBatches) {
     EXPECT_EQ(totals.missing, 3);
     EXPECT_EQ(totals.pieces, qint64(count) * (count - 1) / 2);
     EXPECT_EQ(totals.cost, 1.25 * count);
-    EXPECT_EQ(totals.byEra.at(QStringLiteral("民国")).items, count);
+    ASSERT_EQ(totals.byEra.size(), 100u);
+    for (int era = 0; era < 100; ++era) {
+        const TotalsBucket& bucket = totals.byEra.at(QStringLiteral("E%1").arg(era));
+        EXPECT_EQ(bucket.items, count / 100) << era;
+        EXPECT_EQ(bucket.cost, 1.25 * count / 100) << era;
+    }
 }
 
 TEST_F(ManyRecords, RecordsAreReadInTheOrderAskedWithGapsForMissingOnes) {
