@@ -192,8 +192,8 @@ int main() {
         printRow("search, 1 character (baseline: LIKE scan)", one, 1.2);
         printRow("search, 2 characters (baseline: LIKE scan)", two, 1.2);
         printRow("totals of the root (baseline: SELECT sum(...))", totals, 3.0);
-        std::printf("Name index, built at the first search: %.3f s; opening tree.xml: %.3f s\n", nameIndex.work,
-                    nameIndex.baseline);
+        std::printf("Name index, built at the first search: %.3f s; opening tree.xml: %.3f s\n",
+                    nameIndex.work, nameIndex.baseline);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "koravel-bench-search: %s\n", error.what());

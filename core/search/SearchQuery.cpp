@@ -56,7 +56,7 @@ std::optional<double> numberOf(QString text) {
 }
 
 QDate dateOf(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    static const QRegularExpression form(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return {};
