@@ -43,22 +43,6 @@ QString phrase(const QString& word) {
     return u'"' + quoted + u'"';
 }
 
-QString sign(Comparison comparison) {
-    switch (comparison) {
-    case Comparison::Less:
-        return QStringLiteral("<");
-    case Comparison::LessOrEqual:
-        return QStringLiteral("<=");
-    case Comparison::Equal:
-        return QStringLiteral("=");
-    case Comparison::GreaterOrEqual:
-        return QStringLiteral(">=");
-    case Comparison::Greater:
-        return QStringLiteral(">");
-    }
-    return {};
-}
-
 std::vector<int> idsOf(const StopGuard& guard, const QString& sql,
                        const std::function<void(sqlite3_stmt*)>& bind) {
     const QString doing = QStringLiteral("无法在数据库中查找");
@@ -106,14 +90,14 @@ std::vector<int> comparedIds(const StopGuard& guard, const SearchTerm& term) {
             QStringLiteral("SELECT ID FROM collinfo WHERE %1 GLOB "
                            "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND substr(%1, 1, 10) %2 ? "
                            "ORDER BY ID")
-                .arg(column, sign(term.comparison));
+                .arg(column, comparisonSign(term.comparison));
         const QString day = term.date.toString(QStringLiteral("yyyy-MM-dd"));
         return idsOf(guard, sql, [&](sqlite3_stmt* statement) { sqlrows::bindText(statement, 1, day); });
     }
     // A number is compared as the item windows show it (numeric text as its number); a record
     // without one (NULL) matches no comparison.
     const QString sql = QStringLiteral("SELECT ID FROM collinfo WHERE CAST(%1 AS REAL) %2 ? ORDER BY ID")
-                            .arg(column, sign(term.comparison));
+                            .arg(column, comparisonSign(term.comparison));
     return idsOf(guard, sql,
                  [&](sqlite3_stmt* statement) { sqlite3_bind_double(statement, 1, term.number); });
 }

@@ -130,6 +130,22 @@ Parsed parseWord(const QueryWord& word) {
 
 } // namespace
 
+QString comparisonSign(Comparison comparison) {
+    switch (comparison) {
+    case Comparison::Less:
+        return QStringLiteral("<");
+    case Comparison::LessOrEqual:
+        return QStringLiteral("<=");
+    case Comparison::Equal:
+        return QStringLiteral("=");
+    case Comparison::GreaterOrEqual:
+        return QStringLiteral(">=");
+    case Comparison::Greater:
+        return QStringLiteral(">");
+    }
+    return {};
+}
+
 SearchQuery SearchQuery::parse(const QString& text) {
     SearchQuery query;
     for (const QueryWord& word : splitQueryWords(text)) {

@@ -11,6 +11,9 @@ namespace koravel {
 
 enum class Comparison { Less, LessOrEqual, Equal, GreaterOrEqual, Greater };
 
+// The sign of a comparison as a search writes it, which is SQL's too: "<", "<=", "=", ">=", ">".
+QString comparisonSign(Comparison comparison);
+
 // One word of a search, every one of which an item must match.
 struct SearchTerm {
     enum class Kind {

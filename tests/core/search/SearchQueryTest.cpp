@@ -9,22 +9,6 @@
 namespace koravel {
 namespace {
 
-QString signOf(Comparison comparison) {
-    switch (comparison) {
-    case Comparison::Less:
-        return QStringLiteral("<");
-    case Comparison::LessOrEqual:
-        return QStringLiteral("<=");
-    case Comparison::Equal:
-        return QStringLiteral("=");
-    case Comparison::GreaterOrEqual:
-        return QStringLiteral(">=");
-    case Comparison::Greater:
-        return QStringLiteral(">");
-    }
-    return {};
-}
-
 // A term in a few words: "any 清代", "CPND 清", "name 碗", "GMJG > 10000", "GMSJ >= 2019-01-05".
 QString described(const SearchTerm& term) {
     switch (term.kind) {
@@ -34,7 +18,7 @@ QString described(const SearchTerm& term) {
         return (term.field.column.isEmpty() ? QStringLiteral("name") : term.field.column) + u' ' + term.word;
     case SearchTerm::Kind::Comparison:
         return QStringLiteral("%1 %2 %3")
-            .arg(term.field.column, signOf(term.comparison),
+            .arg(term.field.column, comparisonSign(term.comparison),
                  term.field.kind == FieldKind::Date ? term.date.toString(Qt::ISODate)
                                                     : QString::number(term.number));
     }
