@@ -168,7 +168,7 @@ int main() {
         ReadConnection connection(database);
         const SqliteDatabase plain = sqlite::openExisting(database);
         std::fprintf(stderr, "koravel-bench-search: searching\n");
-        std::printf("Records matching: rare word %zu, common word %zu, 瓷 %zu, 北京 %zu\n",
+        std::printf("Nodes found: rare word %zu, common word %zu, 瓷 %zu, 北京 %zu\n",
                     search(connection, *index, rareWord), search(connection, *index, commonWord),
                     search(connection, *index, "瓷"), search(connection, *index, "北京"));
         const MedianPair rare = medianPairSeconds([&] { search(connection, *index, rareWord); },
