@@ -1,0 +1,11 @@
+#include "core/search/CatalogueIndexCache.h"
+
+namespace koravel {
+
+std::shared_ptr<const CatalogueIndex> CatalogueIndexCache::current() {
+    if (!index_)
+        index_ = CatalogueIndex::build(document_);
+    return index_;
+}
+
+} // namespace koravel

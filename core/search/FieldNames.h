@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/search/ItemFields.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace koravel {
+
+// The names a search may give a field: its caption without the colon (藏品年代), the same
+// without a leading 藏品 (年代), and its column name in any case (CPND). The item's name is
+// 藏品名称 or 名称.
+class FieldNames {
+public:
+    static std::optional<ItemField> find(const QString& name);
+
+    // The short names of every field, for telling the user which there are.
+    static QString list();
+};
+
+} // namespace koravel
