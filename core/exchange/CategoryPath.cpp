@@ -11,6 +11,8 @@ QString CategoryPath::join(const QStringList& names) {
 }
 
 QStringList CategoryPath::split(const QString& path) {
+    if (path.isEmpty())
+        return {};
     QStringList names{QString()};
     for (qsizetype at = 0; at < path.size(); ++at) {
         const QChar c = path[at];

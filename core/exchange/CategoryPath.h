@@ -10,7 +10,8 @@ namespace koravel {
 class CategoryPath {
 public:
     static QString join(const QStringList& names);
-    // A "\" before any other character, or at the end, stands for itself.
+    // The names of a path; empty for an empty path. A "\" before any other character, or at the
+    // end, stands for itself.
     static QStringList split(const QString& path);
 };
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CatalogueElement.h"
-#include "core/search/CategoryPath.h"
+#include "core/exchange/CategoryPath.h"
 
 #include <QStringMatcher>
 

@@ -1,9 +1,9 @@
 #include "SearchCollection.h"
 
 #include "catalogue/CatalogueElement.h"
+#include "core/exchange/CategoryPath.h"
 #include "core/search/CatalogueIndex.h"
 #include "core/search/CatalogueIndexCache.h"
-#include "core/search/CategoryPath.h"
 
 namespace koravel {
 namespace {
@@ -41,11 +41,11 @@ TEST_F(Catalogue, APathNamesTheFirstOfNamesakes) {
     EXPECT_EQ(index->categoryAt(QStringLiteral("藏品目录/瓷器")), index->categoryOf(root.child(0)));
 }
 
-TEST(CategoryPath, EscapesSlashesInNames) {
+TEST(CategoryPath, EscapesSlashesAndBackslashesInNames) {
     const QStringList names{QStringLiteral("藏品目录"), QStringLiteral("a/b"), QStringLiteral("c\\d"),
                             QString()};
     const QString path = CategoryPath::join(names);
-    EXPECT_EQ(path, QStringLiteral("藏品目录/a\\/b/c\\d/"));
+    EXPECT_EQ(path, QStringLiteral("藏品目录/a\\/b/c\\\\d/"));
     EXPECT_EQ(CategoryPath::split(path), names);
 }
 
