@@ -91,12 +91,12 @@ void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, co
     zip_register_cancel_callback_with_state(archive.get(), closeCancelled, nullptr, &close);
     if (zip_close(archive.get()) != 0) {
         if (close.cancelled)
-            throw BackupCancelled{};
+            throw ProgressCancelled{};
         throw failed();
     }
     archive.release();
     if (close.cancelled)
-        throw BackupCancelled{};
+        throw ProgressCancelled{};
 }
 
 } // namespace koravel

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "core/backup/Progress.h"
+#include "core/Progress.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +10,7 @@
 namespace koravel {
 
 // Writes a backup archive of three members with libzip: tree.xml and manifest.json from memory,
-// Database.dat from a file. Throws Error when the archive cannot be written, BackupCancelled when
+// Database.dat from a file. Throws Error when the archive cannot be written, ProgressCancelled when
 // the progress answers false; libzip's own temporary file is removed then.
 class ArchiveWriter {
 public:

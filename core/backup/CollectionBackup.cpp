@@ -119,7 +119,7 @@ std::optional<BackupResult> backUp(const QString& collectionFolder, const QStrin
         DurableFiles::syncFolder(folder);
         return BackupResult{placed, manifest.content.items, manifest.content.pictures,
                             QFileInfo(placed).size()};
-    } catch (const BackupCancelled&) {
+    } catch (const ProgressCancelled&) {
         return std::nullopt;
     }
 }

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "core/backup/Progress.h"
+#include "core/Progress.h"
 
 #include <QString>
 

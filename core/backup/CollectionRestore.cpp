@@ -65,7 +65,7 @@ std::optional<RestoreResult> CollectionRestore::restore(const QString& archive,
         if (progress)
             progress(1.0);
         return result;
-    } catch (const BackupCancelled&) {
+    } catch (const ProgressCancelled&) {
         return std::nullopt;
     }
 }

@@ -4,7 +4,7 @@
 
 #include "core/backup/ArchiveLimits.h"
 #include "core/backup/ArchiveManifest.h"
-#include "core/backup/Progress.h"
+#include "core/Progress.h"
 #include "core/backup/RestoreJournal.h"
 
 #include <QString>

@@ -9,6 +9,7 @@
 #include "core/backup/DatabaseFiles.h"
 #include "core/backup/DeletedItemNames.h"
 #include "core/database/SqliteCalls.h"
+#include "core/records/ExtendedRecords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,6 +86,7 @@ std::optional<QString> OrphanRecords::purge(const QString& collectionFolder, con
                               "DELETE FROM picpreview WHERE picid IN (SELECT ID FROM pic WHERE collid=?)"),
                           id, doing);
             runWithId(db.get(), QStringLiteral("DELETE FROM pic WHERE collid=?"), id, doing);
+            ExtendedRecords::removeAll(db.get(), id);
             runWithId(db.get(), QStringLiteral("DELETE FROM collinfo WHERE ID=?"), id, doing);
             if (names)
                 runWithId(db.get(), QStringLiteral("DELETE FROM deleteditem WHERE id=?"), id, doing);

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "core/backup/Progress.h"
+#include "core/Progress.h"
 
 #include <QString>
 
@@ -32,7 +32,8 @@ public:
     static std::vector<OrphanRecord> list(const QString& databasePath, const std::set<int>& treeIds);
 
     // Backs the collection up into `safetyFolder`, then removes the records `ids` with their
-    // pictures, their pictures' previews and their noted names, all in one transaction. Every ID
+    // pictures, their pictures' previews, their extended records (documents included) and their
+    // noted names, all in one transaction. Every ID
     // must be an orphan both for `treeIds` (the catalogue in memory) and for the collection's
     // tree.xml on disk; otherwise nothing is removed and Error names the ID. Cancelling is
     // possible during the backup and gives nullopt with nothing changed. Gives the safety backup.

@@ -5,6 +5,8 @@
 #include "core/database/DatabaseQuery.h"
 #include "core/database/SqliteCalls.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace koravel {
@@ -25,6 +27,10 @@ void DatabaseConnection::close() {
     for (DatabaseQuery* query : queries_)
         query->close();
     db_.reset();
+}
+
+bool DatabaseConnection::isReadOnly() {
+    return sqlite3_db_readonly(handle(), "main") == 1;
 }
 
 sqlite3* DatabaseConnection::handle() {

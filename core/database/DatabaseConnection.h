@@ -32,6 +32,10 @@ public:
     // Opens the connection unless it is open.
     void open();
 
+    // Whether the file could only be opened for reading (its permissions, a read-only medium):
+    // every change through the connection would fail. Opens the connection first.
+    bool isReadOnly();
+
     // Closes the connection. The open results of its queries are closed with it (an unposted
     // row is discarded); every later statement through it opens it again.
     void close();

@@ -9,8 +9,10 @@
 
 namespace koravel {
 
-Transaction::Transaction(DatabaseConnection& connection)
-    : db_(connection.handle()), nested_(sqlite3_get_autocommit(db_) == 0) {
+Transaction::Transaction(DatabaseConnection& connection) : Transaction(connection.handle(), QString()) {}
+
+Transaction::Transaction(sqlite3* db, QString doing)
+    : db_(db), doing_(std::move(doing)), nested_(sqlite3_get_autocommit(db_) == 0) {
     run(nested_ ? "SAVEPOINT koravel_part" : "BEGIN IMMEDIATE", QStringLiteral("无法开始写入数据库"));
 }
 
@@ -27,8 +29,8 @@ void Transaction::commit() {
     finished_ = true;
 }
 
-void Transaction::run(const char* statement, const QString& doing) {
-    sqlite::runScript(db_, QString::fromLatin1(statement), doing);
+void Transaction::run(const char* statement, const QString& fallback) {
+    sqlite::runScript(db_, QString::fromLatin1(statement), doing_.isEmpty() ? fallback : doing_);
 }
 
 } // namespace koravel

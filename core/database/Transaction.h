@@ -2,7 +2,8 @@
 
 #pragma once
 
-class QString;
+#include <QString>
+
 struct sqlite3;
 
 namespace koravel {
@@ -18,10 +19,15 @@ class DatabaseConnection;
 // keeps its changes for the outer guard to commit, and its end without commit undoes only its
 // own changes. So an operation that runs in a transaction of its own can be composed with others
 // into a larger one by a caller that opens a guard around them.
+//
+// It serves the program's DatabaseConnection and the connections that the steps of backups,
+// records, imports and the search index hold as bare handles alike.
 class Transaction {
 public:
     // Opens a closed connection first. Throws Error when the transaction cannot begin.
     explicit Transaction(DatabaseConnection& connection);
+    // On an open connection held as a handle; `doing` opens the message of any Error thrown.
+    Transaction(sqlite3* db, QString doing);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -30,9 +36,11 @@ public:
     void commit();
 
 private:
-    void run(const char* statement, const QString& doing);
+    void run(const char* statement, const QString& fallback);
 
     sqlite3* db_;
+    // Empty for the program's connection, whose messages say what failed by themselves.
+    QString doing_;
     bool nested_;
     bool finished_ = false;
 };

@@ -12,10 +12,6 @@
 namespace koravel {
 namespace {
 
-// The program's JPEG encoder once lost bytes whenever its output outgrew its first block of
-// 64 KB: what stayed within that block was written whole at any time.
-constexpr qint64 firstOutputBlock = 64 * 1024;
-
 void setStatement(DatabaseQuery& query, const QString& text) {
     query.clear();
     query.addLine(text);
@@ -90,12 +86,12 @@ void CollectionStore::close() {
 
 const CollectionSchema::State& CollectionStore::schema() {
     if (!schema_ || !connection_.isOpen())
-        schema_ = CollectionSchema::bringUpToDate(connection_);
+        schema_ = CollectionSchema::stateOf(connection_);
     return *schema_;
 }
 
 bool CollectionStore::previewsTrusted() {
-    return schema().hasPreviewTable && schema().version >= CollectionSchema::version;
+    return schema().hasPreviewTable && schema().version >= CollectionSchema::previewsMarked;
 }
 
 std::optional<ItemRecord> CollectionStore::readItem(int itemId) {
@@ -212,7 +208,7 @@ QByteArray CollectionStore::readPreview(qint64 pictureId) {
     setStatement(query, QStringLiteral("select preview from picpreview where picid=?"), pictureId);
     query.open();
     QByteArray preview = query.readBytes(QStringLiteral("preview"));
-    if (!previewsTrusted() && preview.size() > firstOutputBlock)
+    if (!previewsTrusted() && preview.size() > CollectionSchema::trustedPreviewSize)
         return QByteArray();
     return preview;
 }

@@ -20,10 +20,10 @@ namespace koravel {
 // transaction of its own, so that it takes effect whole or not at all; a caller that composes
 // several operations into one change opens a Transaction on connection() around them.
 //
-// The connection opens at the first operation. The first operation on records or pictures brings
-// a database made by an earlier version up to date (CollectionSchema); the password code is read
-// and set without that, so that a look at it changes nothing. Every operation throws Error for a
-// failure of the database, naming the file.
+// The connection opens at the first operation. A database is used as it is found: one that its
+// collection's opening did not bring up to date (CollectionOpening: a read-only one, one whose
+// upgrade failed) works without what the later versions add (CollectionSchema). Every operation
+// throws Error for a failure of the database, naming the file.
 class CollectionStore {
 public:
     // `path` is Database.dat's absolute path. The file is never created (see DatabaseConnection).
@@ -69,10 +69,10 @@ public:
     void deletePicture(qint64 pictureId);
 
     // The picture's preview; empty when it has none, or none that can be trusted (see
-    // CollectionSchema::version), or the database has no previews.
+    // CollectionSchema::previewsMarked), or the database has no previews.
     QByteArray readPreview(qint64 pictureId);
-    // Stores the preview of a picture, replacing the one it had. Does nothing in a database that
-    // could not be brought up to date: its previews could not be told from the damaged ones.
+    // Stores the preview of a picture, replacing the one it had. Does nothing in a database whose
+    // previews are not marked: they could not be told from the damaged ones.
     void writePreview(qint64 pictureId, const QByteArray& preview);
 
     // The code of the access password as stored; empty for none.
@@ -81,7 +81,7 @@ public:
     void setPasswordCode(const QString& code);
 
 private:
-    // Brings the database up to date once per opening of the connection; returns what it offers.
+    // What the database offers, read once per opening of the connection.
     const CollectionSchema::State& schema();
     bool previewsTrusted();
 

@@ -136,4 +136,8 @@ std::size_t notesField() {
         fields.begin());
 }
 
+QString nameCaption() {
+    return QStringLiteral("藏品名称：");
+}
+
 } // namespace koravel

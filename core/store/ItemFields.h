@@ -57,4 +57,8 @@ const std::array<ItemField, 12>& itemFields();
 // The position of the notes, the one field of many lines, among itemFields().
 std::size_t notesField();
 
+// The caption of the item's name, which tree.xml keeps rather than collinfo; the item windows
+// show it on the line above the twelve fields.
+QString nameCaption();
+
 } // namespace koravel

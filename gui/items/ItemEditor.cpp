@@ -214,7 +214,7 @@ void TfcollModify::buildNameStrip() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(49);
     fill(Panel1, Qt::white);
-    Label1 = new QLabel(QStringLiteral("藏品名称："), Panel1);
+    Label1 = new QLabel(nameCaption(), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(32, 20);
     Label1->adjustSize();

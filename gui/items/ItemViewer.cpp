@@ -171,7 +171,7 @@ void Tfcollectshow::buildNameStrip() {
     Panel1->setFixedHeight(49);
     Panel1->setAutoFillBackground(true);
     paint(Panel1, QPalette::Window, cream);
-    auto* label = new QLabel(QStringLiteral("藏品名称："), Panel1);
+    auto* label = new QLabel(nameCaption(), Panel1);
     label->setGeometry(32, 20, 62, 16);
     eCollName = new QLineEdit(Panel1);
     eCollName->setObjectName(QStringLiteral("eCollName"));

@@ -111,7 +111,7 @@ TEST_F(BackupFixture, ABackupToAFileReplacesItOnceGood) {
     EXPECT_TRUE(CollectionVerifier::archive(target).ok());
 }
 
-TEST_F(BackupFixture, ABackupCancelledAtAnyMomentLeavesNoFile) {
+TEST_F(BackupFixture, AProgressCancelledAtAnyMomentLeavesNoFile) {
     int calls = 0;
     double last = 0;
     bool rising = true;

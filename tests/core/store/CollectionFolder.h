@@ -6,6 +6,7 @@
 #include "core/database/DatabaseFileCreator.h"
 #include "core/database/DatabaseQuery.h"
 #include "core/store/CollectionDatabase.h"
+#include "core/store/CollectionSchema.h"
 #include "core/store/CollectionStore.h"
 #include "tests/support/core/TempFolder.h"
 
@@ -98,6 +99,10 @@ public:
             schema += QStringLiteral("CREATE TABLE picpreview (picid INTEGER PRIMARY KEY, preview BLOB);\n");
         DatabaseFileCreator::createIfMissing(databasePath(), schema);
     }
+
+    // Takes the steps that the collection's opening takes (CollectionOpening), without its
+    // backup: what an old database is like once the program has started on it.
+    void bringUpToDate() { CollectionSchema::upgrade(connection); }
 
     int version() const {
         return value(QStringLiteral("select user_version as v from pragma_user_version")).toInt();

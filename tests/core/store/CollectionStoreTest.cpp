@@ -9,6 +9,7 @@
 #include "tests/core/picture/PictureFixtures.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/core/store/StoredItem.h"
+#include "tests/support/core/ErrorOf.h"
 #include "tests/support/core/Unprivileged.h"
 
 #include <QFile>
@@ -251,15 +252,17 @@ TEST(CollectionStore, OperationsInATransactionOfTheCallersTakeEffectTogether) {
 
 TEST(CollectionStore, ANewDatabaseIsUpToDate) {
     CollectionFolder collection;
-    EXPECT_EQ(collection.version(), CollectionSchema::version);
+    EXPECT_EQ(collection.version(), CollectionSchema::latest);
     const QString before = collection.dump();
     collection.store.readItem(1);
     EXPECT_EQ(collection.dump(), before);
 }
 
-// Databases of version 0 may hold previews over 64 KB that were written with bytes missing;
-// the first use brings them up to date, and the preview table is then the one a new database has.
-TEST(CollectionStore, AnOldDatabaseIsBroughtUpToDateAtItsFirstUse) {
+// Databases of version 0 may hold previews over 64 KB that were written with bytes missing. The
+// store uses an old database as it finds it; the steps (CollectionSchema::upgrade, which the
+// collection's opening takes) bring it up to date, and the preview table is then the one a new
+// database has.
+TEST(CollectionStore, AnOldDatabaseIsUsedAsItIsUntilItIsBroughtUpToDate) {
     const QString newTable = CollectionFolder().value(
         QStringLiteral("select sql as v from sqlite_master where name='picpreview'"));
     for (const bool withPreviewTable : {true, false}) {
@@ -269,21 +272,28 @@ TEST(CollectionStore, AnOldDatabaseIsBroughtUpToDateAtItsFirstUse) {
         if (withPreviewTable)
             collection.run({QStringLiteral("insert into picpreview values (1, zeroblob(65536))"),
                             QStringLiteral("insert into picpreview values (2, zeroblob(65537))")});
-        EXPECT_EQ(collection.version(), 0);
+        const QString old = collection.dump();
 
         EXPECT_TRUE(collection.store.pictures(7).empty());
-        EXPECT_EQ(collection.version(), CollectionSchema::version);
+        collection.store.writePreview(3, QByteArray(100000, 'p'));
+        EXPECT_TRUE(collection.store.readPreview(3).isEmpty());
+        EXPECT_EQ(collection.dump(), old);
+
+        EXPECT_EQ(CollectionSchema::upgrade(collection.connection), 0);
+        EXPECT_EQ(collection.version(), CollectionSchema::latest);
         EXPECT_EQ(
             collection.value(QStringLiteral("select sql as v from sqlite_master where name='picpreview'")),
             newTable);
         EXPECT_EQ(collection.value(QStringLiteral("select group_concat(picid) as v from picpreview")),
                   withPreviewTable ? QStringLiteral("1") : QString());
+        // What a store knows of its database is read when its connection opens.
+        collection.store.close();
         collection.store.writePreview(3, QByteArray(100000, 'p'));
         EXPECT_EQ(collection.store.readPreview(3).size(), 100000);
     }
 }
 
-// Read-only, or refusing the step: the database is used as it is, without the previews that
+// Read-only, or refusing the steps: the database is used as it is, without the previews that
 // cannot be trusted, and nothing is written into it that would need them.
 TEST(CollectionStore, AnOldDatabaseThatCannotBeBroughtUpToDateIsUsedWithoutDoubtfulPreviews) {
     for (const bool readOnly : {true, false}) {
@@ -309,6 +319,8 @@ TEST(CollectionStore, AnOldDatabaseThatCannotBeBroughtUpToDateIsUsedWithoutDoubt
                                                   QFile::ReadOther | QFile::ExeOther));
             unprivileged.emplace();
         }
+        EXPECT_FALSE(test::errorOf([&] { CollectionSchema::upgrade(collection.connection); }).isEmpty());
+        EXPECT_EQ(collection.dump(), before);
         CollectionStore& store = collection.store;
         EXPECT_EQ(store.readItem(7)->CPBH, QStringLiteral("A-1"));
         EXPECT_EQ(store.readPreview(1).size(), 65536);

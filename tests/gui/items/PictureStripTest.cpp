@@ -173,11 +173,12 @@ TEST(PictureStrip, DatabaseWithoutPreviewsGetsThemAsItsPicturesAreShown) {
     PictureStripFixture fixture;
     fixture.collection.makeOld(false);
     insertPicture(fixture.collection, QStringLiteral("old.jpg"), cameraJpeg);
+    fixture.collection.bringUpToDate();
     fixture.strip().refreshpiclist();
     EXPECT_EQ(fixture.box()->pictureSize(), QSize(3000, 2000));
     EXPECT_FALSE(fixture.box()->showsPreview());
     EXPECT_EQ(previewRows(fixture.collection), 1);
-    EXPECT_EQ(fixture.collection.version(), CollectionSchema::version);
+    EXPECT_EQ(fixture.collection.version(), CollectionSchema::latest);
 
     fixture.addPicture(fixture.pictureFile(QStringLiteral("new.jpg"), cameraJpeg));
     EXPECT_EQ(previewRows(fixture.collection), 2);
@@ -235,6 +236,7 @@ TEST(PictureStrip, DamagedPreviewsAreShownAsTheirPictureAndMadeAgain) {
         insertPicture(fixture.collection, QStringLiteral("vase.jpg"), detailedPhoto);
         fixture.collection.run(QStringLiteral("insert into picpreview (picid, preview) select id, X'") +
                                QLatin1String(c.preview.toHex()) + QStringLiteral("' from pic"));
+        fixture.collection.bringUpToDate();
         fixture.strip().refreshpiclist();
         PictureBox& box = *fixture.box();
         EXPECT_FALSE(box.showsPreview());
@@ -243,7 +245,7 @@ TEST(PictureStrip, DamagedPreviewsAreShownAsTheirPictureAndMadeAgain) {
 
         EXPECT_NE(storedPreview(fixture.collection, QStringLiteral("vase.jpg")), c.preview);
         expectAGoodPreview(fixture.collection, QStringLiteral("vase.jpg"));
-        EXPECT_EQ(fixture.collection.version(), CollectionSchema::version);
+        EXPECT_EQ(fixture.collection.version(), CollectionSchema::latest);
         fixture.strip().refreshpiclist();
         EXPECT_TRUE(box.showsPreview());
     }
@@ -264,9 +266,11 @@ TEST(PictureStrip, MarkedDatabaseShowsItsPreviewsWithoutCheckingThemAgain) {
         insertPicture(fixture.collection, QStringLiteral("vase.jpg"), detailedPhoto);
         fixture.collection.run(QStringLiteral("insert into picpreview (picid, preview) select id, X'") +
                                QLatin1String(preview.toHex()) + QStringLiteral("' from pic"));
+        fixture.collection.bringUpToDate();
         fixture.strip().refreshpiclist();
         EXPECT_EQ(fixture.box()->showsPreview(), marked);
-        // Unmarked, the same preview cannot be told from a damaged one: it is made again.
+        // Unmarked, the same preview cannot be told from a damaged one: the upgrade weeds it out,
+        // and it is made again.
         EXPECT_EQ(storedPreview(fixture.collection, QStringLiteral("vase.jpg")) == preview, marked);
     }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/backup/Progress.h"
+#include "core/Progress.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ namespace koravel {
 
 void reportProgress(const Progress& progress, double fraction) {
     if (progress && !progress(std::clamp(fraction, 0.0, 1.0)))
-        throw BackupCancelled{};
+        throw ProgressCancelled{};
 }
 
 Progress progressStage(const Progress& whole, double from, double to) {

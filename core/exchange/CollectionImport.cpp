@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/exchange/CollectionImport.h"
+
+#include "core/catalogue/CatalogueElement.h"
+#include "core/catalogue/CategoryPath.h"
+#include "core/exchange/ImportRecords.h"
+#include "core/Error.h"
+
+#include <QHash>
+
+namespace koravel {
+namespace {
+
+// The categories and items an import adds to the tree, so that a failed save can take them out.
+class TreeAdditions {
+public:
+    explicit TreeAdditions(XmlNode chosen) : chosen_(chosen) {}
+
+    // The category below the chosen one at `path`, made where missing; an existing category of
+    // the same name is used, the first of them when there are several.
+    XmlNode category(const QStringList& path) {
+        XmlNode category = chosen_;
+        for (qsizetype depth = 0; depth < path.size(); ++depth) {
+            const QString key = CategoryPath::join(path.first(depth + 1));
+            const auto known = known_.find(key);
+            if (known != known_.end()) {
+                category = *known;
+                continue;
+            }
+            category = childCategory(category, path[depth]);
+            known_.insert(key, category);
+        }
+        return category;
+    }
+
+    void addItem(XmlNode category, const QString& name, int id) {
+        XmlNode item = category.appendElement(CatalogueElement::itemTag());
+        item.setAttribute(CatalogueElement::nameAttribute(), name);
+        item.setAttribute(CatalogueElement::idAttribute(), id);
+        added_.push_back(item);
+    }
+
+    // Every addition was appended, so each is its parent's last child once the later ones are gone.
+    void undo() {
+        for (auto node = added_.rbegin(); node != added_.rend(); ++node) {
+            XmlNode parent = node->parent();
+            for (int index = parent.childCount() - 1; index >= 0; --index) {
+                if (parent.child(index) == *node) {
+                    parent.removeChild(index);
+                    break;
+                }
+            }
+        }
+        added_.clear();
+    }
+
+private:
+    XmlNode childCategory(XmlNode parent, const QString& name) {
+        const int count = parent.childCount();
+        for (int index = 0; index < count; ++index) {
+            const XmlNode child = parent.child(index);
+            if (CatalogueElement::isCategory(child) && CatalogueElement::name(child) == name)
+                return child;
+        }
+        XmlNode made = parent.appendElement(CatalogueElement::categoryTag());
+        made.setAttribute(CatalogueElement::nameAttribute(), name);
+        added_.push_back(made);
+        return made;
+    }
+
+    XmlNode chosen_;
+    QHash<QString, XmlNode> known_;
+    std::vector<XmlNode> added_;
+};
+
+} // namespace
+
+std::optional<ImportResult> CollectionImport::apply(const ImportPlan& plan, XmlNode category,
+                                                    const QString& databasePath,
+                                                    const std::function<void()>& saveTree,
+                                                    const Progress& progress) {
+    if (!CatalogueElement::isCategory(category))
+        throw Error(QStringLiteral("只能导入到一个分类中"));
+    ImportResult result;
+    result.rejected = plan.rejected;
+    ImportRecords records(databasePath);
+    const std::size_t count = plan.rows.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        result.ids.push_back(records.add(plan.rows[index].fields));
+        if (progress && !progress(0.9 * double(index + 1) / double(count)))
+            return std::nullopt;
+    }
+    records.commit();
+
+    TreeAdditions additions(category);
+    for (std::size_t index = 0; index < count; ++index) {
+        const ImportRow& row = plan.rows[index];
+        additions.addItem(additions.category(row.categories), row.name, result.ids[index]);
+    }
+    try {
+        saveTree();
+    } catch (const Error&) {
+        additions.undo();
+        records.removeCommitted(result.ids);
+        throw;
+    }
+    result.imported = int(count);
+    if (progress)
+        progress(1.0);
+    return result;
+}
+
+} // namespace koravel

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/exchange/ImportRecords.h"
+
+#include "core/exchange/ExchangeFields.h"
+#include "core/database/SqliteCalls.h"
+
+#include <QStringList>
+
+#include <sqlite3.h>
+
+namespace koravel {
+namespace {
+
+const QString doing = QStringLiteral("无法导入记录");
+
+} // namespace
+
+ImportRecords::ImportRecords(const QString& databasePath) : db_(sqlite::openExisting(databasePath)) {
+    QStringList columns;
+    QStringList marks;
+    for (const ExchangeField& field : ExchangeFields::all()) {
+        columns << field.column;
+        marks << QStringLiteral("?");
+    }
+    insert_ = sqlite::prepare(db_.get(),
+                              QStringLiteral("INSERT INTO collinfo (%1) VALUES (%2)")
+                                  .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                              doing);
+    sqlite::runScript(db_.get(), QStringLiteral("BEGIN IMMEDIATE"), doing);
+    open_ = true;
+}
+
+ImportRecords::~ImportRecords() {
+    insert_.reset();
+    if (open_)
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+int ImportRecords::add(const QList<FieldValue>& fields) {
+    sqlite3_stmt* statement = insert_.get();
+    sqlite3_reset(statement);
+    for (int index = 0; index < fields.size(); ++index) {
+        const FieldValue& value = fields[index];
+        if (const auto* whole = std::get_if<qint64>(&value)) {
+            sqlite3_bind_int64(statement, index + 1, *whole);
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            sqlite3_bind_double(statement, index + 1, *real);
+        } else if (const auto* text = std::get_if<QString>(&value)) {
+            const QByteArray utf8 = text->toUtf8();
+            sqlite3_bind_text(statement, index + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(statement, index + 1);
+        }
+    }
+    sqlite::runToEnd(db_.get(), statement, doing);
+    return int(sqlite3_last_insert_rowid(db_.get()));
+}
+
+void ImportRecords::commit() {
+    sqlite::runScript(db_.get(), QStringLiteral("COMMIT"), doing);
+    open_ = false;
+}
+
+void ImportRecords::removeCommitted(const std::vector<int>& ids) {
+    const QString undoing = QStringLiteral("无法撤回已导入的记录");
+    sqlite::runScript(db_.get(), QStringLiteral("BEGIN IMMEDIATE"), undoing);
+    open_ = true;
+    const SqliteStatement remove =
+        sqlite::prepare(db_.get(), QStringLiteral("DELETE FROM collinfo WHERE ID=?"), undoing);
+    for (const int id : ids) {
+        sqlite3_reset(remove.get());
+        sqlite3_bind_int64(remove.get(), 1, id);
+        sqlite::runToEnd(db_.get(), remove.get(), undoing);
+    }
+    sqlite::runScript(db_.get(), QStringLiteral("COMMIT"), undoing);
+    open_ = false;
+}
+
+} // namespace koravel

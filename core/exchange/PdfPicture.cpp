@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/exchange/PdfPicture.h"
+
+#include "core/exchange/PrintFont.h"
+#include "core/picture/PictureDecoder.h"
+#include "core/Error.h"
+
+namespace koravel {
+
+QImage PdfPicture::decode(const ExportPicture& picture, QSizeF size) {
+    if (!picture.type)
+        return {};
+    try {
+        return PictureDecoder::decodeUpright({*picture.type, picture.data}, size.toSize());
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+void PdfPicture::draw(QPainter& painter, const QImage& image, const QRectF& box) {
+    if (image.isNull()) {
+        painter.save();
+        painter.setPen(QColor(160, 160, 160));
+        painter.drawRect(box);
+        painter.setFont(PrintFont::font(7));
+        painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("无法显示的图片"));
+        painter.restore();
+        return;
+    }
+    QSizeF fitted = image.size();
+    fitted.scale(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2,
+                        fitted.width(), fitted.height());
+    painter.drawImage(target, image);
+}
+
+} // namespace koravel

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <stop_token>
+
+struct sqlite3;
+
+namespace koravel {
+
+// The search index of Database.dat: an FTS5 table with the trigram tokenizer over the text fields
+// of collinfo (external content: the text stays only in collinfo), kept in step by triggers on
+// collinfo. The triggers run inside the statement that changes a record, so the index changes in
+// the same transaction as the record, whoever writes it, and a change rolled back leaves it as it
+// was. The trigram tokenizer finds substrings of three characters or more; shorter words are
+// looked for in collinfo itself.
+//
+// A program whose SQLite lacks FTS5 cannot run the triggers, and so cannot change collinfo while
+// they exist. This program, built on such a SQLite, removes them (ensure) and searches collinfo
+// directly; a later build that has FTS5 finds them missing and rebuilds the index.
+class SearchIndex {
+public:
+    enum class State {
+        // The index was there and as this build makes it.
+        Current,
+        // It was missing or made differently (an older build of the program made none), and has
+        // been made anew from every record.
+        Rebuilt,
+        // This program's SQLite has no FTS5 trigram tokenizer; searches read collinfo.
+        Unsupported,
+    };
+
+    // Makes sure the collection database at `path` has a current index, in one transaction:
+    // when it has none, or one made differently, it is dropped and made anew from every record.
+    // The only place that creates or changes the index. Gives nullopt when `stop` was requested
+    // before it was done; nothing is changed then. Throws Error naming the file.
+    static std::optional<State> ensure(const QString& path, std::stop_token stop = {});
+
+    // Whether searches on `db` can use the index: this SQLite has the trigram tokenizer and the
+    // database's index and triggers are exactly as ensure() makes them.
+    static bool isCurrent(sqlite3* db);
+
+    // Whether this program's SQLite has FTS5 with the trigram tokenizer.
+    static bool isSupported();
+
+    // The FTS5 table, for MATCH queries; its columns are the text fields by column name.
+    static QString table();
+};
+
+} // namespace koravel

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/search/SearchFields.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace koravel {
+
+enum class Comparison { Less, LessOrEqual, Equal, GreaterOrEqual, Greater };
+
+// The sign of a comparison as a search writes it, which is SQL's too: "<", "<=", "=", ">=", ">".
+QString comparisonSign(Comparison comparison);
+
+// One word of a search, every one of which an item must match.
+struct SearchTerm {
+    enum class Kind {
+        // A plain word: found in the item's name or in any text field.
+        AnyText,
+        // FIELD:word: found in that text field, or in the name when the field is nameField().
+        Field,
+        // FIELD>value and the like, on a number or date field.
+        Comparison,
+    };
+
+    Kind kind = Kind::AnyText;
+    SearchField field;
+    // The text looked for, for AnyText and Field: a substring, Latin letters in either case.
+    QString word;
+    koravel::Comparison comparison = koravel::Comparison::Equal;
+    // The value compared with: `number` for an integer or number field, `date` for a date field.
+    double number = 0;
+    QDate date;
+};
+
+// A search text, parsed. Words are separated by blanks; "…" or “…” keep blanks and signs as
+// text. FIELD:word (or FIELD：word) looks in one field; FIELD>value, <, >=, <= and = compare a
+// number or date field (dates YYYY-MM-DD). FIELD is a caption without its colon (藏品年代), the
+// same without a leading 藏品 (年代) or the column name in any case (CPND). Text that names no
+// field, a comparison of a text field, a word looked for in a number or date field and a value
+// that is no number or date make an invalid query whose error() says so in words for the user.
+class SearchQuery {
+public:
+    static SearchQuery parse(const QString& text);
+
+    bool isValid() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+    // Empty for a text of blanks only, and for an invalid query.
+    const std::vector<SearchTerm>& terms() const { return terms_; }
+
+private:
+    std::vector<SearchTerm> terms_;
+    QString error_;
+};
+
+} // namespace koravel

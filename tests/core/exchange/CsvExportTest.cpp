@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/exchange/ExchangeSample.h"
+
+#include "core/exchange/CsvEncoding.h"
+#include "core/exchange/CsvExport.h"
+#include "core/exchange/FieldText.h"
+#include "core/text/TextConverter.h"
+#include "tests/support/core/ErrorOf.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace koravel {
+namespace {
+
+using test::SampleCollection;
+
+struct NumberCase {
+    double value;
+    const char* text;
+};
+
+TEST(PlainNumber, WritesDigitsAsTypedWithoutSeparatorsExponentOrNoise) {
+    const NumberCase cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {1, "1"},
+        {-2.5, "-2.5"},
+        {0.1 + 0.2, "0.3"},
+        {1234567.5, "1234567.5"},
+        {1e15, "1000000000000000"},
+        {1e20, "100000000000000000000"},
+        {123456789.123456789, "123456789.123457"},
+        {0.000125, "0.000125"},
+        {1e-7, "0.0000001"},
+        {99999.99, "99999.99"},
+        {12.3456789012345, "12.3456789012345"},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(FieldText::plainNumber(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(PlainNumber, ReadsBackAsTheSameDoubleForEveryNumberOfFifteenDigits) {
+    for (const double value : {0.1, 0.7, 19.99, 123456.78, 3.14159265358979, 1e-10, 987654321012345.0}) {
+        const FieldText::Parsed parsed = FieldText::parse(FieldText::plainNumber(value),
+                                                          ExchangeFields::all()[ExchangeFields::marketValue]);
+        ASSERT_TRUE(parsed.error.isEmpty());
+        EXPECT_EQ(std::get<double>(parsed.value), value);
+    }
+}
+
+TEST(CsvExport, WritesHeaderAndOneQuotedRecordPerItemInTreeOrder) {
+    SampleCollection sample;
+    const QString expected = QStringLiteral(
+        "路径,名称,藏品编号,藏品数量,藏品年代,藏品材质,藏品尺寸,藏品重量,购买时间,购买价格,藏品品相,市值价格,"
+        "购买地点,相关备注,图片数\r\n"
+        "藏品目录/瓷器,青花缠枝莲纹梅瓶,0012,2,明代,瓷,\"高 32 cm, 口径 6 "
+        "cm\",0.3,2019-03-05,1234567.5,极优品,"
+        "2500000,\"北京 \"\"潘家园\"\"\",\"第一行\r\n第二行，有逗号\n第三行\",2\r\n"
+        "藏品目录/瓷器/明\\/清,\"粉彩\"\"百鹿\"\"尊, 一对\",,1,,,,,2021-11-30,88000,,120000.25,,,1\r\n"
+        "藏品目录,鎏金铜佛 😀 𠀀,,1,,,,-0.5,,,,,,,0\r\n"
+        "藏品目录/玉器,白玉一人口大山水火木金長門言食青龍鼎,,,,,,,,300,,,,,0\r\n"
+        "藏品目录/玉器,失踪的记录,,,,,,,,,,,,,0\r\n");
+    EXPECT_EQ(CsvExport::text(sample.read()), expected);
+}
+
+TEST(CsvExport, WritesStoredValuesOfAnotherKindAsTheyAre) {
+    test::ExchangeCollection collection;
+    collection.addItem(collection.root(), QStringLiteral("手写的数据"),
+                       {{QStringLiteral("CPSL"), QStringLiteral("两件")},
+                        {QStringLiteral("GMSJ"), QStringLiteral("去年春天")},
+                        {QStringLiteral("GMJG"), 7}});
+    const QStringList lines = CsvExport::text(collection.read()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[1], QStringLiteral("藏品目录,手写的数据,,两件,,,,,去年春天,7,,,,,0"));
+}
+
+class CsvExportFile : public testing::TestWithParam<CsvEncoding> {};
+
+TEST_P(CsvExportFile, HoldsEveryCharacterOfTheCollectionInTheChosenEncoding) {
+    SampleCollection sample;
+    const ExportCollection collection = sample.read();
+    const QString path = sample.folder.file(QStringLiteral("导出.csv"));
+    ASSERT_TRUE(CsvExport::write(collection, path, GetParam()));
+
+    const QByteArray bytes = sample.folder.read(QStringLiteral("导出.csv"));
+    EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), GetParam() == CsvEncoding::Utf8);
+    const CsvEncodings::Decoded decoded = CsvEncodings::decode(bytes);
+    EXPECT_EQ(decoded.encoding, GetParam());
+    EXPECT_EQ(decoded.text, CsvExport::text(collection));
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(QDir(sample.folder.path()).entryList({QStringLiteral("导出*")}, QDir::Files),
+              QStringList{QStringLiteral("导出.csv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, CsvExportFile, testing::Values(CsvEncoding::Utf8, CsvEncoding::Gb18030));
+
+TEST(CsvExportFile, CancelledOrFailedLeavesTheOldFileAsItWas) {
+    SampleCollection sample;
+    const QString path = sample.folder.file(QStringLiteral("old.csv"));
+    sample.folder.write(QStringLiteral("old.csv"), "old");
+    EXPECT_FALSE(CsvExport::write(sample.read(), path, CsvEncoding::Utf8, [](double) { return false; }));
+    EXPECT_EQ(sample.folder.read(QStringLiteral("old.csv")), QByteArray("old"));
+
+    const QString folder = sample.folder.file(QStringLiteral("a folder"));
+    QDir().mkpath(folder);
+    EXPECT_FALSE(
+        test::errorOf([&] { CsvExport::write(sample.read(), folder, CsvEncoding::Utf8); }).isEmpty());
+    EXPECT_EQ(QDir(sample.folder.path()).entryList(QDir::Files).size(), 3); // tree.xml, Database.dat, old.csv
+}
+
+TEST(Gb18030, EncodesEveryCharacterOutsideThePrivateUseAreaAndReadsItBack) {
+    QString all;
+    for (char32_t code = 0x80; code <= 0x10FFFF; ++code) {
+        if ((code >= 0xD800 && code <= 0xDFFF) || (code >= 0xE000 && code <= 0xF8FF))
+            continue;
+        all += QString::fromUcs4(&code, 1);
+    }
+    const QByteArray bytes = CsvEncodings::encode(all, CsvEncoding::Gb18030);
+    EXPECT_EQ(CsvEncodings::decode(bytes, CsvEncoding::Gb18030).text, all);
+}
+
+TEST(Gb18030, RefusesACharacterItHasNoFormForRatherThanDroppingIt) {
+    const QString message =
+        test::errorOf([] { CsvEncodings::encode(QStringLiteral("瓶\uE78D"), CsvEncoding::Gb18030); });
+    EXPECT_TRUE(message.contains(QStringLiteral("U+E78D"))) << message.toStdString();
+}
+
+} // namespace
+} // namespace koravel

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/exchange/ExchangeSample.h"
+
+#include "core/catalogue/CatalogueElement.h"
+#include "core/exchange/CollectionExportSource.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
+#include "core/picture/JpegEncoder.h"
+#include "core/store/CollectionDatabase.h"
+
+#include <QPainter>
+
+namespace koravel::test {
+
+ExchangeCollection::ExchangeCollection() {
+    CollectionDatabase::createIfMissing(databasePath());
+    document.open(treePath());
+}
+
+XmlNode ExchangeCollection::addCategory(XmlNode parent, const QString& name) {
+    XmlNode category = parent.appendElement(CatalogueElement::categoryTag());
+    category.setAttribute(CatalogueElement::nameAttribute(), name);
+    return category;
+}
+
+int ExchangeCollection::addItem(XmlNode category, const QString& name, const QMap<QString, QVariant>& columns,
+                                const QList<QByteArray>& pictures) {
+    DatabaseConnection connection(databasePath());
+    DatabaseQuery query(connection);
+    query.addLine(QStringLiteral("insert into collinfo default values"));
+    query.execute();
+    query.clear();
+    query.addLine(QStringLiteral("select max(ID) as id from collinfo"));
+    query.open();
+    const int id = query.readInt(QStringLiteral("id"));
+    query.clear();
+    query.addLine(QStringLiteral("select * from collinfo where id=?"));
+    query.bindInt(1, id);
+    query.open();
+    query.edit();
+    for (auto column = columns.begin(); column != columns.end(); ++column) {
+        const QVariant& value = column.value();
+        if (value.isNull())
+            continue;
+        if (value.typeId() == QMetaType::Int)
+            query.writeInt(column.key(), value.toInt());
+        else if (value.typeId() == QMetaType::Double)
+            query.writeDouble(column.key(), value.toDouble());
+        else
+            query.writeText(column.key(), value.toString());
+    }
+    query.post();
+    for (const QByteArray& picture : pictures) {
+        query.clear();
+        query.addLine(QStringLiteral("select * from pic where id=0"));
+        query.open();
+        query.append();
+        query.writeBytes(QStringLiteral("pic"), picture);
+        query.writeText(QStringLiteral("exc"), QStringLiteral("jpg"));
+        query.writeInt(QStringLiteral("collid"), id);
+        query.writeText(QStringLiteral("FileName"), name + QStringLiteral(".jpg"));
+        query.post();
+    }
+    XmlNode item = category.appendElement(CatalogueElement::itemTag());
+    item.setAttribute(CatalogueElement::nameAttribute(), name);
+    item.setAttribute(CatalogueElement::idAttribute(), id);
+    return id;
+}
+
+void ExchangeCollection::addItemWithoutRecord(XmlNode category, const QString& name, int id) {
+    XmlNode item = category.appendElement(CatalogueElement::itemTag());
+    item.setAttribute(CatalogueElement::nameAttribute(), name);
+    item.setAttribute(CatalogueElement::idAttribute(), id);
+}
+
+int ExchangeCollection::recordCount(const QString& databasePath) {
+    DatabaseConnection connection(databasePath);
+    DatabaseQuery query(connection);
+    query.addLine(QStringLiteral("select count(*) as n from collinfo"));
+    query.open();
+    return query.readInt(QStringLiteral("n"));
+}
+
+ExportCollection ExchangeCollection::read() const {
+    return CollectionExportSource::read(root(), databasePath(), QStringLiteral("我的收藏"));
+}
+
+SampleCollection::SampleCollection() {
+    XmlNode porcelain = addCategory(root(), QStringLiteral("瓷器"));
+    vase = addItem(porcelain, QStringLiteral("青花缠枝莲纹梅瓶"),
+                   {{QStringLiteral("CPBH"), QStringLiteral("0012")},
+                    {QStringLiteral("CPSL"), 2},
+                    {QStringLiteral("CPND"), QStringLiteral("明代")},
+                    {QStringLiteral("CPCZ"), QStringLiteral("瓷")},
+                    {QStringLiteral("CPCC"), QStringLiteral("高 32 cm, 口径 6 cm")},
+                    {QStringLiteral("CPZL"), 0.1 + 0.2},
+                    {QStringLiteral("GMSJ"), QStringLiteral("2019-03-05 00:00:00")},
+                    {QStringLiteral("GMJG"), 1234567.5},
+                    {QStringLiteral("CPPX"), QStringLiteral("极优品")},
+                    {QStringLiteral("SZJG"), 2.5e6},
+                    {QStringLiteral("GMDD"), QStringLiteral("北京 \"潘家园\"")},
+                    {QStringLiteral("BZ"), QStringLiteral("第一行\r\n第二行，有逗号\n第三行")}},
+                   {samplePicture(1200, 900, 210), samplePicture(600, 800, 30)});
+    XmlNode dynasties = addCategory(porcelain, QStringLiteral("明/清"));
+    bowl = addItem(dynasties, QStringLiteral("粉彩\"百鹿\"尊, 一对"),
+                   {{QStringLiteral("CPSL"), 1},
+                    {QStringLiteral("GMJG"), 88000.0},
+                    {QStringLiteral("SZJG"), 120000.25},
+                    {QStringLiteral("GMSJ"), QStringLiteral("2021-11-30 00:00:00")}},
+                   {samplePicture(800, 800, 120)});
+    addItem(root(), QStringLiteral("鎏金铜佛 😀 𠀀"),
+            {{QStringLiteral("CPSL"), 1}, {QStringLiteral("CPZL"), -0.5}});
+    XmlNode jadeCategory = addCategory(root(), QStringLiteral("玉器"));
+    jade = addItem(jadeCategory, QStringLiteral("白玉一人口大山水火木金長門言食青龍鼎"),
+                   {{QStringLiteral("CPBH"), QString()}, {QStringLiteral("GMJG"), 300.0}});
+    addItemWithoutRecord(jadeCategory, QStringLiteral("失踪的记录"), 9999);
+    save();
+}
+
+QByteArray samplePicture(int width, int height, int hue) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor::fromHsv(hue, 120, 230));
+    painter.setBrush(QColor::fromHsv((hue + 180) % 360, 200, 150));
+    painter.drawEllipse(image.rect().adjusted(width / 6, height / 6, -width / 6, -height / 6));
+    painter.end();
+    return JpegEncoder::encode(image, 85);
+}
+
+} // namespace koravel::test
