@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -53,7 +54,9 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
-    resize(865, 573);
+    menus_ = MenuBar::build(*this);
+    // The menu bar comes on top of the window's client area, which keeps its size.
+    resize(865, 573 + menuBar()->sizeHint().height());
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);

@@ -4,6 +4,7 @@
 
 #include "core/catalogue/CatalogueDocument.h"
 #include "gui/items/ItemEntries.h"
+#include "gui/main/MenuBar.h"
 #include "gui/tree/CategoryCommands.h"
 
 #include <QIcon>
@@ -106,6 +107,7 @@ private:
     QWidget* RzPanel1;
     QLabel* Image1;
     QStatusBar* StatusBar1;
+    MenuBar menus_{};
     QList<QIcon> ImageList1;
     QMenu* collfloadpop;
     QAction* N8;
