@@ -3,7 +3,9 @@
 #include "app/Application.h"
 
 #include "app/Session.h"
+#include "core/Error.h"
 #include "core/collection/CollectionLock.h"
+#include "core/collection/CollectionOpening.h"
 #include "core/collection/StartupFolder.h"
 #include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/MessageBox.h"
@@ -24,6 +26,14 @@ int runApplication(int argc, char** argv) {
     if (lock.take() == CollectionLock::Outcome::InUse) {
         MessageBox::message(QStringLiteral("这个收藏已在另一个窗口中打开"));
         return collectionInUseExitCode;
+    }
+    // A restore cut short is finished or undone before the login reads the password code: the
+    // two files must be those of one collection.
+    try {
+        CollectionOpening::settleRestore(StartupFolder::path());
+    } catch (const Error& error) {
+        MessageBox::message(error.message());
+        return collectionUnsettledExitCode;
     }
 
     Session session(Session::ofStartupFolder());

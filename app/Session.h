@@ -48,6 +48,11 @@ public:
     Tfchangepas& passwordDialog() { return *fchangepas; }
 
 private:
+    // After the login: an older database is backed up and brought up to date before the
+    // catalogue and the database are used. False, after telling the user why, when that fails.
+    bool bringUpToDate();
+
+    QString folder_;
     CollectionStore store_;
     // Called on by the main window's start-up and button, so held from before it.
     std::unique_ptr<TfLogin> fLogin;

@@ -15,6 +15,7 @@
 #include "core/store/CollectionStore.h"
 #include "tests/core/backup/SampleCollection.h"
 #include "tests/support/core/ErrorOf.h"
+#include "tests/support/core/OlderDatabase.h"
 #include "tests/support/core/TempFolder.h"
 #include "tests/support/core/Unprivileged.h"
 
@@ -27,24 +28,7 @@ namespace koravel {
 namespace {
 
 using test::errorOf;
-
-// The collection database as the program made it before the record tables: version 1 (previews
-// marked), or version 0, as it was before the previews were marked.
-QString schemaBeforeTheRecords(int version) {
-    return QStringLiteral("CREATE TABLE collinfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, CPBH TEXT, CPSL "
-                          "INTEGER, CPND TEXT,\n"
-                          "  CPCZ TEXT, CPCC TEXT, CPZL REAL, GMSJ TEXT, GMJG REAL, CPPX TEXT, SZJG REAL, "
-                          "GMDD TEXT, BZ TEXT);\n"
-                          "CREATE TABLE pic (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER, FileName "
-                          "TEXT, exc TEXT,\n"
-                          "  pic BLOB);\n"
-                          "CREATE INDEX pic_collid ON pic(collid);\n"
-                          "CREATE TABLE picpreview (picid INTEGER PRIMARY KEY, preview BLOB);\n"
-                          "CREATE TABLE pws (user TEXT, pass TEXT);\n"
-                          "INSERT INTO pws (user, pass) VALUES ('xitong', '');\n"
-                          "PRAGMA user_version = %1;\n")
-        .arg(version);
-}
+using test::schemaBeforeTheRecords;
 
 // A sample collection (tree.xml and Database.dat, items 1 to 4 with two pictures each) whose
 // database is of an older version, and a folder for backups beside it.
@@ -79,11 +63,11 @@ protected:
     QStringList twelveFieldReading() const {
         QStringList seen;
         const SqliteDatabase db = sqlite::openExisting(database());
-        DatabaseFiles::forEachRow(db.get(), QStringLiteral("select name, type from pragma_table_info('collinfo')"),
-                                  [&](sqlite3_stmt* row) {
-                                      seen << DatabaseFiles::text(row, 0) + QLatin1Char(' ') +
-                                                  DatabaseFiles::text(row, 1);
-                                  });
+        DatabaseFiles::forEachRow(
+            db.get(), QStringLiteral("select name, type from pragma_table_info('collinfo')"),
+            [&](sqlite3_stmt* row) {
+                seen << DatabaseFiles::text(row, 0) + QLatin1Char(' ') + DatabaseFiles::text(row, 1);
+            });
         CollectionStore store(database());
         for (int id = 1; id <= 5; ++id) {
             const std::optional<ItemRecord> record = store.readItem(id);
@@ -121,7 +105,8 @@ TEST_F(OlderCollection, IsBackedUpThenGetsTheRecordTablesAndReadsAsBeforeWithThe
     const QList<QByteArray> rows = test::tableRows(database());
     const QStringList twelve = twelveFieldReading();
 
-    const std::optional<CollectionOpening::Upgrade> upgraded = CollectionOpening::upgrade(collection, backups);
+    const std::optional<CollectionOpening::Upgrade> upgraded =
+        CollectionOpening::upgrade(collection, backups);
     ASSERT_TRUE(upgraded);
     EXPECT_EQ(upgraded->from, CollectionSchema::previewsMarked);
     EXPECT_EQ(upgraded->to, CollectionSchema::latest);
@@ -195,7 +180,8 @@ TEST_F(OlderCollection, TakesTheStepsInOrderSoThatThePreviewMarkKeepsItsMeaning)
 TEST_F(OlderCollection, ADatabaseOfTheFirstVersionHasItsUntrustedPreviewsWeededOutByTheUpgrade) {
     make(0);
     addPreviews(CollectionSchema::trustedPreviewSize, CollectionSchema::trustedPreviewSize + 1);
-    const std::optional<CollectionOpening::Upgrade> upgraded = CollectionOpening::upgrade(collection, backups);
+    const std::optional<CollectionOpening::Upgrade> upgraded =
+        CollectionOpening::upgrade(collection, backups);
     ASSERT_TRUE(upgraded);
     EXPECT_EQ(upgraded->from, 0);
     EXPECT_EQ(storedVersion(), CollectionSchema::latest);
@@ -267,7 +253,8 @@ TEST_F(OlderCollection, WithoutItsCatalogueTheUpgradeWaitsUntilTheCatalogueIsSav
     EXPECT_TRUE(test::entriesOf(backups).isEmpty());
 
     test::writeFileBytes(tree(), catalogue);
-    const std::optional<CollectionOpening::Upgrade> upgraded = CollectionOpening::upgrade(collection, backups);
+    const std::optional<CollectionOpening::Upgrade> upgraded =
+        CollectionOpening::upgrade(collection, backups);
     ASSERT_TRUE(upgraded);
     EXPECT_EQ(upgraded->to, CollectionSchema::latest);
     EXPECT_FALSE(upgraded->backup.isEmpty());
@@ -280,8 +267,8 @@ TEST_F(OlderCollection, AReadOnlyDatabaseIsLeftAsItIsWithoutABackup) {
     const QByteArray before = test::fileBytes(database());
     ASSERT_TRUE(QFile::setPermissions(database(), QFile::ReadOwner | QFile::ReadOther));
     // The ordinary user reaches the database but may write nothing on the way.
-    const auto reachable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                           QFile::ExeOther;
+    const auto reachable =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
     for (const QString& folder : {root.path(), collection})
         ASSERT_TRUE(QFile::setPermissions(folder, reachable));
     std::optional<CollectionOpening::Upgrade> left;
@@ -323,7 +310,8 @@ TEST_F(OlderCollection, ARestoreCutShortIsCompletedBeforeAnythingReadsTheCollect
     test::SampleSpec spec;
     spec.seed = 2;
     test::makeCollection(other, spec);
-    const QList<QByteArray> restoredRows = test::tableRows(QDir(other).filePath(QStringLiteral("Database.dat")));
+    const QList<QByteArray> restoredRows =
+        test::tableRows(QDir(other).filePath(QStringLiteral("Database.dat")));
     for (const QString& name : {QStringLiteral("tree.xml"), QStringLiteral("Database.dat")})
         ASSERT_TRUE(QFile::copy(QDir(other).filePath(name),
                                 QDir(collection).filePath(RestoreJournal::newPrefix() + name)));
