@@ -68,6 +68,13 @@ public:
     // lock file can be made nothing can be written either, and the command goes on to find so.
     std::unique_ptr<CollectionLock> lockForWriting(const QString& folder) const;
 
+    // Everything a writing command does before it touches the collection in `folder`, as the
+    // program does at its start: the lock (lockForWriting), a restore cut short finished or
+    // undone, the password (admit), and an older database backed up and brought up to date. The
+    // lock is held while the returned object lives. Throws Refusal, or Error when the collection
+    // cannot be made ready (nothing is changed then).
+    std::unique_ptr<CollectionLock> openForWriting(const QString& folder, const QString& keyPath) const;
+
 private:
     Console& console_;
     QStringList arguments_;

@@ -4,9 +4,13 @@
 
 #include "core/access/Crypt.h"
 #include "core/access/PasswordKey.h"
+#include "core/backup/AutomaticBackups.h"
 #include "core/collection/CollectionLock.h"
+#include "core/collection/CollectionOpening.h"
 #include "core/store/CollectionStore.h"
 #include "core/text/Gbk.h"
+
+#include <QDir>
 
 namespace koravel::cli {
 
@@ -26,6 +30,16 @@ std::unique_ptr<CollectionLock> Invocation::lockForWriting(const QString& folder
     auto lock = std::make_unique<CollectionLock>(folder);
     if (lock->take() == CollectionLock::Outcome::InUse)
         throw Refusal(ExitCode::InUse, QStringLiteral("这个收藏已在另一个窗口中打开"));
+    return lock;
+}
+
+std::unique_ptr<CollectionLock> Invocation::openForWriting(const QString& folder,
+                                                           const QString& keyPath) const {
+    std::unique_ptr<CollectionLock> lock = lockForWriting(folder);
+    CollectionOpening::settleRestore(folder);
+    admit(QDir(folder).filePath(QStringLiteral("Database.dat")), keyPath);
+    // Without a progress to cancel through, it runs to its end or throws.
+    CollectionOpening::upgrade(folder, AutomaticBackups::defaultFolder(folder));
     return lock;
 }
 
