@@ -2,12 +2,14 @@
 
 #pragma once
 
-#include "core/exchange/ExportModel.h"
 #include "core/database/SqliteHandles.h"
+#include "core/database/Transaction.h"
+#include "core/exchange/ExportModel.h"
 
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace koravel {
@@ -33,7 +35,8 @@ public:
 private:
     SqliteDatabase db_;
     SqliteStatement insert_;
-    bool open_ = false;
+    // After the handle, so that it ends first.
+    std::optional<Transaction> transaction_;
 };
 
 } // namespace koravel
