@@ -9,12 +9,12 @@
 #include "bench/CatalogueWriter.h"
 #include "bench/Harness.h"
 #include "core/catalogue/CatalogueDocument.h"
+#include "core/database/SqliteCalls.h"
 #include "core/search/CatalogueIndex.h"
 #include "core/search/CollectionSearch.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/TotalsQuery.h"
-#include "core/database/SqliteCalls.h"
 #include "core/store/CollectionDatabase.h"
 
 #include <QFile>

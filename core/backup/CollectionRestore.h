@@ -2,9 +2,9 @@
 
 #pragma once
 
+#include "core/Progress.h"
 #include "core/backup/ArchiveLimits.h"
 #include "core/backup/ArchiveManifest.h"
-#include "core/Progress.h"
 #include "core/backup/RestoreJournal.h"
 
 #include <QString>

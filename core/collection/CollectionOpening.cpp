@@ -19,9 +19,8 @@ RestoreJournal::Recovery CollectionOpening::settleRestore(const QString& folder)
     return CollectionRestore::completeInterrupted(folder);
 }
 
-std::optional<CollectionOpening::Upgrade> CollectionOpening::upgrade(const QString& folder,
-                                                                     const QString& backupFolder,
-                                                                     const Progress& progress) {
+std::optional<CollectionOpening::Upgrade>
+CollectionOpening::upgrade(const QString& folder, const QString& backupFolder, const Progress& progress) {
     const QDir collection(folder);
     const QString database = collection.absoluteFilePath(ArchiveMembers::database());
     // Read-write, so that a journal left by an interrupted write is rolled back before the

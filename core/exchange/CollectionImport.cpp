@@ -2,10 +2,10 @@
 
 #include "core/exchange/CollectionImport.h"
 
+#include "core/Error.h"
 #include "core/catalogue/CatalogueElement.h"
 #include "core/catalogue/CategoryPath.h"
 #include "core/exchange/ImportRecords.h"
-#include "core/Error.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 
 #include "core/exchange/PdfPages.h"
 
-#include "core/exchange/PrintFont.h"
 #include "core/Error.h"
+#include "core/exchange/PrintFont.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -2,9 +2,9 @@
 
 #include "core/exchange/PdfPicture.h"
 
+#include "core/Error.h"
 #include "core/exchange/PrintFont.h"
 #include "core/picture/PictureDecoder.h"
-#include "core/Error.h"
 
 namespace koravel {
 

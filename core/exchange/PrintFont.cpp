@@ -2,8 +2,8 @@
 
 #include "core/exchange/PrintFont.h"
 
-#include "core/exchange/PrintFontFace.h"
 #include "core/Error.h"
+#include "core/exchange/PrintFontFace.h"
 
 #include <QDirIterator>
 #include <QFile>

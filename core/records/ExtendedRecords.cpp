@@ -2,6 +2,7 @@
 
 #include "core/records/ExtendedRecords.h"
 
+#include "core/Error.h"
 #include "core/records/ItemDocuments.h"
 #include "core/records/NewestEntries.h"
 #include "core/records/RecordChoices.h"
@@ -9,8 +10,6 @@
 #include "core/records/RecordTables.h"
 #include "core/records/RecordWriting.h"
 #include "core/records/StoragePlaces.h"
-#include "core/Error.h"
-
 
 namespace koravel {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "core/records/ItemDocuments.h"
 
+#include "core/Error.h"
 #include "core/records/RecordStatement.h"
 #include "core/records/RecordTables.h"
 #include "core/records/RecordWriting.h"
-#include "core/Error.h"
 
 #include <QLocale>
 #include <QMimeDatabase>

@@ -2,10 +2,10 @@
 
 #include "core/records/ItemJson.h"
 
+#include "core/Error.h"
 #include "core/records/ExtendedRecords.h"
 #include "core/records/RecordStatement.h"
 #include "core/records/RecordWriting.h"
-#include "core/Error.h"
 
 #include <QDateTime>
 #include <QJsonArray>

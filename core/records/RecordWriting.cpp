@@ -2,9 +2,9 @@
 
 #include "core/records/RecordWriting.h"
 
+#include "core/Error.h"
 #include "core/records/RecordStatement.h"
 #include "core/records/RecordTables.h"
-#include "core/Error.h"
 
 #include <sqlite3.h>
 

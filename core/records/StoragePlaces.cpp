@@ -2,10 +2,10 @@
 
 #include "core/records/StoragePlaces.h"
 
+#include "core/Error.h"
 #include "core/records/RecordStatement.h"
 #include "core/records/RecordTables.h"
 #include "core/records/RecordWriting.h"
-#include "core/Error.h"
 
 #include <sqlite3.h>
 

@@ -2,11 +2,11 @@
 
 #include "core/search/FieldMatches.h"
 
+#include "core/database/SqliteCalls.h"
 #include "core/search/SearchFields.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/SqlRows.h"
 #include "core/search/StopGuard.h"
-#include "core/database/SqliteCalls.h"
 
 #include <QStringList>
 

@@ -2,9 +2,9 @@
 
 #include "core/search/IdBatches.h"
 
+#include "core/database/SqliteCalls.h"
 #include "core/search/SqlRows.h"
 #include "core/search/StopGuard.h"
-#include "core/database/SqliteCalls.h"
 
 #include <QStringList>
 

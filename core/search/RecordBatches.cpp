@@ -4,8 +4,8 @@
 
 #include "core/search/ColumnValue.h"
 #include "core/search/IdBatches.h"
-#include "core/search/SearchFields.h"
 #include "core/search/ReadConnection.h"
+#include "core/search/SearchFields.h"
 #include "core/search/StopGuard.h"
 
 #include <QHash>

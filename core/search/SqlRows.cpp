@@ -2,8 +2,8 @@
 
 #include "core/search/SqlRows.h"
 
-#include "core/search/StopGuard.h"
 #include "core/database/SqliteCalls.h"
+#include "core/search/StopGuard.h"
 
 #include <sqlite3.h>
 

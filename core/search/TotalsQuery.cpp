@@ -2,12 +2,12 @@
 
 #include "core/search/TotalsQuery.h"
 
+#include "core/database/SqliteCalls.h"
 #include "core/search/ColumnValue.h"
 #include "core/search/IdBatches.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SqlRows.h"
 #include "core/search/StopGuard.h"
-#include "core/database/SqliteCalls.h"
 
 #include <sqlite3.h>
 

@@ -2,6 +2,7 @@
 
 #include "tests/core/exchange/ExchangeSample.h"
 
+#include "core/Error.h"
 #include "core/catalogue/CatalogueElement.h"
 #include "core/exchange/CollectionImport.h"
 #include "core/exchange/CsvExport.h"
@@ -10,7 +11,6 @@
 #include "core/exchange/ImportJson.h"
 #include "core/exchange/ImportMapping.h"
 #include "core/exchange/ImportPlan.h"
-#include "core/Error.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <QFile>

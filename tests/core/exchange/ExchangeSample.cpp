@@ -3,9 +3,9 @@
 #include "tests/core/exchange/ExchangeSample.h"
 
 #include "core/catalogue/CatalogueElement.h"
-#include "core/exchange/CollectionExportSource.h"
 #include "core/database/DatabaseConnection.h"
 #include "core/database/DatabaseQuery.h"
+#include "core/exchange/CollectionExportSource.h"
 #include "core/picture/JpegEncoder.h"
 #include "core/store/CollectionDatabase.h"
 

@@ -2,8 +2,8 @@
 
 #include "tests/core/records/RecordsFixture.h"
 
-#include "core/records/ItemDocuments.h"
 #include "core/database/SqliteCalls.h"
+#include "core/records/ItemDocuments.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <sqlite3.h>

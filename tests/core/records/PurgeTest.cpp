@@ -5,11 +5,11 @@
 #include "core/backup/CatalogueItems.h"
 #include "core/backup/DatabaseFiles.h"
 #include "core/backup/OrphanRecords.h"
+#include "core/database/SqliteCalls.h"
+#include "core/database/Transaction.h"
 #include "core/records/ExtendedRecords.h"
 #include "core/records/ItemDocuments.h"
-#include "core/database/Transaction.h"
 #include "core/records/StoragePlaces.h"
-#include "core/database/SqliteCalls.h"
 
 namespace koravel {
 namespace {

@@ -2,9 +2,9 @@
 
 #pragma once
 
-#include "core/records/ExtendedRecords.h"
-#include "core/database/Transaction.h"
 #include "core/database/SqliteHandles.h"
+#include "core/database/Transaction.h"
+#include "core/records/ExtendedRecords.h"
 #include "tests/support/core/TempFolder.h"
 
 #include <QString>

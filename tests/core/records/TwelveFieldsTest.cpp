@@ -2,11 +2,11 @@
 
 #include "tests/core/records/RecordsFixture.h"
 
-#include "core/records/NewestEntries.h"
 #include "core/database/DatabaseConnection.h"
 #include "core/database/DatabaseQuery.h"
-#include "core/store/ItemRecord.h"
+#include "core/records/NewestEntries.h"
 #include "core/store/CollectionStore.h"
+#include "core/store/ItemRecord.h"
 
 namespace koravel {
 namespace {

@@ -2,7 +2,6 @@
 
 #pragma once
 
-
 #include "core/catalogue/CatalogueDocument.h"
 #include "tests/support/core/TempFolder.h"
 

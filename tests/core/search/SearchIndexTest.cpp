@@ -2,17 +2,17 @@
 
 #include "tests/core/search/SearchCollection.h"
 
-#include "core/catalogue/CatalogueElement.h"
 #include "core/backup/DatabaseFiles.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
+#include "core/database/SqliteCalls.h"
 #include "core/search/CatalogueIndex.h"
 #include "core/search/CollectionSearch.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SearchIndex.h"
-#include "core/database/DatabaseConnection.h"
-#include "core/database/DatabaseQuery.h"
-#include "core/database/SqliteCalls.h"
-#include "core/store/ItemRecord.h"
 #include "core/store/CollectionStore.h"
+#include "core/store/ItemRecord.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <sqlite3.h>

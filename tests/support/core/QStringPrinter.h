@@ -7,9 +7,9 @@
 
 #include <ostream>
 
-// GoogleTest shows a QString or a QStringList that fails a comparison as its text rather than as the bytes of the
-// object. Every test program is compiled with this header included first (tests/CMakeLists.txt),
-// since the printer must be declared before any assertion that compares strings.
+// GoogleTest shows a QString or a QStringList that fails a comparison as its text rather than as the bytes of
+// the object. Every test program is compiled with this header included first (tests/CMakeLists.txt), since
+// the printer must be declared before any assertion that compares strings.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
