@@ -158,8 +158,8 @@ TEST_P(Search, StopsWhenAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutIndex, Search, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Indexed" : "WithoutIndex";
+                         [](const testing::TestParamInfo<bool>& indexed) {
+                             return indexed.param ? "Indexed" : "WithoutIndex";
                          });
 
 } // namespace
