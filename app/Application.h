@@ -1,12 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 namespace koravel {
 
 // The exit code of a start refused because another program has the collection open.
 constexpr int collectionInUseExitCode = 3;
+// The exit code of a start that could neither finish nor undo a restore cut short, or could not
+// bring an older database up to date: the files are left as they were.
+constexpr int collectionUnsettledExitCode = 4;
 
 // Builds the application object, runs the program and returns its exit code: 0 after a run,
-// collectionInUseExitCode when the collection folder is locked by another running program.
+// collectionInUseExitCode when the collection folder is locked by another running program,
+// collectionUnsettledExitCode when the collection could not be made ready (the user is told why).
 int runApplication(int argc, char** argv);
 
 } // namespace koravel

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench/CatalogueWriter.h"
 
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
 
 #include <QFile>
 

@@ -1,14 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench/ChildModes.h"
 
-#include "app/MainWindow.h"
 #include "bench/Harness.h"
 #include "bench/LibxmlParse.h"
-#include "platform/KoravelApplication.h"
-#include "platform/VirtualNode.h"
-#include "platform/VirtualStringTree.h"
+#include "core/store/CollectionStore.h"
+#include "gui/main/MainWindow.h"
+#include "gui/tree/VirtualNode.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/KoravelApplication.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,6 +23,10 @@
 
 namespace koravel::bench {
 namespace {
+
+VirtualStringTree& treeOf(TForm1& window) {
+    return *window.findChild<VirtualStringTree*>(QStringLiteral("CollTree"));
+}
 
 // The peak resident size of this process's own memory, VmHWM. ru_maxrss will not do: the kernel
 // carries the size of the parent at fork over the exec into it, and the parent holds the
@@ -43,12 +51,13 @@ template <typename Open> void measure(Open open) {
 // The window opens the catalogue as it does at start, then paints the tree with the root's
 // children visible.
 void openAndPaint(const QString& treePath) {
-    TForm1 form({treePath, {}});
+    CollectionStore store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat")));
+    TForm1 form(store, {treePath, {}});
     form.show();
     QCoreApplication::processEvents();
     form.grab();
-    VirtualNode* root = form.CollTree->rootNode(0);
-    if (root == nullptr || !root->isExpanded() || root->childCount() == 0)
+    VirtualNode* root = treeOf(form).rootNode(0);
+    if (root == nullptr || !treeOf(form).isExpanded(root) || root->childCount() == 0)
         throw std::runtime_error("the catalogue's root did not open");
 }
 
@@ -57,7 +66,9 @@ int openForm(int argc, char** argv, const QString& treePath) {
     // Qt's one-time costs (fonts, styles, the first paint) are not the catalogue's: a window on a
     // new catalogue takes them first.
     {
-        TForm1 warmUp({QDir::temp().filePath(QStringLiteral("koravel-bench-none/tree.xml")), {}});
+        const QDir none(QDir::temp().filePath(QStringLiteral("koravel-bench-none")));
+        CollectionStore store(none.filePath(QStringLiteral("Database.dat")));
+        TForm1 warmUp(store, {none.filePath(QStringLiteral("tree.xml")), {}});
         warmUp.show();
         QCoreApplication::processEvents();
         warmUp.grab();
@@ -73,10 +84,9 @@ int openLibxml2(const QString& treePath) {
 
 int start(int argc, char** argv, const QString& treePath) {
     KoravelApplication app(argc, argv);
-    QFont font = QApplication::font();
-    font.setPixelSize(12);
-    QApplication::setFont(font);
-    TForm1 form({treePath, {}});
+    KoravelApplication::useProgramFont();
+    CollectionStore store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat")));
+    TForm1 form(store, {treePath, {}});
     QTimer::singleShot(0, &form, [&form] {
         form.show();
         // Usable: shown, painted, and the event loop back to waiting for the user.

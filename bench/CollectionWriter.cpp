@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench/CollectionWriter.h"
 
-#include "platform/Picture.h"
-#include "platform/PicturePreview.h"
-#include "store/CollectionDatabase.h"
+#include "core/picture/Picture.h"
+#include "core/picture/PicturePreview.h"
+#include "core/store/CollectionDatabase.h"
 
 #include <QFile>
 

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench/EditorCase.h"
 
-#include "platform/BitButton.h"
-#include "platform/DatabaseConnection.h"
-#include "store/ItemEditor.h"
+#include "core/store/CollectionStore.h"
+#include "gui/items/ItemEditor.h"
+#include "gui/widgets/ModalResult.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,35 +47,31 @@ private:
             boxTexts.append(box->text());
             box->button(QMessageBox::Ok)->click();
         } else if (auto* editor = qobject_cast<TfcollModify*>(modal)) {
-            editor->Modify->click();
+            editor->findChild<QAbstractButton*>(QStringLiteral("Modify"))->click();
         }
     }
 };
 
-void addItem(DatabaseConnection& connection, EditorUser& user) {
-    auto editor = std::make_unique<TfcollModify>();
-    editor->CollConnection = &connection;
-    editor->Modify->setText(QStringLiteral("添    加"));
-    editor->setWindowTitle(TfcollModify::addCaption());
-    editor->eCollName->setText(QStringLiteral("新增藏品"));
-    editor->CPBH->setText(QStringLiteral("QH-NEW"));
+void addItem(CollectionStore& store, EditorUser& user) {
+    auto editor = std::make_unique<TfcollModify>(store, EditorMode::Add, 0, QStringLiteral("新增藏品"));
+    editor->findChild<QLineEdit*>(QStringLiteral("CPBH"))->setText(QStringLiteral("QH-NEW"));
     user.boxTexts.clear();
     const int result = editor->exec();
-    if (result != 1 || user.boxTexts != QStringList{QStringLiteral("成功添加藏品信息")})
+    if (result != ModalResult::Ok || user.boxTexts != QStringList{QStringLiteral("成功添加藏品信息")})
         throw std::runtime_error("the editor's round trip did not end in a successful add");
 }
 
-void roundTrips(DatabaseConnection& connection, EditorUser& user) {
+void roundTrips(CollectionStore& store, EditorUser& user) {
     for (int i = 0; i < roundTripsPerRun; ++i)
-        addItem(connection, user);
+        addItem(store, user);
 }
 
 } // namespace
 
 CaseResult editorCase(const QString& bigDatabasePath, int bigItems, const QString& smallDatabasePath,
                       int smallItems) {
-    DatabaseConnection big(bigDatabasePath);
-    DatabaseConnection small(smallDatabasePath);
+    CollectionStore big(bigDatabasePath);
+    CollectionStore small(smallDatabasePath);
     EditorUser user;
     addItem(big, user);
     addItem(small, user);

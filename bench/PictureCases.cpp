@@ -1,15 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench/PictureCases.h"
 
 #include "bench/JpegFullDecode.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "platform/PictureBox.h"
-#include "platform/PicturePreview.h"
-#include "store/ItemViewer.h"
-#include "store/PictureStrip.h"
-#include "store/Statements.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
+#include "core/picture/PicturePreview.h"
+#include "core/store/CollectionStore.h"
+#include "gui/items/ItemViewer.h"
+#include "gui/widgets/PictureBox.h"
 
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -22,27 +24,27 @@ const QSize boxSize(400, 300);
 // The viewer as the main window holds it: a child of a pane, hidden and shown again for every
 // item, the pane sized so that the picture box beside the details is 400 x 300.
 struct ViewerPane {
-    explicit ViewerPane(DatabaseConnection& connection) : viewer(new Tfcollectshow(&pane)) {
+    explicit ViewerPane(CollectionStore& collection)
+        : store(collection), viewer(new Tfcollectshow(&pane)),
+          box(viewer->findChild<PictureBox*>(QStringLiteral("Image1"))),
+          names(viewer->findChild<QListWidget*>(QStringLiteral("RzListBox1"))) {
         auto* layout = new QVBoxLayout(&pane);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(viewer);
-        viewer->CollConnection = &connection;
-        viewer->CollName = QStringLiteral("青花缠枝莲纹瓶");
         pane.resize(801, 419);
         pane.show();
         QCoreApplication::processEvents();
         // The box is what the pane leaves after the name strip, the details and the name list.
-        pane.resize(pane.size() + boxSize - viewer->Image1->size());
+        pane.resize(pane.size() + boxSize - box->size());
         QCoreApplication::processEvents();
-        if (viewer->Image1->size() != boxSize)
+        if (box->size() != boxSize)
             throw std::runtime_error("the viewer's picture box is not 400 x 300");
     }
 
     // One showing: the viewer reads the item and its pictures and is painted.
     void show(int itemId) {
-        viewer->CollID = itemId;
         viewer->hide();
-        viewer->show();
+        viewer->showItem(store, itemId, QStringLiteral("青花缠枝莲纹瓶"));
         QCoreApplication::processEvents();
         viewer->grab();
     }
@@ -50,18 +52,22 @@ struct ViewerPane {
     // Shows the item once untimed and checks that its first picture is in the box.
     void warmUp(int itemId) {
         show(itemId);
-        if (viewer->Image1->image().isNull() || viewer->pictures->RzListBox1->count() == 0)
+        if (box->image().isNull() || names->count() == 0)
             throw std::runtime_error("the viewer shows no picture for the benchmark item");
     }
 
+    CollectionStore& store;
     QWidget pane;
     Tfcollectshow* viewer;
+    PictureBox* box;
+    QListWidget* names;
 };
 
 // The strip filled the way that reads every picture's data: the whole picture list, blobs and all.
 qsizetype readAllPictures(DatabaseConnection& connection, int itemId) {
     DatabaseQuery query(connection);
-    Statements::pictureList(query, itemId);
+    query.addLine(QStringLiteral("select * from pic where collid=?"));
+    query.bindInt(1, itemId);
     query.open();
     qsizetype bytes = 0;
     for (; !query.isEndOfResult(); query.next())
@@ -75,17 +81,17 @@ qsizetype readAllPictures(DatabaseConnection& connection, int itemId) {
 
 std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem, int manyItem,
                                      const QByteArray& jpeg, const std::string& kind) {
-    DatabaseConnection connection(databasePath);
-    ViewerPane pane(connection);
+    CollectionStore store(databasePath);
+    ViewerPane pane(store);
 
     pane.warmUp(singleItem);
     const MedianPair one = medianPairSeconds([&] { pane.show(singleItem); }, [&] { decodeFullSize(jpeg); });
 
     pane.warmUp(manyItem);
-    const int pictureCount = pane.viewer->pictures->RzListBox1->count();
+    const int pictureCount = pane.names->count();
     const MedianPair many = medianPairSeconds([&] { pane.show(manyItem); },
                                               [&] {
-                                                  readAllPictures(connection, manyItem);
+                                                  readAllPictures(store.connection(), manyItem);
                                                   pane.show(manyItem);
                                               });
 

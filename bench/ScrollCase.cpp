@@ -1,16 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench/ScrollCase.h"
 
-#include "app/MainWindow.h"
-#include "platform/VirtualNode.h"
-#include "platform/VirtualStringTree.h"
+#include "core/store/CollectionStore.h"
+#include "gui/main/MainWindow.h"
+#include "gui/tree/VirtualNode.h"
+#include "gui/tree/VirtualStringTree.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 #include <stdexcept>
 
 namespace koravel::bench {
 namespace {
+
+VirtualStringTree& treeOf(TForm1& window) {
+    return *window.findChild<VirtualStringTree*>(QStringLiteral("CollTree"));
+}
 
 // Expands a category and visits its children the way painting them one screen after another
 // does: each node initialised, then its text read through the view's model.
@@ -30,20 +39,21 @@ qsizetype scrollThrough(VirtualStringTree& tree, VirtualNode* category) {
 } // namespace
 
 CaseResult scrollCase(const QString& treePath, int bigCategoryItems, int smallCategories) {
+    CollectionStore store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat")));
     std::unique_ptr<TForm1> form;
     const auto openWindow = [&] {
         form.reset();
-        form = std::make_unique<TForm1>(TForm1::Settings{.treePath = treePath});
+        form = std::make_unique<TForm1>(store, TForm1::Settings{.treePath = treePath});
         form->show();
         QCoreApplication::processEvents();
     };
-    const auto root = [&] { return form->CollTree->rootNode(0); };
+    const auto root = [&] { return treeOf(*form).rootNode(0); };
 
-    const double big = medianSeconds([&] { scrollThrough(*form->CollTree, root()->child(0)); }, openWindow);
+    const double big = medianSeconds([&] { scrollThrough(treeOf(*form), root()->child(0)); }, openWindow);
     const double small = medianSeconds(
         [&] {
             for (int i = 1; i <= smallCategories; ++i)
-                scrollThrough(*form->CollTree, root()->child(i));
+                scrollThrough(treeOf(*form), root()->child(i));
         },
         openWindow);
     form.reset();

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // koravel-bench: makes its inputs in a temporary folder, runs every case and its baseline in the
 // same run, and prints one table. scripts/bench builds it in release mode and runs it.
 
@@ -10,7 +12,7 @@
 #include "bench/JpegWriter.h"
 #include "bench/PictureCases.h"
 #include "bench/ScrollCase.h"
-#include "platform/KoravelApplication.h"
+#include "gui/widgets/KoravelApplication.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,9 @@
-#include "AgreeingUser.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/BitButton.h"
-#include "store/ItemEditor.h"
+#include "fuzz/AgreeingUser.h"
+
+#include "gui/access/LoginDialog.h"
+#include "gui/items/ItemEditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +12,14 @@
 #include <QPointer>
 
 namespace koravel::fuzz {
+namespace {
+
+void press(QWidget* window, const char* button) {
+    if (auto* found = window->findChild<QAbstractButton*>(QLatin1String(button)))
+        found->click();
+}
+
+} // namespace
 
 AgreeingUser::AgreeingUser() {
     qApp->installEventFilter(this);
@@ -50,8 +60,15 @@ void AgreeingUser::answer(QWidget* window) {
             box->close();
         return;
     }
+    if (qobject_cast<TfLogin*>(window) != nullptr) {
+        press(window, "RzBitBtn1");
+        // Refused (a key file missing, say): the user gives up, and the program does not start.
+        if (window->isVisible())
+            window->close();
+        return;
+    }
     if (auto* editor = qobject_cast<TfcollModify*>(window)) {
-        editor->Modify->click();
+        press(editor, "Modify");
         // A write that failed keeps the editor open; the user then gives up.
         if (editor->isVisible())
             editor->reject();

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QObject>
@@ -6,7 +8,8 @@
 namespace koravel::fuzz {
 
 // Answers every modal window as a user who agrees to everything: Yes (or OK) in a message box,
-// the confirm button in the item editor. It answers once the window's own event loop runs, so a
+// the confirm button in the item editor, the login button (with the blank entry that a collection
+// without a password admits). It answers once the window's own event loop runs, so a
 // command that opens one modal window after another is answered all the way through.
 class AgreeingUser : public QObject {
 public:

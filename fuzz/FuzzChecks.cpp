@@ -1,15 +1,17 @@
-#include "FuzzChecks.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TreeCommandRun.h"
+#include "fuzz/FuzzChecks.h"
 
-#include "access/CipherException.h"
-#include "access/Crypt.h"
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
-#include "platform/Error.h"
-#include "platform/Gbk.h"
-#include "platform/Picture.h"
-#include "store/CollectionDatabase.h"
+#include "fuzz/TreeCommandRun.h"
+
+#include "core/Error.h"
+#include "core/access/CipherException.h"
+#include "core/access/Crypt.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/picture/Picture.h"
+#include "core/store/CollectionDatabase.h"
+#include "core/text/Gbk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,7 +55,7 @@ QByteArray readScratch(const QString& path) {
 
 // What the tree shows of a node, as its init handler reads it.
 struct NodeView {
-    qint32 kind;
+    ElementKind kind;
     QString name;
     qint32 id;
     int childCount;
@@ -62,9 +64,9 @@ struct NodeView {
 };
 
 NodeView viewOf(const XmlNode& element) {
-    const qint32 kind = CatalogueElement::kind(element);
+    const ElementKind kind = CatalogueElement::kind(element);
     return {kind, CatalogueElement::name(element),
-            kind == CatalogueElement::ItemKind ? CatalogueElement::id(element) : 0,
+            kind == ElementKind::Item ? CatalogueElement::id(element) : 0,
             element.hasChildNodes() ? element.childCount() : 0};
 }
 

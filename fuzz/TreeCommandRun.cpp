@@ -1,13 +1,15 @@
-#include "TreeCommandRun.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "AgreeingUser.h"
-#include "app/MainWindow.h"
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CollNodeData.h"
-#include "platform/Error.h"
-#include "platform/VirtualStringTree.h"
-#include "store/ItemViewer.h"
+#include "fuzz/TreeCommandRun.h"
 
+#include "app/Session.h"
+#include "core/Error.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "fuzz/AgreeingUser.h"
+#include "gui/tree/CollNodeData.h"
+#include "gui/tree/VirtualStringTree.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +59,14 @@ void finishRename(VirtualStringTree& tree, const QString& name, Qt::Key key) {
     }
 }
 
+VirtualStringTree* treeOf(TForm1& window) {
+    return window.findChild<VirtualStringTree*>(QStringLiteral("CollTree"));
+}
+
+void trigger(TForm1& window, const char* action) {
+    window.findChild<QAction*>(QLatin1String(action))->trigger();
+}
+
 struct Command {
     const char* name;
     std::function<void(TForm1& window)> run;
@@ -65,26 +75,26 @@ struct Command {
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
         {"click", [](TForm1&) {}},
-        {"expand all", [](TForm1& w) { QTest::keyClick(w.CollTree, Qt::Key_Asterisk); }},
+        {"expand all", [](TForm1& w) { QTest::keyClick(treeOf(w), Qt::Key_Asterisk); }},
         {"rename by F2",
          [](TForm1& w) {
-             QTest::keyClick(w.CollTree, Qt::Key_F2);
-             finishRename(*w.CollTree, QStringLiteral("改名"), Qt::Key_Return);
+             QTest::keyClick(treeOf(w), Qt::Key_F2);
+             finishRename(*treeOf(w), QStringLiteral("改名"), Qt::Key_Return);
          }},
         {"rename abandoned",
          [](TForm1& w) {
-             w.asd2->trigger();
-             finishRename(*w.CollTree, QStringLiteral("不要"), Qt::Key_Escape);
+             trigger(w, "asd2");
+             finishRename(*treeOf(w), QStringLiteral("不要"), Qt::Key_Escape);
          }},
         {"add category",
          [](TForm1& w) {
-             w.N6->trigger();
-             finishRename(*w.CollTree, QStringLiteral("新名"), Qt::Key_Return);
+             trigger(w, "N6");
+             finishRename(*treeOf(w), QStringLiteral("新名"), Qt::Key_Return);
          }},
-        {"add item", [](TForm1& w) { w.N8->trigger(); }},
-        {"edit item", [](TForm1& w) { w.N7->trigger(); }},
-        {"remove item", [](TForm1& w) { w.asd1->trigger(); }},
-        {"delete category", [](TForm1& w) { w.N5->trigger(); }},
+        {"add item", [](TForm1& w) { trigger(w, "N8"); }},
+        {"edit item", [](TForm1& w) { trigger(w, "N7"); }},
+        {"remove item", [](TForm1& w) { trigger(w, "asd1"); }},
+        {"delete category", [](TForm1& w) { trigger(w, "N5"); }},
     };
     return all;
 }
@@ -131,9 +141,9 @@ QStringList mirrorProblems(VirtualStringTree& tree, const CatalogueDocument& doc
             problems << where + QStringLiteral(" stands for another element than the one at its place");
             continue;
         }
-        const qint32 kind = CatalogueElement::kind(element);
+        const ElementKind kind = CatalogueElement::kind(element);
         if (data->NodeKind != kind || data->Name != CatalogueElement::name(element) ||
-            (kind == CatalogueElement::ItemKind && data->ID != CatalogueElement::id(element)))
+            (kind == ElementKind::Item && data->ID != CatalogueElement::id(element)))
             problems << where + QStringLiteral(" shows another kind, name or ID than its element has");
         if (node->childCount() > 0 && node->childCount() != element.childCount()) {
             problems << where + QStringLiteral(" has %1 children, its element %2")
@@ -153,15 +163,18 @@ namespace {
 void runOnRows(const Command& command, const QString& treePath, const QString& databasePath, int nodes,
                CommandReport& report) {
     AgreeingUser user;
-    TForm1 window({.treePath = treePath, .databasePath = databasePath});
-    // Made after the window, so that it goes first: it sits in the window's pane once shown.
-    Tfcollectshow viewer;
-    window.setItemViewer(&viewer);
-    window.show();
+    Session session({.treePath = treePath, .databasePath = databasePath});
+    TForm1& window = session.mainWindow();
+    session.showMainWindow();
     settle();
-    VirtualStringTree& tree = *window.CollTree;
+    if (!window.isVisible()) {
+        report.problems << QStringLiteral("the login refused the blank entry: the main window did not open");
+        report.messages << user.messages();
+        return;
+    }
+    VirtualStringTree& tree = *treeOf(window);
     report.topLevelNodes = tree.rootNodeCount();
-    for (int row = 0; row < nodes && window.CollDoc.hasContent(); ++row) {
+    for (int row = 0; row < nodes && window.catalogue().hasContent(); ++row) {
         VirtualNode* node = visibleNode(tree, row);
         if (node == nullptr)
             break;
@@ -169,7 +182,7 @@ void runOnRows(const Command& command, const QString& treePath, const QString& d
         click(tree, node);
         command.run(window);
         settle();
-        QStringList found = mirrorProblems(tree, window.CollDoc);
+        QStringList found = mirrorProblems(tree, window.catalogue());
         for (qsizetype i = errorsBefore; i < user.errors().size(); ++i)
             found << QStringLiteral("an error box: ") + user.errors().at(i);
         if (const QString problem = fileProblem(treePath); !problem.isEmpty())

@@ -1,4 +1,6 @@
-#include "FuzzChecks.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "fuzz/FuzzChecks.h"
 
 #include <cstddef>
 #include <cstdint>

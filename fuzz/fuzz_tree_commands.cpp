@@ -1,6 +1,8 @@
-#include "FuzzChecks.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/KoravelApplication.h"
+#include "fuzz/FuzzChecks.h"
+
+#include "gui/widgets/KoravelApplication.h"
 
 #include <QString>
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The program's icon for the desktop: the SVG itself as the scalable icon, and PNGs drawn from it
 # at build time in the sizes of the hicolor theme, so that they can never drift from the SVG.
 find_program(KORAVEL_RSVG_CONVERT rsvg-convert REQUIRED)

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What a Debian user installs: `cpack -G DEB` in a build folder makes koravel_VERSION_ARCH.deb of
 # everything installed under /usr, with the desktop's files, the documents Debian asks for, and the
 # packages the program needs at run time. scripts/package builds one for release.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws nopic.jpg, the picture an item window shows for an item without pictures.
 #include <QFont>
 #include <QGuiApplication>

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // koravel-newdb PATH: makes a new, empty collection database at PATH unless a file is there
 // already, in which case it changes nothing. Run by the scripts that prepare a collection folder.
 
-#include "platform/Error.h"
-#include "store/CollectionDatabase.h"
+#include "core/Error.h"
+#include "core/store/CollectionDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,22 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves pictures of the program's windows as a user sees them, for the README and for checking by
 // eye: screenshots OUTPUT_FOLDER. Runs on the offscreen platform unless another is set.
-#include "access/LoginDialog.h"
-#include "access/PasswordDialog.h"
-#include "app/Artwork.h"
-#include "app/MainWindow.h"
-#include "platform/BitButton.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "platform/Gbk.h"
-#include "platform/KoravelApplication.h"
-#include "platform/PictureBox.h"
-#include "platform/VirtualStringTree.h"
-#include "store/CollectionDatabase.h"
-#include "store/ItemEditor.h"
-#include "store/ItemViewer.h"
-#include "store/PictureStrip.h"
-#include "store/Statements.h"
+#include "app/Session.h"
+#include "core/picture/PicturePreview.h"
+#include "core/store/CollectionDatabase.h"
+#include "core/text/Gbk.h"
+#include "gui/access/LoginDialog.h"
+#include "gui/access/PasswordDialog.h"
+#include "gui/items/ItemEditor.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/KoravelApplication.h"
+#include "gui/widgets/PictureBox.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -25,6 +22,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -34,36 +32,75 @@ void save(QWidget& widget, const QString& path) {
     widget.grab().save(path);
 }
 
-void writeCatalogue(const QString& path) {
+// A small catalogue three levels deep.
+const QString sampleCatalogue = QStringLiteral(
+    "<?xml version=\"1.0\" encoding=\"gb2312\"?>"
+    "<CollFload Name=\"藏品目录\">"
+    "<CollFload Name=\"瓷器\"><CollFload Name=\"青花瓷\"><Coll Name=\"青花缠枝莲纹碗\" ID=\"1\"/>"
+    "<Coll Name=\"青花山水笔筒\" ID=\"2\"/></CollFload><Coll Name=\"粉彩花鸟盘\" ID=\"3\"/></CollFload>"
+    "<CollFload Name=\"青铜器\"><Coll Name=\"铜镜\" ID=\"4\"/></CollFload>"
+    "<CollFload Name=\"玉器\"/><CollFload Name=\"字画\"/>"
+    "<Coll Name=\"紫砂壶\" ID=\"5\"/>"
+    "</CollFload>");
+
+void writeCatalogue(const QString& path, const QString& xml) {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(Gbk::encode(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"gb2312\"?>"
-        "<CollFload Name=\"藏品目录\">"
-        "<CollFload Name=\"瓷器\"><CollFload Name=\"青花瓷\"><Coll Name=\"青花缠枝莲纹碗\" ID=\"1\"/>"
-        "<Coll Name=\"青花山水笔筒\" ID=\"2\"/></CollFload><Coll Name=\"粉彩花鸟盘\" ID=\"3\"/></CollFload>"
-        "<CollFload Name=\"青铜器\"><Coll Name=\"铜镜\" ID=\"4\"/></CollFload>"
-        "<CollFload Name=\"玉器\"/><CollFload Name=\"字画\"/>"
-        "<Coll Name=\"紫砂壶\" ID=\"5\"/>"
-        "</CollFload>")));
+    file.write(Gbk::encode(xml));
 }
+
+template <typename Control> Control* part(const QWidget& window, const char* name) {
+    return window.findChild<Control*>(QLatin1String(name));
+}
+
+// A collection folder of its own with a new database and, when given, tree.xml; and the
+// program's windows on it.
+struct Collection {
+    explicit Collection(const QString& treeXml = {})
+        : database(QDir(folder.path()).filePath(QStringLiteral("Database.dat"))),
+          tree(QDir(folder.path()).filePath(QStringLiteral("tree.xml"))),
+          created(CollectionDatabase::createIfMissing(database)),
+          session({.treePath = tree, .databasePath = database}) {
+        if (!treeXml.isNull())
+            writeCatalogue(tree, treeXml);
+    }
+
+    // Shows the main window, passing the login as the user of a new collection does: the blank
+    // entry, the login button.
+    TForm1& showMainWindow() {
+        QTimer::singleShot(0, &session.login(),
+                           [this] { part<QAbstractButton>(session.login(), "RzBitBtn1")->click(); });
+        session.showMainWindow();
+        return session.mainWindow();
+    }
+
+    QTemporaryDir folder;
+    QString database;
+    QString tree;
+    bool created;
+    Session session;
+};
 
 // The login dialog with a password typed, as the user sees it before pressing "登   录".
 void saveLoginDialog(const QDir& out) {
-    TfLogin dialog({out.filePath(QStringLiteral("Database.dat")), Artwork::emblem().pixmap(41, 41)});
-    dialog.pass->setText(QStringLiteral("secret"));
+    Collection collection;
+    TfLogin& dialog = collection.session.login();
+    part<QLineEdit>(dialog, "pass")->setText(QStringLiteral("secret"));
     dialog.show();
     QApplication::processEvents();
     save(dialog, out.filePath(QStringLiteral("login-dialog.png")));
+    dialog.hide();
 }
 
 void savePasswordDialog(const QDir& out) {
-    Tfchangepas dialog({out.filePath(QStringLiteral("Database.dat"))});
-    dialog.pass->setText(QStringLiteral("secret"));
-    dialog.repass->setText(QStringLiteral("secret"));
+    Collection collection;
+    Tfchangepas& dialog = collection.session.passwordDialog();
+    part<QLineEdit>(dialog, "pass")->setText(QStringLiteral("secret"));
+    part<QLineEdit>(dialog, "repass")->setText(QStringLiteral("secret"));
     dialog.show();
     QApplication::processEvents();
     save(dialog, out.filePath(QStringLiteral("password-dialog.png")));
+    dialog.hide();
 }
 
 // A stand-in photograph: sky, hills and a sun, as a JPEG file's bytes.
@@ -89,67 +126,40 @@ QByteArray photo(QSize size) {
 }
 
 // A filled record, as the editor stores it; returns its ID.
-int insertRecord(DatabaseConnection& connection) {
-    DatabaseQuery query(connection);
-    query.addLine(
-        QStringLiteral("insert into collinfo (CPBH,CPSL,CPND,CPCZ,CPCC,CPZL,GMSJ,GMJG,CPPX,SZJG,GMDD,BZ) "
-                       "values ('QH-2021-001', 2, "
-                       "'明朝', '瓷器', '口径 16 cm，高 7 cm', 0.45, '2021-03-14 00:00:00', 12800, '上品', "
-                       "30000, '北京潘家园', "
-                       "'碗心绘缠枝莲纹，青花发色浓艳。' || char(10) || '底款“大明宣德年制”。')"));
-    query.execute();
-    query.clear();
-    query.addLine(QStringLiteral("select max(ID) as ID from collinfo"));
-    query.open();
-    return query.readInt(QStringLiteral("ID"));
+int addRecord(CollectionStore& store) {
+    const int itemId = store.addPlaceholderItem();
+    store.writeItem(itemId, {QStringLiteral("QH-2021-001"), 2, QStringLiteral("明朝"), QStringLiteral("瓷器"),
+                             QStringLiteral("口径 16 cm，高 7 cm"), 0.45, QDate(2021, 3, 14), 12800,
+                             QStringLiteral("上品"), 30000, QStringLiteral("北京潘家园"),
+                             QStringLiteral("碗心绘缠枝莲纹，青花发色浓艳。\n底款“大明宣德年制”。")});
+    return itemId;
 }
 
-// Stores a stand-in photograph of the given size as a picture of the item.
-void addPhoto(DatabaseConnection& connection, int itemId, const QString& fileName, QSize size) {
-    DatabaseQuery query(connection);
-    Statements::pictureAdd(query);
-    query.open();
-    query.append();
-    query.writeBytes(QStringLiteral("pic"), photo(size));
-    query.writeText(QStringLiteral("exc"), QStringLiteral("jpg"));
-    query.writeInt(QStringLiteral("collid"), itemId);
-    query.writeText(QStringLiteral("FileName"), fileName);
-    query.post();
-}
-
-// A new collection database in a folder of its own, holding one filled record with pictures.
-struct SampleCollection {
-    explicit SampleCollection(const QList<std::pair<QString, QSize>>& photos)
-        : database(QDir(folder.path()).filePath(QStringLiteral("Database.dat"))),
-          created(CollectionDatabase::createIfMissing(database)), connection(database),
-          itemId(insertRecord(connection)) {
-        for (const auto& [name, size] : photos)
-            addPhoto(connection, itemId, name, size);
+// Stores stand-in photographs of the given sizes as the item's pictures, as the editor adds them.
+void addPhotos(CollectionStore& store, int itemId, const QList<std::pair<QString, QSize>>& photos) {
+    for (const auto& [name, size] : photos) {
+        const Picture picture = Picture::fromStoredData(photo(size), PictureKind::Jpeg);
+        store.addPicture(itemId, name, picture, PicturePreview::make(picture));
     }
-
-    QTemporaryDir folder;
-    QString database;
-    bool created;
-    DatabaseConnection connection;
-    int itemId;
-};
+}
 
 // The item viewer on one item with a landscape and a portrait photograph.
 void saveItemViewer(const QDir& out) {
-    SampleCollection sample({{QStringLiteral("landscape.jpg"), QSize(1200, 800)},
-                             {QStringLiteral("portrait.jpg"), QSize(600, 900)}});
-    Tfcollectshow viewer;
+    Collection collection;
+    CollectionStore& store = collection.session.store();
+    const int itemId = addRecord(store);
+    addPhotos(store, itemId,
+              {{QStringLiteral("landscape.jpg"), QSize(1200, 800)},
+               {QStringLiteral("portrait.jpg"), QSize(600, 900)}});
+    Tfcollectshow& viewer = collection.session.itemViewer();
     viewer.resize(689, 508);
-    viewer.CollName = QStringLiteral("青花缠枝莲纹碗");
-    viewer.CollConnection = &sample.connection;
-    viewer.CollID = sample.itemId;
-    viewer.show();
+    viewer.showItem(store, itemId, QStringLiteral("青花缠枝莲纹碗"));
     QApplication::processEvents();
     save(viewer, out.filePath(QStringLiteral("item-viewer-landscape.png")));
-    viewer.pictures->RzListBox1->setCurrentRow(1);
+    part<QListWidget>(viewer, "RzListBox1")->setCurrentRow(1);
     QApplication::processEvents();
     save(viewer, out.filePath(QStringLiteral("item-viewer-portrait.png")));
-    emit viewer.Image1->clicked();
+    emit part<PictureBox>(viewer, "Image1")->clicked();
     QApplication::processEvents();
     save(viewer, out.filePath(QStringLiteral("item-viewer-picture-only.png")));
     viewer.hide();
@@ -159,20 +169,15 @@ void saveItemViewer(const QDir& out) {
 // pictures.
 void saveItemEditor(const QDir& out) {
     for (const bool adding : {true, false}) {
-        SampleCollection sample({{QStringLiteral("碗心.jpg"), QSize(1000, 800)},
-                                 {QStringLiteral("侧面.jpg"), QSize(1200, 700)},
-                                 {QStringLiteral("底款.jpg"), QSize(700, 900)}});
-        TfcollModify editor;
-        editor.CollConnection = &sample.connection;
-        if (adding) {
-            editor.setWindowTitle(TfcollModify::addCaption());
-            editor.Modify->setText(QStringLiteral("添    加"));
-            editor.eCollName->setText(QStringLiteral("新增藏品"));
-        } else {
-            editor.setWindowTitle(TfcollModify::editCaption());
-            editor.CollID = sample.itemId;
-            editor.eCollName->setText(QStringLiteral("青花缠枝莲纹碗"));
-        }
+        Collection collection;
+        CollectionStore& store = collection.session.store();
+        const int itemId = addRecord(store);
+        addPhotos(store, itemId,
+                  {{QStringLiteral("碗心.jpg"), QSize(1000, 800)},
+                   {QStringLiteral("侧面.jpg"), QSize(1200, 700)},
+                   {QStringLiteral("底款.jpg"), QSize(700, 900)}});
+        TfcollModify editor(store, adding ? EditorMode::Add : EditorMode::Edit, adding ? 0 : itemId,
+                            adding ? QStringLiteral("新增藏品") : QStringLiteral("青花缠枝莲纹碗"));
         editor.show();
         QApplication::processEvents();
         save(editor, out.filePath(adding ? QStringLiteral("item-editor-add.png")
@@ -185,22 +190,18 @@ void saveItemEditor(const QDir& out) {
 // item focused and shown in the viewer.
 void saveMainWindows(const QDir& out) {
     {
-        QTemporaryDir folder;
-        TForm1 window({.treePath = QDir(folder.path()).filePath(QStringLiteral("tree.xml"))});
-        window.show();
+        Collection collection;
+        TForm1& window = collection.showMainWindow();
         QApplication::processEvents();
         save(window, out.filePath(QStringLiteral("main-window-new.png")));
         window.hide();
     }
-    SampleCollection sample({{QStringLiteral("碗心.jpg"), QSize(1000, 800)}});
-    const QString tree = QDir(sample.folder.path()).filePath(QStringLiteral("tree.xml"));
-    writeCatalogue(tree);
-    TForm1 window({.treePath = tree, .databasePath = sample.database});
-    Tfcollectshow viewer;
-    window.setItemViewer(&viewer);
-    window.show();
+    Collection collection(sampleCatalogue);
+    addPhotos(collection.session.store(), addRecord(collection.session.store()),
+              {{QStringLiteral("碗心.jpg"), QSize(1000, 800)}});
+    TForm1& window = collection.showMainWindow();
     QApplication::processEvents();
-    VirtualStringTree& t = *window.CollTree;
+    VirtualStringTree& t = *part<VirtualStringTree>(window, "CollTree");
     VirtualNode* porcelain = t.rootNode(0)->child(0);
     t.setExpanded(porcelain, true);
     t.setExpanded(porcelain->child(0), true);
@@ -214,7 +215,6 @@ void saveMainWindows(const QDir& out) {
     QApplication::processEvents();
     save(window, out.filePath(QStringLiteral("main-window-item.png")));
     window.hide();
-    viewer.setParent(nullptr);
 }
 
 } // namespace
@@ -223,9 +223,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     KoravelApplication app(argc, argv);
-    QFont font = QApplication::font();
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    KoravelApplication::useProgramFont();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 
     saveMainWindows(out);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // koravel-bench-search: search and totals over a collection of a million items, each measured
 // against the plain SQL it must be compared with, run alternately five times each; prints the
 // medians and their ratios, with the targets. The records are varied (eras, materials, places,
@@ -6,14 +8,14 @@
 
 #include "bench/CatalogueWriter.h"
 #include "bench/Harness.h"
-#include "catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/database/SqliteCalls.h"
 #include "core/search/CatalogueIndex.h"
 #include "core/search/CollectionSearch.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/TotalsQuery.h"
-#include "platform/SqliteCalls.h"
-#include "store/CollectionDatabase.h"
+#include "core/store/CollectionDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // koravel-bench-gbk: the GBK codec against iconv on a catalogue of a million items, as the
 // program writes it (mostly ASCII markup with Chinese names). Each conversion runs alternately
 // with its baselines, five times each; the table shows the medians in MB/s of input. The outputs
@@ -6,7 +8,7 @@
 #include "bench/CatalogueWriter.h"
 #include "bench/Harness.h"
 #include "core/text/GbkCodec.h"
-#include "platform/XmlEncoding.h"
+#include "core/xml/XmlEncoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

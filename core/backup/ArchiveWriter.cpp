@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/ArchiveWriter.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/ZipHandles.h"
-#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,12 +91,12 @@ void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, co
     zip_register_cancel_callback_with_state(archive.get(), closeCancelled, nullptr, &close);
     if (zip_close(archive.get()) != 0) {
         if (close.cancelled)
-            throw BackupCancelled{};
+            throw ProgressCancelled{};
         throw failed();
     }
     archive.release();
     if (close.cancelled)
-        throw BackupCancelled{};
+        throw ProgressCancelled{};
 }
 
 } // namespace koravel

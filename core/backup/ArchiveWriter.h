@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "core/backup/Progress.h"
+#include "core/Progress.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,7 +10,7 @@
 namespace koravel {
 
 // Writes a backup archive of three members with libzip: tree.xml and manifest.json from memory,
-// Database.dat from a file. Throws Error when the archive cannot be written, BackupCancelled when
+// Database.dat from a file. Throws Error when the archive cannot be written, ProgressCancelled when
 // the progress answers false; libzip's own temporary file is removed then.
 class ArchiveWriter {
 public:

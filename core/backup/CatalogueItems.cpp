@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/CatalogueItems.h"
 
-#include "catalogue/CatalogueElement.h"
-#include "platform/XmlDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/xml/XmlDocument.h"
 
 #include <vector>
 
@@ -20,7 +22,7 @@ std::set<int> CatalogueItems::ids(const XmlDocument& document) {
             const XmlNode child = category.child(index);
             if (!child.isElement())
                 continue;
-            if (CatalogueElement::kind(child) == CatalogueElement::ItemKind)
+            if (CatalogueElement::kind(child) == ElementKind::Item)
                 found.insert(CatalogueElement::id(child));
             else
                 categories.push_back(child);

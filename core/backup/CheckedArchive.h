@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include "core/Progress.h"
 #include "core/backup/ArchiveLimits.h"
 #include "core/backup/ArchiveManifest.h"
-#include "core/backup/Progress.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,7 @@ class CheckedArchive {
 public:
     // Extracts into `folder` as `prefix` followed by the member's name, replacing a file of that
     // name. Problems of the archive are collected in problems(); a failure to write the folder
-    // throws Error, and BackupCancelled is thrown when the progress answers false; the extracted
+    // throws Error, and ProgressCancelled is thrown when the progress answers false; the extracted
     // files are removed in either case.
     CheckedArchive(const QString& archive, const QString& folder, const QString& prefix,
                    const ArchiveLimits& limits, const Progress& progress);

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/CollectionBackup.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveManifest.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/ArchiveNames.h"
@@ -8,8 +11,7 @@
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionCheck.h"
 #include "core/backup/DatabaseFiles.h"
-#include "core/backup/DurableFiles.h"
-#include "platform/Error.h"
+#include "core/files/DurableFiles.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -117,7 +119,7 @@ std::optional<BackupResult> backUp(const QString& collectionFolder, const QStrin
         DurableFiles::syncFolder(folder);
         return BackupResult{placed, manifest.content.items, manifest.content.pictures,
                             QFileInfo(placed).size()};
-    } catch (const BackupCancelled&) {
+    } catch (const ProgressCancelled&) {
         return std::nullopt;
     }
 }

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/CollectionCheck.h"
 
+#include "core/Error.h"
 #include "core/backup/CatalogueItems.h"
 #include "core/backup/DatabaseFiles.h"
-#include "platform/Error.h"
 
 #include <sqlite3.h>
 

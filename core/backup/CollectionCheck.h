@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "core/backup/CollectionContent.h"
-#include "platform/SqliteHandles.h"
+#include "core/database/SqliteHandles.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/CollectionRestore.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionBackup.h"
-#include "core/backup/DurableFiles.h"
-#include "platform/Error.h"
+#include "core/files/DurableFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -63,7 +65,7 @@ std::optional<RestoreResult> CollectionRestore::restore(const QString& archive,
         if (progress)
             progress(1.0);
         return result;
-    } catch (const BackupCancelled&) {
+    } catch (const ProgressCancelled&) {
         return std::nullopt;
     }
 }

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include "core/Progress.h"
 #include "core/backup/ArchiveLimits.h"
 #include "core/backup/ArchiveManifest.h"
-#include "core/backup/Progress.h"
 #include "core/backup/RestoreJournal.h"
 
 #include <QString>

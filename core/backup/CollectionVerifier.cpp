@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/CollectionVerifier.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionCheck.h"
-#include "platform/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/Compaction.h"
 
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/DatabaseFiles.h"
-#include "platform/SqliteCalls.h"
+#include "core/database/SqliteCalls.h"
 
 #include <QDir>
 #include <QFileInfo>

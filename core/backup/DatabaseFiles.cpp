@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/DatabaseFiles.h"
 
-#include "platform/Error.h"
-#include "platform/SqliteCalls.h"
+#include "core/Error.h"
+#include "core/database/SqliteCalls.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "core/backup/Progress.h"
-#include "platform/SqliteHandles.h"
+#include "core/Progress.h"
+#include "core/database/SqliteHandles.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,7 @@ public:
 
     // Copies the database at `source` into the new, empty file `target` with SQLite's online
     // backup API, page by page, so that the copy is one consistent state of the database even
-    // while it is written. Throws BackupCancelled when the progress answers false.
+    // while it is written. Throws ProgressCancelled when the progress answers false.
     static void copy(const QString& source, const QString& target, const Progress& progress);
 
     // What PRAGMA integrity_check reports; empty for a sound database.

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/DeletedItemNames.h"
 
 #include "core/backup/DatabaseFiles.h"
-#include "platform/SqliteCalls.h"
+#include "core/database/SqliteCalls.h"
+#include "core/database/Transaction.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,27 +15,22 @@ namespace koravel {
 void DeletedItemNames::note(const QString& databasePath, const std::vector<Deleted>& items) {
     const QString doing = QStringLiteral("无法记下删除的藏品名称");
     const SqliteDatabase db = sqlite::openExisting(databasePath);
-    sqlite::runScript(db.get(), QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS ") + table(),
-                      doing);
-    try {
-        const SqliteStatement insert = sqlite::prepare(
-            db.get(),
-            QStringLiteral("INSERT OR REPLACE INTO deleteditem (id, name, deleted) VALUES (?, ?, ?)"), doing);
-        const QByteArray now =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        for (const Deleted& item : items) {
-            const QByteArray name = item.name.toUtf8();
-            sqlite3_reset(insert.get());
-            sqlite3_bind_int64(insert.get(), 1, item.id);
-            sqlite3_bind_text(insert.get(), 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert.get(), 3, now.constData(), int(now.size()), SQLITE_TRANSIENT);
-            sqlite::runToEnd(db.get(), insert.get(), doing);
-        }
-        sqlite::runScript(db.get(), QStringLiteral("COMMIT"), doing);
-    } catch (...) {
-        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    Transaction transaction(db.get(), doing);
+    sqlite::runScript(db.get(), QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table(), doing);
+    const SqliteStatement insert = sqlite::prepare(
+        db.get(), QStringLiteral("INSERT OR REPLACE INTO deleteditem (id, name, deleted) VALUES (?, ?, ?)"),
+        doing);
+    const QByteArray now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    for (const Deleted& item : items) {
+        const QByteArray name = item.name.toUtf8();
+        sqlite3_reset(insert.get());
+        sqlite3_bind_int64(insert.get(), 1, item.id);
+        sqlite3_bind_text(insert.get(), 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.get(), 3, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+        sqlite::runToEnd(db.get(), insert.get(), doing);
     }
+    transaction.commit();
 }
 
 DeletedItemNames::Noted DeletedItemNames::of(const QString& databasePath, int id) {

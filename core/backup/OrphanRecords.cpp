@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/OrphanRecords.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CatalogueItems.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/DatabaseFiles.h"
 #include "core/backup/DeletedItemNames.h"
+#include "core/database/SqliteCalls.h"
+#include "core/database/Transaction.h"
 #include "core/records/ExtendedRecords.h"
-#include "platform/Error.h"
-#include "platform/SqliteCalls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,27 +76,22 @@ std::optional<QString> OrphanRecords::purge(const QString& collectionFolder, con
 
     const QString doing = QStringLiteral("无法彻底删除回收站中的记录");
     const SqliteDatabase db = sqlite::openExisting(database);
-    sqlite::runScript(db.get(), QStringLiteral("BEGIN IMMEDIATE"), doing);
-    try {
-        const bool previews = DatabaseFiles::hasTable(db.get(), QStringLiteral("picpreview"));
-        const bool names = DatabaseFiles::hasTable(db.get(), QStringLiteral("deleteditem"));
-        for (const int id : ids) {
-            if (previews)
-                runWithId(db.get(),
-                          QStringLiteral(
-                              "DELETE FROM picpreview WHERE picid IN (SELECT ID FROM pic WHERE collid=?)"),
-                          id, doing);
-            runWithId(db.get(), QStringLiteral("DELETE FROM pic WHERE collid=?"), id, doing);
-            ExtendedRecords::removeAll(db.get(), id);
-            runWithId(db.get(), QStringLiteral("DELETE FROM collinfo WHERE ID=?"), id, doing);
-            if (names)
-                runWithId(db.get(), QStringLiteral("DELETE FROM deleteditem WHERE id=?"), id, doing);
-        }
-        sqlite::runScript(db.get(), QStringLiteral("COMMIT"), doing);
-    } catch (...) {
-        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    Transaction transaction(db.get(), doing);
+    const bool previews = DatabaseFiles::hasTable(db.get(), QStringLiteral("picpreview"));
+    const bool names = DatabaseFiles::hasTable(db.get(), QStringLiteral("deleteditem"));
+    for (const int id : ids) {
+        if (previews)
+            runWithId(
+                db.get(),
+                QStringLiteral("DELETE FROM picpreview WHERE picid IN (SELECT ID FROM pic WHERE collid=?)"),
+                id, doing);
+        runWithId(db.get(), QStringLiteral("DELETE FROM pic WHERE collid=?"), id, doing);
+        ExtendedRecords::removeAll(db.get(), id);
+        runWithId(db.get(), QStringLiteral("DELETE FROM collinfo WHERE ID=?"), id, doing);
+        if (names)
+            runWithId(db.get(), QStringLiteral("DELETE FROM deleteditem WHERE id=?"), id, doing);
     }
+    transaction.commit();
     if (progress)
         progress(1.0);
     return safety->archive;

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/RestoreJournal.h"
 
+#include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
-#include "core/backup/DurableFiles.h"
-#include "platform/Error.h"
+#include "core/files/DurableFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/CollectionExportSource.h"
 
-#include "catalogue/CatalogueElement.h"
 #include "core/backup/DatabaseFiles.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "core/exchange/ExchangeFields.h"
+#include "core/picture/PictureFormat.h"
 #include "core/picture/PictureSniffer.h"
-#include "platform/PictureFormat.h"
-#include "platform/XmlDocument.h"
+#include "core/xml/XmlDocument.h"
 
 #include <QHash>
 
@@ -99,7 +101,7 @@ void walk(const XmlNode& top, const QHash<int, Record>& records, ExportCollectio
         const XmlNode child = frame.category.child(frame.next++);
         if (!child.isElement())
             continue;
-        if (CatalogueElement::kind(child) == CatalogueElement::ItemKind) {
+        if (CatalogueElement::kind(child) == ElementKind::Item) {
             ExportItem item;
             item.id = CatalogueElement::id(child);
             item.name = CatalogueElement::name(child);

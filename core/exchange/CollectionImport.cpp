@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/CollectionImport.h"
 
-#include "catalogue/CatalogueElement.h"
-#include "core/exchange/CategoryPath.h"
+#include "core/Error.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/catalogue/CategoryPath.h"
 #include "core/exchange/ImportRecords.h"
-#include "platform/Error.h"
 
 #include <QHash>
 

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "core/backup/Progress.h"
+#include "core/Progress.h"
 #include "core/exchange/ImportPlan.h"
-#include "platform/XmlDocument.h"
+#include "core/xml/XmlDocument.h"
 
 #include <QString>
 

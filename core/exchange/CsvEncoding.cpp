@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/CsvEncoding.h"
 
-#include "platform/Error.h"
-#include "platform/TextConverter.h"
+#include "core/Error.h"
+#include "core/text/TextConverter.h"
 
 #include <QList>
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/CsvExport.h"
 
-#include "core/exchange/CategoryPath.h"
+#include "core/catalogue/CategoryPath.h"
 #include "core/exchange/CsvText.h"
 #include "core/exchange/ExchangeFields.h"
 #include "core/exchange/ExportFile.h"

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "core/backup/Progress.h"
+#include "core/Progress.h"
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/ExportModel.h"
 

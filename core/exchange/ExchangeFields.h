@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
+
+#include "core/store/ItemFields.h"
 
 #include <QList>
 #include <QString>
 
 namespace koravel {
-
-// What a field holds, which decides how exports write it and how an import reads it.
-enum class FieldKind { Text, Integer, Real, Date };
 
 // One of the twelve fields of an item's record, as the exports and the import see it.
 struct ExchangeField {
@@ -20,8 +21,7 @@ struct ExchangeField {
     QString displayFormat;
 };
 
-// The twelve fields in tab order. The only place the exports and the import learn the fields
-// from: the one table of the fields that the item windows use is meant to take its place.
+// The twelve fields in tab order, as the table of the fields (itemFields()) has them.
 class ExchangeFields {
 public:
     static const QList<ExchangeField>& all();

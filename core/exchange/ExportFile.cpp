@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/ExportFile.h"
 
-#include "core/backup/DurableFiles.h"
+#include "core/files/DurableFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

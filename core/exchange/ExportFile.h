@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "platform/Error.h"
+#include "core/Error.h"
 
 #include <QSaveFile>
 #include <QString>

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/FieldText.h"
 
-#include "platform/DisplayFormat.h"
+#include "core/text/DisplayFormat.h"
 
 #include <QRegularExpression>
 

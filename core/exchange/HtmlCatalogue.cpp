@@ -1,14 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/HtmlCatalogue.h"
 
-#include "core/backup/DurableFiles.h"
+#include "core/Error.h"
 #include "core/exchange/ExchangeFields.h"
 #include "core/exchange/ExportTotals.h"
 #include "core/exchange/FieldText.h"
 #include "core/exchange/HtmlText.h"
 #include "core/exchange/SafeFileNames.h"
+#include "core/files/DurableFiles.h"
+#include "core/picture/JpegEncoder.h"
 #include "core/picture/ThumbnailMaker.h"
-#include "platform/Error.h"
-#include "platform/JpegEncoder.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/ImportRecords.h"
 
+#include "core/database/SqliteCalls.h"
 #include "core/exchange/ExchangeFields.h"
-#include "platform/SqliteCalls.h"
 
 #include <QStringList>
 
@@ -25,14 +27,13 @@ ImportRecords::ImportRecords(const QString& databasePath) : db_(sqlite::openExis
                               QStringLiteral("INSERT INTO collinfo (%1) VALUES (%2)")
                                   .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                               doing);
-    sqlite::runScript(db_.get(), QStringLiteral("BEGIN IMMEDIATE"), doing);
-    open_ = true;
+    transaction_.emplace(db_.get(), doing);
 }
 
 ImportRecords::~ImportRecords() {
+    // The statement is done with before the transaction it ran in ends.
     insert_.reset();
-    if (open_)
-        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    transaction_.reset();
 }
 
 int ImportRecords::add(const QList<FieldValue>& fields) {
@@ -56,14 +57,13 @@ int ImportRecords::add(const QList<FieldValue>& fields) {
 }
 
 void ImportRecords::commit() {
-    sqlite::runScript(db_.get(), QStringLiteral("COMMIT"), doing);
-    open_ = false;
+    transaction_->commit();
+    transaction_.reset();
 }
 
 void ImportRecords::removeCommitted(const std::vector<int>& ids) {
     const QString undoing = QStringLiteral("无法撤回已导入的记录");
-    sqlite::runScript(db_.get(), QStringLiteral("BEGIN IMMEDIATE"), undoing);
-    open_ = true;
+    Transaction transaction(db_.get(), undoing);
     const SqliteStatement remove =
         sqlite::prepare(db_.get(), QStringLiteral("DELETE FROM collinfo WHERE ID=?"), undoing);
     for (const int id : ids) {
@@ -71,8 +71,7 @@ void ImportRecords::removeCommitted(const std::vector<int>& ids) {
         sqlite3_bind_int64(remove.get(), 1, id);
         sqlite::runToEnd(db_.get(), remove.get(), undoing);
     }
-    sqlite::runScript(db_.get(), QStringLiteral("COMMIT"), undoing);
-    open_ = false;
+    transaction.commit();
 }
 
 } // namespace koravel

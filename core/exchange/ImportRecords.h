@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include "core/database/SqliteHandles.h"
+#include "core/database/Transaction.h"
 #include "core/exchange/ExportModel.h"
-#include "platform/SqliteHandles.h"
 
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace koravel {
@@ -31,7 +35,8 @@ public:
 private:
     SqliteDatabase db_;
     SqliteStatement insert_;
-    bool open_ = false;
+    // After the handle, so that it ends first.
+    std::optional<Transaction> transaction_;
 };
 
 } // namespace koravel

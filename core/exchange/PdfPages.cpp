@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/PdfPages.h"
 
+#include "core/Error.h"
 #include "core/exchange/PrintFont.h"
-#include "platform/Error.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/PdfPicture.h"
 
+#include "core/Error.h"
 #include "core/exchange/PrintFont.h"
 #include "core/picture/PictureDecoder.h"
-#include "platform/Error.h"
 
 namespace koravel {
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/PrintFont.h"
 
+#include "core/Error.h"
 #include "core/exchange/PrintFontFace.h"
-#include "platform/Error.h"
 
 #include <QDirIterator>
 #include <QFile>

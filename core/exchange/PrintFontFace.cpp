@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/PrintFontFace.h"
 
-#include "platform/Error.h"
+#include "core/Error.h"
 
 #include <QList>
 #include <QMap>

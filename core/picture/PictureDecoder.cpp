@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/picture/PictureDecoder.h"
 
+#include "core/Error.h"
 #include "core/picture/ExifOrientation.h"
 #include "core/picture/GifStructure.h"
 #include "core/picture/HeifDecoder.h"
-#include "platform/Error.h"
-#include "platform/JpegDecoder.h"
-#include "platform/PictureFormat.h"
+#include "core/picture/JpegDecoder.h"
+#include "core/picture/PictureFormat.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/picture/PictureFileReader.h"
 
+#include "core/Error.h"
 #include "core/picture/PictureSniffer.h"
-#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>

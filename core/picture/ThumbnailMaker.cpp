@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/picture/ThumbnailMaker.h"
 
+#include "core/Error.h"
 #include "core/picture/PictureDecoder.h"
-#include "platform/Error.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 

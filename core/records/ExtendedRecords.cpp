@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/records/ExtendedRecords.h"
 
+#include "core/Error.h"
 #include "core/records/ItemDocuments.h"
 #include "core/records/NewestEntries.h"
 #include "core/records/RecordChoices.h"
@@ -7,8 +10,6 @@
 #include "core/records/RecordTables.h"
 #include "core/records/RecordWriting.h"
 #include "core/records/StoragePlaces.h"
-#include "platform/Error.h"
-
 
 namespace koravel {
 namespace {

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/records/ItemDocuments.h"
 
+#include "core/Error.h"
 #include "core/records/RecordStatement.h"
 #include "core/records/RecordTables.h"
 #include "core/records/RecordWriting.h"
-#include "platform/Error.h"
 
 #include <QLocale>
 #include <QMimeDatabase>

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/records/ItemJson.h"
 
+#include "core/Error.h"
 #include "core/records/ExtendedRecords.h"
 #include "core/records/RecordStatement.h"
 #include "core/records/RecordWriting.h"
-#include "platform/Error.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/records/RecordStatement.h"
 
-#include "platform/SqliteCalls.h"
+#include "core/database/SqliteCalls.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "platform/DatabaseValue.h"
-#include "platform/SqliteHandles.h"
+#include "core/database/DatabaseValue.h"
+#include "core/database/SqliteHandles.h"
 
 #include <QDate>
 #include <QString>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
@@ -22,10 +24,8 @@ namespace koravel {
 //   document         the documents' bytes, like pic's pictures
 class RecordTables {
 public:
-    // The statements that make the tables, each ending in ";\n".
-    static QString script();
-
-    // Whether the database has them: made new by this program or brought up to date.
+    // Whether the database has them: made new by this program or brought up to date to
+    // CollectionSchema::recordTables, the step that makes them.
     static bool present(sqlite3* db);
 };
 

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/records/RecordWriting.h"
 
+#include "core/Error.h"
 #include "core/records/RecordStatement.h"
 #include "core/records/RecordTables.h"
-#include "platform/Error.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "platform/DatabaseValue.h"
+#include "core/database/DatabaseValue.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/search/CatalogueIndex.h"
 
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
-#include "core/exchange/CategoryPath.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/catalogue/CategoryPath.h"
 
 #include <QStringMatcher>
 
@@ -40,7 +42,7 @@ private:
     };
 
     void visit(const XmlNode& element, int category) {
-        const bool item = CatalogueElement::kind(element) == CatalogueElement::ItemKind;
+        const bool item = CatalogueElement::kind(element) == ElementKind::Item;
         if (item)
             addItem(element, category);
         if (item && !element.hasChildNodes())

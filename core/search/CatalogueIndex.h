@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "platform/XmlDocument.h"
+#include "core/xml/XmlDocument.h"
 
 #include <QString>
 

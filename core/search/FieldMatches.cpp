@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/search/FieldMatches.h"
 
-#include "core/search/ItemFields.h"
+#include "core/database/SqliteCalls.h"
+#include "core/search/SearchFields.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/SqlRows.h"
 #include "core/search/StopGuard.h"
-#include "platform/SqliteCalls.h"
 
 #include <QStringList>
 
@@ -70,7 +72,7 @@ std::vector<int> wordIds(const StopGuard& guard, const SearchTerm& term, bool in
     }
     const bool latin = hasLatinLetter(term.word);
     QStringList tests;
-    for (const ItemField& field : anyText ? textFields() : std::vector<ItemField>{term.field}) {
+    for (const SearchField& field : anyText ? textFields() : std::vector<SearchField>{term.field}) {
         const QString column = latin ? QStringLiteral("lower(%1)").arg(field.column) : field.column;
         tests << QStringLiteral("instr(%1, ?1) > 0").arg(column);
     }

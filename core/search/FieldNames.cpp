@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/search/FieldNames.h"
 
 #include <QStringList>
@@ -5,30 +7,30 @@
 namespace koravel {
 namespace {
 
-QString captionName(const ItemField& field) {
+QString captionName(const SearchField& field) {
     QString name = field.caption;
     while (name.endsWith(u'：') || name.endsWith(u':'))
         name.chop(1);
     return name;
 }
 
-QString shortName(const ItemField& field) {
+QString shortName(const SearchField& field) {
     const QString name = captionName(field);
     const QString prefix = QStringLiteral("藏品");
     return name.startsWith(prefix) && name.size() > prefix.size() ? name.mid(prefix.size()) : name;
 }
 
-bool isNamed(const ItemField& field, const QString& name) {
+bool isNamed(const SearchField& field, const QString& name) {
     return name == captionName(field) || name == shortName(field) ||
            (!field.column.isEmpty() && name.compare(field.column, Qt::CaseInsensitive) == 0);
 }
 
 } // namespace
 
-std::optional<ItemField> FieldNames::find(const QString& name) {
+std::optional<SearchField> FieldNames::find(const QString& name) {
     if (isNamed(nameField(), name))
         return nameField();
-    for (const ItemField& field : itemFields()) {
+    for (const SearchField& field : searchFields()) {
         if (isNamed(field, name))
             return field;
     }
@@ -37,7 +39,7 @@ std::optional<ItemField> FieldNames::find(const QString& name) {
 
 QString FieldNames::list() {
     QStringList names{shortName(nameField())};
-    for (const ItemField& field : itemFields())
+    for (const SearchField& field : searchFields())
         names << shortName(field);
     return names.join(u'、');
 }

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "core/search/ItemFields.h"
+#include "core/search/SearchFields.h"
 
 #include <QString>
 
@@ -13,7 +15,7 @@ namespace koravel {
 // 藏品名称 or 名称.
 class FieldNames {
 public:
-    static std::optional<ItemField> find(const QString& name);
+    static std::optional<SearchField> find(const QString& name);
 
     // The short names of every field, for telling the user which there are.
     static QString list();

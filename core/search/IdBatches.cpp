@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/search/IdBatches.h"
 
+#include "core/database/SqliteCalls.h"
 #include "core/search/SqlRows.h"
 #include "core/search/StopGuard.h"
-#include "platform/SqliteCalls.h"
 
 #include <QStringList>
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/search/RecordBatches.h"
 
 #include "core/search/ColumnValue.h"
 #include "core/search/IdBatches.h"
-#include "core/search/ItemFields.h"
 #include "core/search/ReadConnection.h"
+#include "core/search/SearchFields.h"
 #include "core/search/StopGuard.h"
 
 #include <QHash>
@@ -20,7 +22,7 @@ const QString kDoing = QStringLiteral("无法读取藏品记录");
 
 QString selectRecords() {
     QStringList columns{QStringLiteral("ID")};
-    for (const ItemField& field : itemFields())
+    for (const SearchField& field : searchFields())
         columns << field.column;
     return QStringLiteral("SELECT %1 FROM collinfo WHERE ID IN (%2)")
         .arg(columns.join(QStringLiteral(", ")), QStringLiteral("%1"));

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "store/ItemRecord.h"
+#include "core/store/ItemRecord.h"
 
 #include <optional>
 #include <stop_token>

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/search/SearchIndex.h"
 
-#include "core/search/ItemFields.h"
+#include "core/database/SqliteCalls.h"
+#include "core/database/Transaction.h"
+#include "core/search/SearchFields.h"
 #include "core/search/SqlRows.h"
 #include "core/search/StopGuard.h"
-#include "platform/SqliteCalls.h"
 
 #include <QDir>
 #include <QStringList>
@@ -23,7 +26,7 @@ struct SchemaObject {
 
 QString columns(const QString& prefix) {
     QStringList list;
-    for (const ItemField& field : textFields())
+    for (const SearchField& field : textFields())
         list << prefix + field.column;
     return list.join(QStringLiteral(", "));
 }
@@ -105,16 +108,11 @@ void rebuild(const StopGuard& guard, const QString& doing) {
 // Runs `change` in one write transaction: all of it is stored, or nothing (Stopped included).
 template <typename Change> void inTransaction(const StopGuard& guard, const QString& doing, Change change) {
     guard.check();
-    sqlrows::run(guard, QStringLiteral("BEGIN IMMEDIATE"), doing);
-    try {
-        change();
-        // A stop asked for while the last statement ran, too late to interrupt it, still undoes it.
-        guard.check();
-        sqlrows::run(guard, QStringLiteral("COMMIT"), doing);
-    } catch (...) {
-        sqlite3_exec(guard.db(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    Transaction transaction(guard.db(), doing);
+    change();
+    // A stop asked for while the last statement ran, too late to interrupt it, still undoes it.
+    guard.check();
+    transaction.commit();
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/search/SearchQuery.h"
 
 #include "core/search/FieldNames.h"
@@ -79,7 +81,7 @@ Parsed compared(SearchTerm term, const QString& fieldName, const QString& value)
             return {{}, QStringLiteral("“%1”不是日期，日期写作 YYYY-MM-DD，例如 2019-01-01").arg(value)};
         return {term, {}};
     case FieldKind::Integer:
-    case FieldKind::Number:
+    case FieldKind::Real:
         if (const std::optional<double> number = numberOf(value)) {
             term.number = *number;
             return {term, {}};
@@ -110,7 +112,7 @@ Parsed parseWord(const QueryWord& word) {
     }
     const QString fieldName = word.text.left(sign.at);
     const QString value = word.text.mid(sign.at + sign.length);
-    const std::optional<ItemField> field = FieldNames::find(fieldName);
+    const std::optional<SearchField> field = FieldNames::find(fieldName);
     if (!field)
         return {{},
                 QStringLiteral("没有“%1”这个字段；可以查找的字段有：%2").arg(fieldName, FieldNames::list())};

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "core/search/ItemFields.h"
+#include "core/search/SearchFields.h"
 
 #include <QDate>
 #include <QString>
@@ -26,7 +28,7 @@ struct SearchTerm {
     };
 
     Kind kind = Kind::AnyText;
-    ItemField field;
+    SearchField field;
     // The text looked for, for AnyText and Field: a substring, Latin letters in either case.
     QString word;
     koravel::Comparison comparison = koravel::Comparison::Equal;

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/search/SqlRows.h"
 
+#include "core/database/SqliteCalls.h"
 #include "core/search/StopGuard.h"
-#include "platform/SqliteCalls.h"
 
 #include <sqlite3.h>
 

@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/search/TotalsQuery.h"
 
+#include "core/database/SqliteCalls.h"
 #include "core/search/ColumnValue.h"
 #include "core/search/IdBatches.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SqlRows.h"
 #include "core/search/StopGuard.h"
-#include "platform/SqliteCalls.h"
 
 #include <sqlite3.h>
 

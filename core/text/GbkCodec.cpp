@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/text/GbkCodec.h"
 
 #include "core/text/GbkTables.h"
+#include "core/text/LooseUtf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -207,42 +210,9 @@ template <typename Fallback> QByteArray encode(QByteArrayView utf8, Fallback&& f
     return std::move(out).finish(to);
 }
 
-// The code point of the UTF-8 sequence at `in`, read as far as its lead byte and continuation
-// bytes allow without checking for overlong forms, surrogates or the end of Unicode, and its
-// length; U+FFFD and a length of 1 when even that fails. This is how a catalogue's save has
-// always named what it could not convert.
-struct LooseCharacter {
-    char32_t codePoint = 0;
-    std::ptrdiff_t length = 0;
-};
-
-LooseCharacter looseCharacterAt(const Byte* in, const Byte* end) {
-    const Byte lead = in[0];
-    std::ptrdiff_t length = 0;
-    char32_t codePoint = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        codePoint = lead & 0x07;
-    }
-    if (length == 0 || length > end - in)
-        return {U'\uFFFD', 1};
-    for (std::ptrdiff_t i = 1; i < length; ++i) {
-        if (!isContinuation(in[i]))
-            return {U'\uFFFD', 1};
-        codePoint = (codePoint << 6) | (in[i] & 0x3F);
-    }
-    return {codePoint, length};
-}
-
 // "&#x", the code point in upper-case hexadecimal digits (at most six: 21 bits), ";".
 Replacement referenceAt(const Byte* in, const Byte* end) {
-    const LooseCharacter character = looseCharacterAt(in, end);
+    const LooseUtf8 character = LooseUtf8::at(in, end);
     char digits[6];
     int digitCount = 0;
     for (char32_t rest = character.codePoint; digitCount == 0 || rest != 0; rest >>= 4)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // koravel-gbk-tables OUTPUT: writes the C++ source of the GBK tables (core/text/GbkTables.h) by
 // asking the system's iconv about every GBK byte sequence and every Unicode character, so that the
 // codec agrees with iconv by construction and no code is typed in by hand. Where iconv answers in

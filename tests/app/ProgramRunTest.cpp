@@ -1,17 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole program in a process of its own, started in a collection folder whose database
 // koravel-newdb made, with a user played from a script (ScriptedUser.cpp): the wiring of
 // runApplication, the start-up order, the lock, the login, the exit question and the end of the
 // process as they really are.
 
-#include "access/Crypt.h"
 #include "app/Application.h"
-#include "platform/CollectionLock.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "platform/Gbk.h"
-#include "store/Statements.h"
-#include "support/TempFolder.h"
+#include "core/access/Crypt.h"
+#include "core/backup/AutomaticBackups.h"
+#include "core/backup/CollectionVerifier.h"
+#include "core/collection/CollectionLock.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseFileCreator.h"
+#include "core/database/SqliteCalls.h"
+#include "core/records/RecordTables.h"
+#include "core/store/CollectionSchema.h"
+#include "core/store/CollectionStore.h"
+#include "core/text/Gbk.h"
+#include "tests/support/core/OlderDatabase.h"
+#include "tests/support/core/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -42,13 +51,7 @@ protected:
     QString tree() const { return folder.file(QStringLiteral("tree.xml")); }
 
     void setPassword(const QString& password) const {
-        DatabaseConnection connection(database());
-        DatabaseQuery query(connection);
-        Statements::passwordWrite(query);
-        query.open();
-        query.edit();
-        query.writeText(QStringLiteral("pass"), EncodePassword(password));
-        query.post();
+        CollectionStore(database()).setPasswordCode(EncodePassword(password));
     }
 
     // Starts the program in the folder and plays the steps. A program that does not end when the
@@ -74,7 +77,7 @@ protected:
 };
 
 std::string shown(const Ending& ending) {
-    return (ending.windows.join(u'\n') + QStringLiteral("\n--- standard error:\n") + ending.errors)
+    return QString(ending.windows.join(u'\n') + QStringLiteral("\n--- standard error:\n") + ending.errors)
         .toStdString();
 }
 
@@ -130,6 +133,39 @@ TEST_F(ProgramRun, ASecondStartOnAnOpenCollectionEndsBeforeTheLoginAndTouchesNot
     EXPECT_EQ(folder.read(QStringLiteral("Database.dat")), databaseBefore);
     EXPECT_TRUE(QFile::exists(folder.file(CollectionLock::fileName())))
         << "the second start removed the lock";
+}
+
+// A database of the program before the record tables is backed up and brought up to date at the
+// start, after the login and before the catalogue is read; the program then works on it.
+TEST_F(ProgramRun, AnOlderDatabaseIsBackedUpAndBroughtUpToDateAtTheStart) {
+    ASSERT_TRUE(QFile::remove(database()));
+    DatabaseFileCreator::createIfMissing(database(),
+                                         test::schemaBeforeTheRecords(CollectionSchema::previewsMarked));
+    folder.write(QStringLiteral("tree.xml"),
+                 Gbk::encode(QStringLiteral(
+                     "<?xml version=\"1.0\" encoding=\"gb2312\"?><CollFload Name=\"藏品目录\"/>")));
+    setPassword(QStringLiteral("secret"));
+
+    const Ending run = play({QStringLiteral("login=secret"), QStringLiteral("add-category=瓷器"),
+                             QStringLiteral("close"), QStringLiteral("yes")});
+    ASSERT_TRUE(run.ended) << shown(run);
+    EXPECT_EQ(run.exitCode, 0) << shown(run);
+    EXPECT_EQ(run.windows,
+              (QStringList{QStringLiteral("dialog: fLogin"), QStringLiteral("box: 您确定退出了吗?")}))
+        << shown(run);
+    {
+        const SqliteDatabase db = sqlite::openExisting(database());
+        EXPECT_TRUE(RecordTables::present(db.get()));
+    }
+    DatabaseConnection connection(database());
+    EXPECT_EQ(CollectionSchema::stateOf(connection).version, CollectionSchema::latest);
+    EXPECT_TRUE(Gbk::decode(folder.read(QStringLiteral("tree.xml"))).contains(QStringLiteral("瓷器")));
+
+    const QDir backups(AutomaticBackups::defaultFolder(folder.path()));
+    const QStringList archives = backups.entryList(QDir::Files);
+    ASSERT_EQ(archives.size(), 1) << archives.join(u' ').toStdString();
+    const VerifyReport report = CollectionVerifier::archive(backups.filePath(archives.first()));
+    EXPECT_TRUE(report.ok()) << report.problems.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program itself, run as app/main.cpp runs it, with a user played from a script.
 //
 // Usage: koravel-scripted STEP... (in the collection folder, as the program is started). The steps

@@ -1,6 +1,8 @@
-#include "BuiltPackage.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "Tools.h"
+#include "tests/packaging/BuiltPackage.h"
+
+#include "tests/packaging/Tools.h"
 
 #include <QDir>
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Debian package of this build, unpacked as dpkg installs it: every file where the desktop,
 // the package tools and the launcher look for it, and a dependency for everything the programs
 // load.
 
-#include "BuiltPackage.h"
-#include "Tools.h"
+#include "tests/packaging/BuiltPackage.h"
+#include "tests/packaging/Tools.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The launcher of the package as the desktop starts it: it finds the program in the package's own
 // folder, makes the collection folder and its database, and starts the program there with the
 // arguments it was given. A stand-in at the program's place records where and how it was started
 // instead of opening a window.
 
-#include "BuiltPackage.h"
-#include "Tools.h"
+#include "tests/packaging/BuiltPackage.h"
+#include "tests/packaging/Tools.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,6 @@
-#include "Tools.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/packaging/Tools.h"
 
 #include <QFile>
 #include <QProcess>

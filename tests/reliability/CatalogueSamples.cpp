@@ -1,6 +1,8 @@
-#include "CatalogueSamples.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue/CatalogueElement.h"
+#include "tests/reliability/CatalogueSamples.h"
+
+#include "core/catalogue/CatalogueElement.h"
 
 namespace koravel::test {
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueDocument.h"
 
 namespace koravel::test {
 

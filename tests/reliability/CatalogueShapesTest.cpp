@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/store/CollectionDatabase.h"
+#include "core/text/Gbk.h"
 #include "fuzz/TreeCommandRun.h"
-#include "platform/Gbk.h"
-#include "store/CollectionDatabase.h"
-#include "support/TempFolder.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
-#include "platform/DatabaseQuery.h"
-#include "platform/Error.h"
-#include "store/CollectionFolder.h"
-#include "support/ErrorOf.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/Error.h"
+#include "core/database/DatabaseQuery.h"
+#include "tests/core/store/CollectionFolder.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QFile>
 

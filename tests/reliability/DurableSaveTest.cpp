@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whether a file that was renamed into place would survive a power cut cannot be seen from a
 // running system; what can be seen is that its folder was synced after the rename. This test
 // program stands in for the C library's fsync: every call of the program's code reaches the
 // stand-in, which tells the test about each folder synced and then syncs it.
 
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
-#include "platform/DatabaseFileCreator.h"
-#include "support/TempFolder.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/database/DatabaseFileCreator.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,9 +60,9 @@ protected:
     };
     void watchSyncs(const QString& file) {
         syncs_.clear();
-        folderSynced() = [this, file](const QString& folder) {
+        folderSynced() = [this, file](const QString& synced) {
             QFile then(file);
-            syncs_.push_back({folder, then.open(QIODevice::ReadOnly) ? then.readAll() : QByteArray()});
+            syncs_.push_back({synced, then.open(QIODevice::ReadOnly) ? then.readAll() : QByteArray()});
         };
     }
     const std::vector<Sync>& syncs() const { return syncs_; }

@@ -1,8 +1,10 @@
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/Error.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "fuzz/FuzzChecks.h"
-#include "platform/Error.h"
-#include "support/TempFolder.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,8 +62,9 @@ TEST_F(HostileCatalogue, AnEntityBombStaysUnexpanded) {
                         .arg(level)
                         .arg(QStringLiteral("&lol%1;").arg(level - 1).repeated(10))
                         .toUtf8();
-    folder.write(QStringLiteral("tree.xml"),
-                 gb(("<!DOCTYPE CollFload [" + entities + "]><CollFload Name=\"&lol9;\"/>").constData()));
+    folder.write(
+        QStringLiteral("tree.xml"),
+        gb(QByteArray("<!DOCTYPE CollFload [" + entities + "]><CollFload Name=\"&lol9;\"/>").constData()));
     try {
         document.open(tree());
     } catch (const Error&) {

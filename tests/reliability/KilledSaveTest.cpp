@@ -1,5 +1,7 @@
-#include "CatalogueSamples.h"
-#include "support/TempFolder.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/reliability/CatalogueSamples.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,10 @@
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
-#include "platform/Error.h"
-#include "support/TempFolder.h"
-#include "support/Unprivileged.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/Error.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "tests/support/core/TempFolder.h"
+#include "tests/support/core/Unprivileged.h"
 
 #include <QFile>
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves the two sample catalogues over FOLDER/tree.xml in turn, B first, until it is killed.
 // Writes one byte to file descriptor 3 when it is about to start saving.
-#include "CatalogueSamples.h"
+#include "tests/reliability/CatalogueSamples.h"
 
 #include <QDir>
 

@@ -1,10 +1,12 @@
-#include "BackupFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
+#include "tests/core/backup/BackupFixture.h"
+
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionVerifier.h"
-#include "support/ErrorOf.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QFileInfo>
 
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         FillPoint{"AtTheDatabasesLastPage", [](qint64 database, qint64) { return database - 4096; }},
         FillPoint{"WhileTheArchiveIsWritten",
                   [](qint64 database, qint64 archive) { return (database + archive) / 2; }}),
-    [](const testing::TestParamInfo<FillPoint>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<FillPoint>& test) { return std::string(test.param.what); });
 
 } // namespace
 } // namespace koravel

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "SampleCollection.h"
-#include "support/TempFolder.h"
+#include "tests/core/backup/SampleCollection.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QDir>
 

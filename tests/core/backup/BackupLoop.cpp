@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Backs the collection in COLLECTION up into FOLDER again and again until it is killed. Writes
 // one byte to file descriptor 3 when it is about to start.
 #include "core/backup/CollectionBackup.h"

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/backup/BackupRotation.h"
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/AutomaticBackups.h"
-#include "support/TempFolder.h"
+#include "tests/support/core/TempFolder.h"
 
-#include "BackupFixture.h"
+#include "tests/core/backup/BackupFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"OneThisMorning", {archive(19, 23), archive(20, 0)}, true, false},
                     DueCase{"ABadOneThisMorningCountsToo", {archive(20, 8, false)}, true, false},
                     DueCase{"OneOfTomorrowByAWrongClock", {archive(21, 9)}, true, true}),
-    [](const testing::TestParamInfo<DueCase>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<DueCase>& test) { return std::string(test.param.what); });
 
 struct RemoveCase {
     const char* what;
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RemoveCase{"ANumberedOneOfTheSameSecondIsNewer",
                                joined(days(2, 10), {archive(1, 12, true, 2), archive(1, 12)}),
                                {archive(1, 12)}}),
-    [](const testing::TestParamInfo<RemoveCase>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<RemoveCase>& test) { return std::string(test.param.what); });
 
 struct NameCase {
     const char* name;

@@ -1,12 +1,14 @@
-#include "BackupFixture.h"
-#include "CraftedArchive.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/backup/BackupFixture.h"
+#include "tests/core/backup/CraftedArchive.h"
 
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionRestore.h"
 #include "core/backup/CollectionVerifier.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -109,7 +111,7 @@ TEST_F(BackupFixture, ABackupToAFileReplacesItOnceGood) {
     EXPECT_TRUE(CollectionVerifier::archive(target).ok());
 }
 
-TEST_F(BackupFixture, ABackupCancelledAtAnyMomentLeavesNoFile) {
+TEST_F(BackupFixture, AProgressCancelledAtAnyMomentLeavesNoFile) {
     int calls = 0;
     double last = 0;
     bool rising = true;

@@ -1,6 +1,8 @@
-#include "CraftedArchive.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "SampleCollection.h"
+#include "tests/core/backup/CraftedArchive.h"
+
+#include "tests/core/backup/SampleCollection.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,5 +1,7 @@
-#include "BackupFixture.h"
-#include "KilledChild.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/backup/BackupFixture.h"
+#include "tests/core/backup/KilledChild.h"
 
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/CollectionBackup.h"

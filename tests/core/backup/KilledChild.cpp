@@ -1,4 +1,6 @@
-#include "KilledChild.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/backup/KilledChild.h"
 
 #include <QByteArrayList>
 

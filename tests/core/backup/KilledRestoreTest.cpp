@@ -1,6 +1,8 @@
-#include "BackupFixture.h"
-#include "CraftedArchive.h"
-#include "KilledChild.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/backup/BackupFixture.h"
+#include "tests/core/backup/CraftedArchive.h"
+#include "tests/core/backup/KilledChild.h"
 
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/CollectionBackup.h"

@@ -1,4 +1,6 @@
-#include "BackupFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/backup/BackupFixture.h"
 
 #include "core/backup/BackupJson.h"
 #include "core/backup/CatalogueItems.h"
@@ -7,9 +9,9 @@
 #include "core/backup/Compaction.h"
 #include "core/backup/DeletedItemNames.h"
 #include "core/backup/OrphanRecords.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "support/ErrorOf.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

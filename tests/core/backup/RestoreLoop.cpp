@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Restores the collection in COLLECTION from archive B, then A, then B… until it is killed,
 // with its safety backups in SAFETY. Writes one byte to file descriptor 3 when it is about to
 // start. Given a number N, it restores from B once and kills itself at the N-th report of

@@ -1,9 +1,11 @@
-#include "BackupFixture.h"
-#include "CraftedArchive.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/backup/BackupFixture.h"
+#include "tests/core/backup/CraftedArchive.h"
 
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionRestore.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileArchive{"MoreThanTheDiskHolds", [](test::Members&) {}, "磁盘空间不够", {}, hugeSpare()},
         HostileArchive{"NotAZipFile", [](test::Members&) {}, "不是 ZIP",
                        [](const QString& archive) { test::writeFileBytes(archive, QByteArray(5000, 'z')); }}),
-    [](const testing::TestParamInfo<HostileArchive>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<HostileArchive>& test) { return std::string(test.param.what); });
 
 } // namespace
 } // namespace koravel

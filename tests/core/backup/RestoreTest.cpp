@@ -1,4 +1,6 @@
-#include "BackupFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/backup/BackupFixture.h"
 
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionRestore.h"

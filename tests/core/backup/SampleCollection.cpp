@@ -1,10 +1,12 @@
-#include "SampleCollection.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue/CatalogueDocument.h"
-#include "catalogue/CatalogueElement.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "store/CollectionDatabase.h"
+#include "tests/core/backup/SampleCollection.h"
+
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
+#include "core/store/CollectionDatabase.h"
 
 #include <QDir>
 #include <QFile>

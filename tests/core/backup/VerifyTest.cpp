@@ -1,4 +1,6 @@
-#include "BackupFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/backup/BackupFixture.h"
 
 #include "core/backup/BackupJson.h"
 #include "core/backup/CollectionBackup.h"
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     test::writeFileBytes(db, QByteArray(8192, 'x'));
                                 },
                                 "不是数据库"}),
-    [](const testing::TestParamInfo<FolderFault>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<FolderFault>& test) { return std::string(test.param.what); });
 
 TEST_F(BackupFixture, AVerifyReportReadsAsTheToolPrintsIt) {
     test::runSql(database(), QStringLiteral("delete from collinfo where id=3"));

@@ -1,10 +1,12 @@
-#include "ExchangeSample.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/exchange/ExchangeSample.h"
 
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/CsvExport.h"
 #include "core/exchange/FieldText.h"
-#include "platform/TextConverter.h"
-#include "support/ErrorOf.h"
+#include "core/text/TextConverter.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QDir>
 #include <QFile>

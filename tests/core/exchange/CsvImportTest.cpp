@@ -1,6 +1,9 @@
-#include "ExchangeSample.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue/CatalogueElement.h"
+#include "tests/core/exchange/ExchangeSample.h"
+
+#include "core/Error.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "core/exchange/CollectionImport.h"
 #include "core/exchange/CsvExport.h"
 #include "core/exchange/CsvImportTable.h"
@@ -8,8 +11,7 @@
 #include "core/exchange/ImportJson.h"
 #include "core/exchange/ImportMapping.h"
 #include "core/exchange/ImportPlan.h"
-#include "platform/Error.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QFile>
 
@@ -31,7 +33,7 @@ QString outline(const XmlNode& node, bool ids = true) {
     QStringList parts;
     for (int index = 0; index < node.childCount(); ++index) {
         const XmlNode child = node.child(index);
-        if (CatalogueElement::kind(child) == CatalogueElement::ItemKind)
+        if (CatalogueElement::kind(child) == ElementKind::Item)
             parts << CatalogueElement::name(child) +
                          (ids ? QStringLiteral("#%1").arg(CatalogueElement::id(child)) : QString());
         else

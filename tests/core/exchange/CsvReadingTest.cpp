@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/CsvImportTable.h"
 #include "core/exchange/CsvText.h"
 #include "core/exchange/ImportMapping.h"
-#include "platform/TextConverter.h"
-#include "support/ErrorOf.h"
+#include "core/text/TextConverter.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
-#include "ExchangeSample.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue/CatalogueElement.h"
+#include "tests/core/exchange/ExchangeSample.h"
+
+#include "core/catalogue/CatalogueElement.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
 #include "core/exchange/CollectionExportSource.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "platform/JpegEncoder.h"
-#include "store/CollectionDatabase.h"
+#include "core/picture/JpegEncoder.h"
+#include "core/store/CollectionDatabase.h"
 
 #include <QPainter>
 

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueDocument.h"
 #include "core/exchange/ExportModel.h"
-#include "support/TempFolder.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,4 +1,6 @@
-#include "ExternalTool.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/exchange/ExternalTool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,11 @@
-#include "ExchangeSample.h"
-#include "ExternalTool.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/exchange/ExchangeSample.h"
+#include "tests/core/exchange/ExternalTool.h"
 
 #include "core/exchange/HtmlCatalogue.h"
 #include "core/exchange/SafeFileNames.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QDir>
 #include <QDirIterator>

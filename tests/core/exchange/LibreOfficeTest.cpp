@@ -1,5 +1,7 @@
-#include "ExchangeSample.h"
-#include "ExternalTool.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/exchange/ExchangeSample.h"
+#include "tests/core/exchange/ExternalTool.h"
 
 #include "core/exchange/CsvExport.h"
 #include "core/exchange/CsvText.h"

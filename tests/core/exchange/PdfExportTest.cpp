@@ -1,10 +1,12 @@
-#include "ExchangeSample.h"
-#include "ExternalTool.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/exchange/ExchangeSample.h"
+#include "tests/core/exchange/ExternalTool.h"
 
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
 #include "core/exchange/PrintFontFace.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +86,7 @@ TEST_F(PdfExportTest, TwoCardsToAPageAndNotesLongerThanACardGoOnOverTheNextPage)
     for (int line = 1; line <= 400; ++line)
         notes += QStringLiteral("第%1段：釉色莹润，胎质细腻。").arg(line);
     sample.addItem(sample.root(), QStringLiteral("长备注的藏品"),
-                   {{QStringLiteral("BZ"), notes + QStringLiteral("全文完")}});
+                   {{QStringLiteral("BZ"), QString(notes + QStringLiteral("全文完"))}});
     const QString pdf = file(QStringLiteral("两张一页.pdf"));
     ASSERT_TRUE(PdfCatalogue::write(sample.read(), pdf, 2));
     test::keepSample(pdf, QStringLiteral("cards-two.pdf"));

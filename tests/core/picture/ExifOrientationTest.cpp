@@ -1,4 +1,6 @@
-#include "platform/PictureFixtures.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/picture/PictureFixtures.h"
 
 #include "core/picture/ExifOrientation.h"
 

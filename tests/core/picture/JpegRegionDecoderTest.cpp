@@ -1,10 +1,12 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
+
+#include "core/Error.h"
+#include "core/picture/JpegDecoder.h"
 #include "core/picture/JpegRegionDecoder.h"
-#include "platform/Error.h"
-#include "platform/JpegDecoder.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
+
+#include "core/Error.h"
 #include "core/picture/ExifOrientation.h"
+#include "core/picture/JpegEncoder.h"
 #include "core/picture/PictureDecoder.h"
-#include "platform/Error.h"
-#include "platform/JpegEncoder.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
+
+#include "core/Error.h"
 #include "core/picture/PictureFileReader.h"
 #include "core/picture/PictureSniffer.h"
-#include "platform/Error.h"
-#include "support/ErrorOf.h"
-#include "support/TempFolder.h"
+#include "tests/support/core/ErrorOf.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QFile>
 

@@ -1,4 +1,6 @@
-#include "PictureSamples.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/picture/PictureSamples.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,5 +1,7 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
 
 #include "core/picture/PictureSniffer.h"
 #include "core/picture/PictureType.h"

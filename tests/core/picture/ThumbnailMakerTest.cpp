@@ -1,8 +1,10 @@
-#include "PictureSamples.h"
-#include "platform/PictureFixtures.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
+
+#include "core/picture/JpegEncoder.h"
 #include "core/picture/ThumbnailMaker.h"
-#include "platform/JpegEncoder.h"
 
 #include <QFutureWatcher>
 #include <QSignalSpy>

@@ -1,8 +1,10 @@
-#include "RecordsFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "tests/core/records/RecordsFixture.h"
+
+#include "core/database/SqliteCalls.h"
 #include "core/records/ItemDocuments.h"
-#include "platform/SqliteCalls.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <sqlite3.h>
 

@@ -1,9 +1,11 @@
-#include "RecordsFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/records/RecordsFixture.h"
 
 #include "core/records/ItemDocuments.h"
 #include "core/records/ItemJson.h"
 #include "core/records/StoragePlaces.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,13 +1,15 @@
-#include "../backup/BackupFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/backup/BackupFixture.h"
 
 #include "core/backup/CatalogueItems.h"
 #include "core/backup/DatabaseFiles.h"
 #include "core/backup/OrphanRecords.h"
+#include "core/database/SqliteCalls.h"
+#include "core/database/Transaction.h"
 #include "core/records/ExtendedRecords.h"
 #include "core/records/ItemDocuments.h"
-#include "core/records/SqliteTransaction.h"
 #include "core/records/StoragePlaces.h"
-#include "platform/SqliteCalls.h"
 
 namespace koravel {
 namespace {
@@ -26,7 +28,7 @@ class PurgedRecords : public test::BackupFixture {
 protected:
     void recordEverything(int itemId) {
         const SqliteDatabase db = sqlite::openExisting(database());
-        SqliteTransaction transaction(db.get(), QStringLiteral("test"));
+        Transaction transaction(db.get(), QStringLiteral("test"));
         const qint64 picture = DatabaseFiles::number(
             db.get(), QStringLiteral("select min(ID) from pic where collid=%1").arg(itemId));
         const qint64 document = ItemDocuments::add(db.get(), itemId, QStringLiteral("证书.pdf"), "%PDF-1.4");

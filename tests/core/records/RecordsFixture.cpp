@@ -1,8 +1,10 @@
-#include "RecordsFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/records/RecordsFixture.h"
 
 #include "core/backup/DatabaseFiles.h"
-#include "platform/SqliteCalls.h"
-#include "store/CollectionDatabase.h"
+#include "core/database/SqliteCalls.h"
+#include "core/store/CollectionDatabase.h"
 
 namespace koravel::test {
 
@@ -14,13 +16,13 @@ RecordsFixture::RecordsFixture() {
 }
 
 void RecordsFixture::committed(const std::function<void()>& change) {
-    SqliteTransaction transaction(db.get(), QStringLiteral("test"));
+    Transaction transaction(db.get(), QStringLiteral("test"));
     change();
     transaction.commit();
 }
 
 void RecordsFixture::rolledBack(const std::function<void()>& change) {
-    SqliteTransaction transaction(db.get(), QStringLiteral("test"));
+    Transaction transaction(db.get(), QStringLiteral("test"));
     change();
 }
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include "core/database/SqliteHandles.h"
+#include "core/database/Transaction.h"
 #include "core/records/ExtendedRecords.h"
-#include "core/records/SqliteTransaction.h"
-#include "platform/SqliteHandles.h"
-#include "support/TempFolder.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QString>
 

@@ -1,7 +1,9 @@
-#include "RecordsFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/records/RecordsFixture.h"
 
 #include "core/records/StoragePlaces.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 namespace koravel {
 namespace {

@@ -1,10 +1,12 @@
-#include "RecordsFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "tests/core/records/RecordsFixture.h"
+
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
 #include "core/records/NewestEntries.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "store/ItemRecord.h"
-#include "store/Statements.h"
+#include "core/store/CollectionStore.h"
+#include "core/store/ItemRecord.h"
 
 namespace koravel {
 namespace {
@@ -67,14 +69,8 @@ TEST(NewestEntries, TheMarketValueIsTheHighAmountElseTheLowOne) {
 
 class TwelveFields : public test::RecordsFixture {
 protected:
-    // The item's record as the program's twelve-field code reads it, on a connection of its own.
-    ItemRecord twelve(int itemId) const {
-        DatabaseConnection connection(databasePath());
-        DatabaseQuery query(connection);
-        Statements::itemRead(query, itemId);
-        query.open();
-        return ItemRecord::read(query);
-    }
+    // The item's record as the program's store reads it, on a connection of its own.
+    ItemRecord twelve(int itemId) const { return CollectionStore(databasePath()).readItem(itemId).value(); }
 };
 
 TEST_F(TwelveFields, TheNewestValuationWritesTheMarketValue) {

@@ -1,7 +1,9 @@
-#include "SearchCollection.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue/CatalogueElement.h"
-#include "core/exchange/CategoryPath.h"
+#include "tests/core/search/SearchCollection.h"
+
+#include "core/catalogue/CatalogueElement.h"
+#include "core/catalogue/CategoryPath.h"
 #include "core/search/CatalogueIndex.h"
 #include "core/search/CatalogueIndexCache.h"
 

@@ -1,4 +1,6 @@
-#include "SearchCollection.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/search/SearchCollection.h"
 
 #include "core/search/CatalogueIndex.h"
 #include "core/search/CollectionSearch.h"
@@ -156,8 +158,8 @@ TEST_P(Search, StopsWhenAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutIndex, Search, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Indexed" : "WithoutIndex";
+                         [](const testing::TestParamInfo<bool>& indexed) {
+                             return indexed.param ? "Indexed" : "WithoutIndex";
                          });
 
 } // namespace

@@ -1,4 +1,6 @@
-#include "SearchCollection.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/search/SearchCollection.h"
 
 #include "core/search/ReadConnection.h"
 #include "core/search/RecordBatches.h"

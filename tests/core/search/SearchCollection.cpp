@@ -1,8 +1,10 @@
-#include "SearchCollection.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue/CatalogueElement.h"
-#include "platform/SqliteCalls.h"
-#include "store/CollectionDatabase.h"
+#include "tests/core/search/SearchCollection.h"
+
+#include "core/catalogue/CatalogueElement.h"
+#include "core/database/SqliteCalls.h"
+#include "core/store/CollectionDatabase.h"
 
 #include <vector>
 

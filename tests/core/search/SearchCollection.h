@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
-#include "QtPrinting.h"
-
-#include "catalogue/CatalogueDocument.h"
-#include "support/TempFolder.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "tests/support/core/TempFolder.h"
 
 #include <QString>
 

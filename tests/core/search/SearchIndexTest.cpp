@@ -1,17 +1,19 @@
-#include "SearchCollection.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "catalogue/CatalogueElement.h"
+#include "tests/core/search/SearchCollection.h"
+
 #include "core/backup/DatabaseFiles.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/database/DatabaseConnection.h"
+#include "core/database/DatabaseQuery.h"
+#include "core/database/SqliteCalls.h"
 #include "core/search/CatalogueIndex.h"
 #include "core/search/CollectionSearch.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SearchIndex.h"
-#include "platform/DatabaseConnection.h"
-#include "platform/DatabaseQuery.h"
-#include "platform/SqliteCalls.h"
-#include "store/ItemRecord.h"
-#include "store/Statements.h"
-#include "support/ErrorOf.h"
+#include "core/store/CollectionStore.h"
+#include "core/store/ItemRecord.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <sqlite3.h>
 
@@ -70,40 +72,24 @@ TEST_F(Index, IsMadeFromEveryRecordWhenMissingAndThenLeftAsItIs) {
 
 TEST_F(Index, FollowsEveryChangeTheProgramMakesToARecord) {
     ASSERT_EQ(SearchIndex::ensure(database), SearchIndex::State::Rebuilt);
-    DatabaseConnection connection(database);
 
     // A record edited as the item editor stores it.
+    CollectionStore store(database);
     {
-        DatabaseQuery query(connection);
-        Statements::itemWrite(query, 2);
-        query.open();
-        ItemRecord record = ItemRecord::read(query);
+        ItemRecord record = store.readItem(2).value();
         record.BZ = QStringLiteral("新写的备注内容");
-        query.edit();
-        record.write(query);
-        query.post();
+        store.writeItem(2, record);
     }
     EXPECT_EQ(indexed(QStringLiteral("新写的备注")), std::vector<qint64>{2});
     EXPECT_TRUE(indexed(QStringLiteral("口沿有冲")).empty());
 
     // A new record: the placeholder's ID is the record's, not a row of the index.
-    int added = 0;
-    {
-        DatabaseQuery query(connection);
-        Statements::itemRead(query, 0);
-        query.open();
-        added = Statements::itemPlaceholder(query);
-    }
+    const int added = store.addPlaceholderItem();
     EXPECT_EQ(added, 7);
     {
-        DatabaseQuery query(connection);
-        Statements::itemWrite(query, added);
-        query.open();
         ItemRecord record;
         record.CPND = QStringLiteral("新石器时代");
-        query.edit();
-        record.write(query);
-        query.post();
+        store.writeItem(added, record);
     }
     EXPECT_EQ(indexed(QStringLiteral("新石器")), std::vector<qint64>{7});
     XmlNode item = category(QStringLiteral("铜器")).appendElement(CatalogueElement::itemTag());
@@ -112,11 +98,7 @@ TEST_F(Index, FollowsEveryChangeTheProgramMakesToARecord) {
     EXPECT_EQ(found(QStringLiteral("新石器")), QStringList{QStringLiteral("陶罐")});
 
     // The addition cancelled.
-    {
-        DatabaseQuery query(connection);
-        Statements::itemDelete(query, added);
-        query.execute();
-    }
+    store.discardItem(added);
     EXPECT_TRUE(indexed(QStringLiteral("新石器")).empty());
     EXPECT_EQ(found(QStringLiteral("新石器")), QStringList());
     EXPECT_EQ(indexProblems(), QString());

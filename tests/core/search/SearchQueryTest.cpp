@@ -1,4 +1,4 @@
-#include "QtPrinting.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/search/SearchQuery.h"
 

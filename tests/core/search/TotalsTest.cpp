@@ -1,10 +1,12 @@
-#include "SearchCollection.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/search/SearchCollection.h"
 
 #include "core/search/CatalogueIndex.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SearchJson.h"
 #include "core/search/TotalsQuery.h"
-#include "support/ErrorOf.h"
+#include "tests/support/core/ErrorOf.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

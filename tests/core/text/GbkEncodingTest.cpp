@@ -1,5 +1,7 @@
-#include "IconvReference.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "core/text/GbkCodec.h"
+#include "tests/core/text/IconvReference.h"
 
 #include <QList>
 #include <QString>

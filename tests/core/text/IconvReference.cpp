@@ -1,4 +1,6 @@
-#include "IconvReference.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tests/core/text/IconvReference.h"
 
 #include <gtest/gtest.h>
 

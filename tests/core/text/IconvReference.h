@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "core/text/GbkCodec.h"
-#include "platform/TextConverter.h"
+#include "core/text/TextConverter.h"
 
 #include <QByteArray>
 

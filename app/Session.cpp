@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/Session.h"
+
+#include "core/Error.h"
+#include "core/backup/AutomaticBackups.h"
+#include "core/collection/CollectionOpening.h"
+#include "core/collection/StartupFolder.h"
+#include "core/store/CollectionDatabase.h"
+#include "gui/access/LoginDialog.h"
+#include "gui/access/PasswordDialog.h"
+#include "gui/main/Artwork.h"
+#include "gui/widgets/MessageBox.h"
+
+#include <QFileInfo>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace koravel {
+
+Session::Session(Files files)
+    : folder_(QFileInfo(files.databasePath).absolutePath()), store_(files.databasePath),
+      Form1(store_, {.treePath = files.treePath,
+                     .accessGate =
+                         [this] {
+                             fLogin->exec();
+                             return fLogin->accessGranted() && bringUpToDate();
+                         },
+                     .passwordChange = [this] { fchangepas->exec(); }}) {
+    Form1.setItemViewer(&fcollectshow);
+    fLogin =
+        std::make_unique<TfLogin>(store_, TfLogin::Settings{Artwork::emblem().pixmap(41, 41), files.keyPath});
+    fchangepas = std::make_unique<Tfchangepas>(store_, Tfchangepas::Settings{files.keyPath});
+}
+
+Session::~Session() = default;
+
+bool Session::bringUpToDate() {
+    // The login reads the password code only, nothing of the schema, so the store sees the
+    // upgraded database from its first use of it.
+    try {
+        CollectionOpening::upgrade(folder_, AutomaticBackups::defaultFolder(folder_));
+        return true;
+    } catch (const Error& error) {
+        MessageBox::message(error.message());
+        return false;
+    }
+}
+
+Session::Files Session::ofStartupFolder() {
+    return {.treePath = StartupFolder::file(QStringLiteral("tree.xml")),
+            .databasePath = CollectionDatabase::path()};
+}
+
+void Session::showMainWindow() {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        Form1.move(screen->availableGeometry().center() - Form1.rect().center());
+    Form1.show();
+}
+
+} // namespace koravel

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/Progress.h"
+#include "core/backup/RestoreJournal.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace koravel {
+
+// Opening a collection folder for writing, the same for the program and the command-line tool.
+// With the collection lock held (CollectionLock), in this order:
+//   1. settleRestore(), before anything reads tree.xml or Database.dat: the login reads the
+//      password code, and a restore cut short may have moved the database aside;
+//   2. the user is admitted (the login, or the tool's password prompt);
+//   3. upgrade(), before the catalogue and the database are used;
+// then the catalogue and the database are opened.
+class CollectionOpening {
+public:
+    // Completes or rolls back a restore that was cut short (CollectionRestore), so that the two
+    // files are those of one collection. Throws Error.
+    static RestoreJournal::Recovery settleRestore(const QString& folder);
+
+    struct Upgrade {
+        // The version found and the version now.
+        int from = 0;
+        int to = 0;
+        // The backup taken before the steps; empty when none was due.
+        QString backup;
+    };
+
+    // Brings a database older than CollectionSchema::latest up to date: backs the collection up
+    // into `backupFolder` (CollectionBackup::toFolder), then takes the steps in one transaction.
+    // Left as it is, without a backup: a database that is up to date or of a newer program; one
+    // that cannot be written (a read-only file or folder), which is used as it is; and one of a
+    // collection without tree.xml, which no backup could hold with its catalogue: its upgrade
+    // waits for the first opening after the catalogue has been saved. Gives nullopt when the
+    // backup was cancelled through the progress; nothing is changed then, nor when the backup or
+    // a step fails, which throws Error.
+    static std::optional<Upgrade> upgrade(const QString& folder, const QString& backupFolder,
+                                          const Progress& progress = {});
+};
+
+} // namespace koravel

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/store/CollectionStore.h"
+
+#include "core/Error.h"
+#include "core/database/DatabaseQuery.h"
+#include "core/database/Transaction.h"
+#include "core/store/ItemFields.h"
+
+#include <QDateTime>
+
+namespace koravel {
+namespace {
+
+void setStatement(DatabaseQuery& query, const QString& text) {
+    query.clear();
+    query.addLine(text);
+}
+
+void setStatement(DatabaseQuery& query, const QString& text, qint64 number) {
+    setStatement(query, text);
+    query.bindInt(1, number);
+}
+
+void execute(DatabaseQuery& query, const QString& text, qint64 number) {
+    setStatement(query, text, number);
+    query.execute();
+}
+
+QString passwordRow() {
+    return QStringLiteral("select * from pws where user='xitong'");
+}
+
+void storePreview(DatabaseQuery& query, qint64 pictureId, const QByteArray& preview) {
+    setStatement(query, QStringLiteral("insert or replace into picpreview (picid, preview) values (?, ?)"),
+                 pictureId);
+    query.bindBytes(2, preview);
+    query.execute();
+}
+
+void readField(const DatabaseQuery& query, const ItemField& field, ItemRecord& record) {
+    const QString column = field.column;
+    std::visit(
+        [&](auto member) {
+            using Value = std::remove_reference_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<Value, QString>)
+                record.*member = query.readText(column);
+            else if constexpr (std::is_same_v<Value, int>)
+                record.*member = query.readInt(column);
+            else if constexpr (std::is_same_v<Value, double>)
+                record.*member = query.readDouble(column);
+            else
+                record.*member = query.readDateTime(column).date();
+        },
+        field.member);
+}
+
+void writeField(DatabaseQuery& query, const ItemField& field, const ItemRecord& entered,
+                const ItemRecord* shown) {
+    const QString column = field.column;
+    std::visit(
+        [&](auto member) {
+            if (shown != nullptr && entered.*member == shown->*member)
+                return;
+            using Value = std::remove_cvref_t<decltype(entered.*member)>;
+            if constexpr (std::is_same_v<Value, QString>)
+                query.writeText(column, entered.*member);
+            else if constexpr (std::is_same_v<Value, int>)
+                query.writeInt(column, entered.*member);
+            else if constexpr (std::is_same_v<Value, double>)
+                query.writeDouble(column, entered.*member);
+            else
+                query.writeDateTime(column, (entered.*member).startOfDay());
+        },
+        field.member);
+}
+
+} // namespace
+
+CollectionStore::CollectionStore(QString path) : connection_(std::move(path)) {}
+
+void CollectionStore::close() {
+    connection_.close();
+    schema_.reset();
+}
+
+const CollectionSchema::State& CollectionStore::schema() {
+    if (!schema_ || !connection_.isOpen())
+        schema_ = CollectionSchema::stateOf(connection_);
+    return *schema_;
+}
+
+bool CollectionStore::previewsTrusted() {
+    return schema().hasPreviewTable && schema().version >= CollectionSchema::previewsMarked;
+}
+
+std::optional<ItemRecord> CollectionStore::readItem(int itemId) {
+    schema();
+    DatabaseQuery query(connection_);
+    setStatement(query, QStringLiteral("select * from collinfo where id=?"), itemId);
+    query.open();
+    if (query.recordCount() == 0)
+        return std::nullopt;
+    ItemRecord record;
+    for (const ItemField& field : itemFields())
+        readField(query, field, record);
+    return record;
+}
+
+void CollectionStore::writeItem(int itemId, const ItemRecord& entered, const ItemRecord* shown) {
+    schema();
+    DatabaseQuery query(connection_);
+    setStatement(query, QStringLiteral("select * from collinfo where id=?"), itemId);
+    query.open();
+    // Editing an empty result would store a new row that the caller knows nothing of.
+    if (query.recordCount() == 0)
+        throw Error(QStringLiteral("藏品记录不在数据库中，无法保存"));
+    query.edit();
+    for (const ItemField& field : itemFields())
+        writeField(query, field, entered, shown);
+    query.post();
+}
+
+int CollectionStore::addPlaceholderItem() {
+    schema();
+    DatabaseQuery query(connection_);
+    setStatement(query, QStringLiteral("select * from collinfo where id=0"));
+    query.open();
+    query.append();
+    query.writeText(QStringLiteral("BZ"), QStringLiteral(" "));
+    query.post();
+    return query.readInt(QStringLiteral("ID"));
+}
+
+void CollectionStore::discardItem(int itemId) {
+    const bool previews = schema().hasPreviewTable;
+    Transaction transaction(connection_);
+    DatabaseQuery query(connection_);
+    // The previews are found through the item's pictures, so they go first.
+    if (previews)
+        execute(query,
+                QStringLiteral("delete from picpreview where picid in (select id from pic where collid=?)"),
+                itemId);
+    execute(query, QStringLiteral("delete from pic where collid=?"), itemId);
+    execute(query, QStringLiteral("delete from collinfo where id=?"), itemId);
+    transaction.commit();
+}
+
+std::vector<CollectionStore::PictureEntry> CollectionStore::pictures(int itemId) {
+    schema();
+    DatabaseQuery query(connection_);
+    setStatement(query, QStringLiteral("select FileName,id from pic where collid=?"), itemId);
+    query.open();
+    std::vector<PictureEntry> entries;
+    entries.reserve(static_cast<std::size_t>(query.recordCount()));
+    for (; !query.isEndOfResult(); query.next())
+        entries.push_back(
+            {query.readText(QStringLiteral("ID")).toLongLong(), query.readText(QStringLiteral("FileName"))});
+    return entries;
+}
+
+CollectionStore::StoredPicture CollectionStore::readPicture(qint64 pictureId) {
+    schema();
+    DatabaseQuery query(connection_);
+    setStatement(query, QStringLiteral("select exc,pic from pic where id=?"), pictureId);
+    query.open();
+    // Only the exact tags are pictures; rows of other kinds are kept, never shown.
+    return {Picture::kindForTypeTag(query.readText(QStringLiteral("exc"))),
+            query.readBytes(QStringLiteral("pic"))};
+}
+
+qint64 CollectionStore::addPicture(int itemId, const QString& fileName, const Picture& picture,
+                                   const QByteArray& preview) {
+    const bool withPreview = !preview.isEmpty() && previewsTrusted();
+    Transaction transaction(connection_);
+    DatabaseQuery query(connection_);
+    setStatement(query, QStringLiteral("select * from pic where id=0"));
+    query.open();
+    query.append();
+    query.writeBytes(QStringLiteral("pic"), picture.storedData());
+    const QString tag = picture.typeTag();
+    if (!tag.isNull())
+        query.writeText(QStringLiteral("exc"), tag);
+    query.writeInt(QStringLiteral("collid"), itemId);
+    query.writeText(QStringLiteral("FileName"), fileName);
+    query.post();
+    const qint64 pictureId = query.readText(QStringLiteral("ID")).toLongLong();
+    if (withPreview)
+        storePreview(query, pictureId, preview);
+    transaction.commit();
+    return pictureId;
+}
+
+void CollectionStore::deletePicture(qint64 pictureId) {
+    const bool previews = schema().hasPreviewTable;
+    Transaction transaction(connection_);
+    DatabaseQuery query(connection_);
+    if (previews)
+        execute(query, QStringLiteral("delete from picpreview where picid=?"), pictureId);
+    execute(query, QStringLiteral("delete from pic where id=?"), pictureId);
+    transaction.commit();
+}
+
+QByteArray CollectionStore::readPreview(qint64 pictureId) {
+    if (!schema().hasPreviewTable)
+        return QByteArray();
+    DatabaseQuery query(connection_);
+    setStatement(query, QStringLiteral("select preview from picpreview where picid=?"), pictureId);
+    query.open();
+    QByteArray preview = query.readBytes(QStringLiteral("preview"));
+    if (!previewsTrusted() && preview.size() > CollectionSchema::trustedPreviewSize)
+        return QByteArray();
+    return preview;
+}
+
+void CollectionStore::writePreview(qint64 pictureId, const QByteArray& preview) {
+    if (!previewsTrusted())
+        return;
+    DatabaseQuery query(connection_);
+    storePreview(query, pictureId, preview);
+}
+
+QString CollectionStore::passwordCode() {
+    DatabaseQuery query(connection_);
+    setStatement(query, passwordRow());
+    query.open();
+    return query.readText(QStringLiteral("pass"));
+}
+
+void CollectionStore::setPasswordCode(const QString& code) {
+    Transaction transaction(connection_);
+    DatabaseQuery query(connection_);
+    setStatement(query, passwordRow());
+    query.open();
+    // Without the "xitong" row a plain edit would store a row the login never reads.
+    if (query.recordCount() == 0) {
+        query.append();
+        query.writeText(QStringLiteral("user"), QStringLiteral("xitong"));
+    } else {
+        query.edit();
+    }
+    query.writeText(QStringLiteral("pass"), code);
+    query.post();
+    transaction.commit();
+}
+
+} // namespace koravel

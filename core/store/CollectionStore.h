@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/database/DatabaseConnection.h"
+#include "core/picture/Picture.h"
+#include "core/store/CollectionSchema.h"
+#include "core/store/ItemRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace koravel {
+
+// The collection database, Database.dat, as the program's operations use it: every statement run
+// on it is here. Each operation that changes more than one row of one table runs in a
+// transaction of its own, so that it takes effect whole or not at all; a caller that composes
+// several operations into one change opens a Transaction on connection() around them.
+//
+// The connection opens at the first operation. A database is used as it is found: one that its
+// collection's opening did not bring up to date (CollectionOpening: a read-only one, one whose
+// upgrade failed) works without what the later versions add (CollectionSchema). Every operation
+// throws Error for a failure of the database, naming the file.
+class CollectionStore {
+public:
+    // `path` is Database.dat's absolute path. The file is never created (see DatabaseConnection).
+    explicit CollectionStore(QString path);
+
+    const QString& path() const { return connection_.path(); }
+    bool isOpen() const { return connection_.isOpen(); }
+    // The next operation opens the connection again.
+    void close();
+    DatabaseConnection& connection() { return connection_; }
+
+    // The item's record; nothing when it has no row.
+    std::optional<ItemRecord> readItem(int itemId);
+    // Writes the fields of `entered` that differ from `shown`, the record as the caller showed
+    // it; the others keep what is stored, NULL and values of another kind included, which a
+    // record cannot all hold. Without `shown` all twelve are written. A row that is not there is
+    // an Error, and nothing is stored.
+    void writeItem(int itemId, const ItemRecord& entered, const ItemRecord* shown = nullptr);
+    // A new row whose notes are one blank and nothing else, standing for an item being added;
+    // returns its ID.
+    int addPlaceholderItem();
+    // The item's row, its pictures and their previews, together.
+    void discardItem(int itemId);
+
+    struct PictureEntry {
+        qint64 id;
+        QString fileName;
+    };
+    // The item's pictures in the order they were added, without their data.
+    std::vector<PictureEntry> pictures(int itemId);
+
+    struct StoredPicture {
+        // Nothing for data stored with a kind the program does not show (icons, metafiles).
+        std::optional<PictureKind> kind;
+        QByteArray data;
+    };
+    // The picture's data as stored, shared rather than copied; empty for an ID that has no row.
+    StoredPicture readPicture(qint64 pictureId);
+    // Stores a picture of the item under its file name, and its preview when it has one
+    // (PicturePreview::make), together; returns the picture's ID.
+    qint64 addPicture(int itemId, const QString& fileName, const Picture& picture, const QByteArray& preview);
+    // The picture and its preview, together.
+    void deletePicture(qint64 pictureId);
+
+    // The picture's preview; empty when it has none, or none that can be trusted (see
+    // CollectionSchema::previewsMarked), or the database has no previews.
+    QByteArray readPreview(qint64 pictureId);
+    // Stores the preview of a picture, replacing the one it had. Does nothing in a database whose
+    // previews are not marked: they could not be told from the damaged ones.
+    void writePreview(qint64 pictureId, const QByteArray& preview);
+
+    // The code of the access password as stored; empty for none.
+    QString passwordCode();
+    // Stores the code, in the one row the login reads, making the row when it is missing.
+    void setPasswordCode(const QString& code);
+
+private:
+    // What the database offers, read once per opening of the connection.
+    const CollectionSchema::State& schema();
+    bool previewsTrusted();
+
+    DatabaseConnection connection_;
+    std::optional<CollectionSchema::State> schema_;
+};
+
+} // namespace koravel

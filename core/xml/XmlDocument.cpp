@@ -1,0 +1,514 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/xml/XmlDocument.h"
+
+#include "core/Error.h"
+#include "core/files/DurableFiles.h"
+#include "core/xml/XmlEncoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace koravel {
+namespace {
+
+// Comments and processing instructions are kept so that a file with extra top-level nodes is
+// written back as it was; white-space-only text is dropped (pugixml's default), and a document
+// type declaration is skipped without reading or expanding anything it names.
+constexpr unsigned int parseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
+
+// No indentation, and no declaration of pugixml's own: the declaration node, when the document
+// has one, is written as it stands.
+constexpr unsigned int formatOptions = pugi::format_raw | pugi::format_no_declaration;
+
+constexpr int snippetLength = 40;
+
+// Where the last walks among the children of a few parents ended, so that visiting the children
+// of a parent in order (forwards or backwards) costs O(1) a step, even when the visits of two or
+// three parents interleave, as they do while a tree paints nested categories.
+class ChildCursors {
+public:
+    pugi::xml_node child(pugi::xml_node parent, int index) {
+        if (index < 0)
+            return {};
+        Cursor& cursor = cursorFor(parent);
+        if (cursor.count >= 0 && index >= cursor.count)
+            return {};
+        int position = 0;
+        pugi::xml_node node = parent.first_child();
+        int distance = index;
+        if (cursor.child != nullptr && std::abs(index - cursor.index) < distance) {
+            position = cursor.index;
+            node = pugi::xml_node(cursor.child);
+            distance = std::abs(index - cursor.index);
+        }
+        if (cursor.count >= 0 && cursor.count - 1 - index < distance) {
+            position = cursor.count - 1;
+            node = parent.last_child();
+        }
+        for (; node && position < index; ++position)
+            node = node.next_sibling();
+        for (; node && position > index; --position)
+            node = node.previous_sibling();
+        if (!node) {
+            cursor.count = position;
+            return {};
+        }
+        cursor.index = index;
+        cursor.child = node.internal_object();
+        return node;
+    }
+
+    int count(pugi::xml_node parent) {
+        Cursor& cursor = cursorFor(parent);
+        if (cursor.count < 0) {
+            cursor.count = 0;
+            for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling())
+                ++cursor.count;
+        }
+        return cursor.count;
+    }
+
+    // Called on every change to any list of children: a cursor may point at a removed node, and
+    // a counted parent may have gained or lost children.
+    void clear() { cursors_ = {}; }
+
+private:
+    struct Cursor {
+        pugi::xml_node_struct* parent = nullptr;
+        int count = -1; // unknown until counted or walked past the end
+        int index = -1;
+        pugi::xml_node_struct* child = nullptr;
+    };
+
+    Cursor& cursorFor(pugi::xml_node parent) {
+        for (Cursor& cursor : cursors_) {
+            if (cursor.parent == parent.internal_object())
+                return cursor;
+        }
+        Cursor& cursor = cursors_[next_];
+        next_ = (next_ + 1) % cursors_.size();
+        cursor = Cursor{parent.internal_object()};
+        return cursor;
+    }
+
+    std::array<Cursor, 4> cursors_{};
+    size_t next_ = 0;
+};
+
+class ByteArrayWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override {
+        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+    QByteArray bytes;
+};
+
+QByteArray utf8(const QString& text) {
+    return text.toUtf8();
+}
+
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString reasonOf(const pugi::xml_parse_result& result) {
+    switch (result.status) {
+    case pugi::status_out_of_memory:
+        return QStringLiteral("内存不足，无法读入 XML 文档");
+    case pugi::status_unrecognized_tag:
+        return QStringLiteral("XML 格式错误：无法识别的标记");
+    case pugi::status_bad_pi:
+        return QStringLiteral("XML 格式错误：XML 声明或处理指令不完整");
+    case pugi::status_bad_comment:
+        return QStringLiteral("XML 格式错误：注释不完整");
+    case pugi::status_bad_cdata:
+        return QStringLiteral("XML 格式错误：CDATA 段不完整");
+    case pugi::status_bad_doctype:
+        return QStringLiteral("XML 格式错误：文档类型声明不完整");
+    case pugi::status_bad_pcdata:
+        return QStringLiteral("XML 格式错误：文本内容不完整");
+    case pugi::status_bad_start_element:
+        return QStringLiteral("XML 格式错误：开始标记不完整");
+    case pugi::status_bad_attribute:
+        return QStringLiteral("XML 格式错误：属性不完整或缺少引号");
+    case pugi::status_bad_end_element:
+        return QStringLiteral("XML 格式错误：结束标记不完整");
+    case pugi::status_end_element_mismatch:
+        return QStringLiteral("XML 格式错误：结束标记与开始标记不匹配");
+    case pugi::status_no_document_element:
+        return QStringLiteral("XML 格式错误：文档没有根元素");
+    default:
+        return QStringLiteral("XML 格式错误：%1").arg(QString::fromUtf8(result.description()));
+    }
+}
+
+// The offset of the first numeric character reference that names no character (0, a surrogate,
+// or beyond U+10FFFF), or -1. The parser would write such a reference into the document as bytes
+// that are not UTF-8, and the catalogue could then not be saved. References in comments are
+// checked too: files this program writes have none.
+qsizetype invalidCharacterReference(const QByteArray& text) {
+    const char* const begin = text.constData();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '&', end - at))) != nullptr;
+         ++at) {
+        const char* digit = at + 1;
+        if (digit == end || *digit != '#')
+            continue;
+        ++digit;
+        const bool hex = digit != end && *digit == 'x';
+        if (hex)
+            ++digit;
+        const char* const first = digit;
+        char32_t value = 0;
+        bool tooLarge = false;
+        for (; digit != end; ++digit) {
+            const char c = *digit;
+            const int d = c >= '0' && c <= '9'          ? c - '0'
+                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : -1;
+            if (d < 0)
+                break;
+            value = value * (hex ? 16 : 10) + static_cast<char32_t>(d);
+            tooLarge = tooLarge || value > 0x10FFFF;
+        }
+        // Without digits or the closing ";" the parser leaves the text as it is.
+        if (digit == first || digit == end || *digit != ';')
+            continue;
+        if (tooLarge || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+            return at - begin;
+    }
+    return -1;
+}
+
+// The message of a load that failed at a byte offset of `text`: the file, the reason, the 1-based
+// line of the offset and the text from there on.
+Error loadError(const QString& path, const QString& reason, const QByteArray& text, qsizetype offset,
+                XmlEncoding::Charset charset) {
+    offset = std::clamp<qsizetype>(offset, 0, text.size());
+    if (charset == XmlEncoding::Charset::Utf8) {
+        // Start the quoted text on a whole character.
+        while (offset > 0 && offset < text.size() &&
+               (static_cast<unsigned char>(text.at(offset)) & 0xC0) == 0x80)
+            --offset;
+    }
+    const auto line = std::count(text.constData(), text.constData() + offset, '\n') + 1;
+    return Error(QStringLiteral("无法读取“%1”：%2\nLine: %3\n%4")
+                     .arg(nativePath(path), reason, QString::number(line),
+                          XmlEncoding::textAt(text, offset, charset, snippetLength)));
+}
+
+// A file that could not be read at all has no position to show; its line is 0.
+Error readError(const QString& path, const QString& reason) {
+    return Error(QStringLiteral("无法读取“%1”：%2\nLine: 0\n").arg(nativePath(path), reason));
+}
+
+// What is wrong with `path` as a file to read or to replace: empty for a regular file (reached
+// directly or through symbolic links) and for nothing at all; otherwise what stands there.
+QString notARegularFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile() || (!info.exists() && !info.isSymLink()))
+        return {};
+    if (!info.exists())
+        return QStringLiteral("这是一个符号链接，它指向的“%1”不存在").arg(nativePath(info.symLinkTarget()));
+    const QString through =
+        info.isSymLink() ? QStringLiteral("它指向“%1”，").arg(nativePath(info.symLinkTarget())) : QString();
+    if (info.isDir())
+        return through + QStringLiteral("这是一个文件夹，不是文件");
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (S_ISFIFO(status.st_mode))
+            return through + QStringLiteral("这是一个命名管道，不是文件");
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+            return through + QStringLiteral("这是一个设备，不是文件");
+        if (S_ISSOCK(status.st_mode))
+            return through + QStringLiteral("这是一个套接字，不是文件");
+    }
+    return through + QStringLiteral("这不是普通文件");
+}
+
+QByteArray readWholeFile(const QString& path) {
+    // Checked before opening: a named pipe would wait for a writer, a device might never end.
+    if (const QString wrong = notARegularFile(path); !wrong.isEmpty())
+        throw readError(path, wrong);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw readError(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw readError(path, file.errorString());
+    return bytes;
+}
+
+Error saveError(const QString& path, const QString& reason) {
+    return Error(QStringLiteral("无法保存“%1”：%2").arg(nativePath(path), reason));
+}
+
+} // namespace
+
+struct XmlDocument::Impl {
+    void clear() {
+        document.reset();
+        buffer.clear();
+        cursors.clear();
+    }
+
+    pugi::xml_node declaration() const {
+        const pugi::xml_node first = document.first_child();
+        return first.type() == pugi::node_declaration ? first : pugi::xml_node();
+    }
+
+    QString declarationValue(const char* name) const {
+        return QString::fromUtf8(declaration().attribute(name).value());
+    }
+
+    void rebuildDeclaration(const QString& version, const QString& encoding, const QString& standalone) {
+        if (const pugi::xml_node old = declaration())
+            document.remove_child(old);
+        cursors.clear();
+        if (version.isEmpty() && encoding.isEmpty() && standalone.isEmpty())
+            return;
+        pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
+        const std::pair<const char*, const QString&> parts[] = {
+            {"version", version}, {"encoding", encoding}, {"standalone", standalone}};
+        for (const auto& [name, value] : parts) {
+            if (!value.isEmpty())
+                declaration.append_attribute(name).set_value(utf8(value).constData());
+        }
+    }
+
+    pugi::xml_document document;
+    // The UTF-8 text that the in-place parse points into; it lives as long as the tree built on it.
+    QByteArray buffer;
+    ChildCursors cursors;
+};
+
+bool XmlNode::isElement() const {
+    return pugi::xml_node(node_).type() == pugi::node_element;
+}
+
+QString XmlNode::localName() const {
+    const pugi::xml_node node(node_);
+    switch (node.type()) {
+    case pugi::node_element:
+    case pugi::node_pi:
+    case pugi::node_declaration:
+        return QString::fromUtf8(node.name());
+    default:
+        return {};
+    }
+}
+
+int XmlNode::childCount() const {
+    if (isNull())
+        return 0;
+    return document_->impl_->cursors.count(pugi::xml_node(node_));
+}
+
+bool XmlNode::hasChildNodes() const {
+    return !pugi::xml_node(node_).first_child().empty();
+}
+
+XmlNode XmlNode::child(int index) const {
+    if (isNull())
+        return {};
+    return {document_, document_->impl_->cursors.child(pugi::xml_node(node_), index).internal_object()};
+}
+
+XmlNode XmlNode::parent() const {
+    if (isNull())
+        return {};
+    const pugi::xml_node parent = pugi::xml_node(node_).parent();
+    return parent ? XmlNode(document_, parent.internal_object()) : XmlNode();
+}
+
+std::optional<QString> XmlNode::attribute(const QString& name) const {
+    const pugi::xml_attribute attribute = pugi::xml_node(node_).attribute(utf8(name).constData());
+    if (!attribute)
+        return std::nullopt;
+    return QString::fromUtf8(attribute.value());
+}
+
+void XmlNode::setAttribute(const QString& name, const QString& value) {
+    pugi::xml_node node(node_);
+    const QByteArray key = utf8(name);
+    pugi::xml_attribute attribute = node.attribute(key.constData());
+    if (!attribute)
+        attribute = node.append_attribute(key.constData());
+    attribute.set_value(utf8(value).constData());
+}
+
+void XmlNode::setAttribute(const QString& name, int value) {
+    setAttribute(name, QString::number(value));
+}
+
+XmlNode XmlNode::appendElement(const QString& tag) {
+    if (isNull())
+        return {};
+    document_->impl_->cursors.clear();
+    return {document_, pugi::xml_node(node_).append_child(utf8(tag).constData()).internal_object()};
+}
+
+XmlNode XmlNode::prependElement(const QString& tag) {
+    if (isNull())
+        return {};
+    document_->impl_->cursors.clear();
+    return {document_, pugi::xml_node(node_).prepend_child(utf8(tag).constData()).internal_object()};
+}
+
+void XmlNode::removeChild(int index) {
+    const XmlNode doomed = child(index);
+    if (doomed.isNull())
+        return;
+    document_->impl_->cursors.clear();
+    pugi::xml_node(node_).remove_child(pugi::xml_node(doomed.node_));
+}
+
+XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {}
+
+XmlDocument::~XmlDocument() = default;
+
+void XmlDocument::load(const QString& path) {
+    impl_->clear();
+    const QByteArray source = readWholeFile(path);
+
+    const XmlEncoding::Declared declared = XmlEncoding::declaredEncoding(source);
+    const std::optional<XmlEncoding::Charset> charset = XmlEncoding::charsetNamed(declared.name);
+    if (!charset) {
+        throw loadError(
+            path, QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)),
+            source, declared.offset, XmlEncoding::Charset::Utf8);
+    }
+
+    XmlEncoding::Converted converted = XmlEncoding::toUtf8(source, *charset);
+    if (converted.failedAt >= 0) {
+        const QString reason = *charset == XmlEncoding::Charset::Gbk
+                                   ? QStringLiteral("文件中有不属于 GBK 编码的字节")
+                                   : QStringLiteral("文件中有不属于 UTF-8 编码的字节");
+        throw loadError(path, reason, source, converted.failedAt, *charset);
+    }
+
+    const qsizetype badReference = invalidCharacterReference(converted.text);
+    if (badReference >= 0) {
+        throw loadError(path, QStringLiteral("XML 格式错误：字符引用不代表任何字符"), converted.text,
+                        badReference, XmlEncoding::Charset::Utf8);
+    }
+
+    impl_->buffer = std::move(converted.text);
+    const pugi::xml_parse_result result = impl_->document.load_buffer_inplace(
+        impl_->buffer.data(), static_cast<size_t>(impl_->buffer.size()), parseOptions, pugi::encoding_utf8);
+    if (!result) {
+        // The in-place parse has written into the buffer; the message quotes a fresh conversion.
+        impl_->clear();
+        const QByteArray text = XmlEncoding::toUtf8(source, *charset).text;
+        // A missing root element is noticed at the end of the text.
+        const qsizetype offset = result.status == pugi::status_no_document_element
+                                     ? text.size()
+                                     : static_cast<qsizetype>(result.offset);
+        const QString reason =
+            source.isEmpty() ? QStringLiteral("XML 格式错误：文件是空的，没有根元素") : reasonOf(result);
+        throw loadError(path, reason, text, offset, XmlEncoding::Charset::Utf8);
+    }
+    // The parser also takes a declaration that is not at the very start (after text it drops);
+    // the file was then read as UTF-8 while the declaration, which the save goes by, may name
+    // something else, even an encoding that cannot be written.
+    if (XmlEncoding::charsetNamed(utf8(encoding())) != charset) {
+        impl_->clear();
+        throw loadError(path, QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), source, 0, *charset);
+    }
+}
+
+void XmlDocument::save(const QString& path) const {
+    if (isEmpty())
+        throw saveError(path, QStringLiteral("文档没有内容"));
+    const QString declared = encoding();
+    const std::optional<XmlEncoding::Charset> charset = XmlEncoding::charsetNamed(utf8(declared));
+    if (!charset)
+        throw saveError(path, QStringLiteral("不支持文字编码“%1”").arg(declared));
+
+    ByteArrayWriter writer;
+    impl_->document.save(writer, "", formatOptions, pugi::encoding_utf8);
+    const QByteArray bytes = XmlEncoding::fromUtf8(writer.bytes, *charset);
+
+    // QSaveFile would put its new file in the place of anything there, a device node a symbolic
+    // link points at included, and would make a file wherever a dangling link points: only a
+    // regular file is ever replaced, and a link is written through only to one that exists.
+    if (const QString wrong = notARegularFile(path); !wrong.isEmpty())
+        throw saveError(path, wrong);
+
+    // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
+    // the target only on commit; it also refuses a target that exists and is not writable.
+    QSaveFile file(path);
+    // Unbuffered, so that a failing write reports the system's reason rather than a later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw saveError(path, file.errorString());
+    // A short write (the disk filling up) is followed by another, which reports why it failed.
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            throw saveError(path, reason);
+        }
+        written += count;
+    }
+    if (!file.commit())
+        throw saveError(path, file.errorString());
+    // The new file took the place of the old one in the folder of the file itself, which is not
+    // the folder of the path when that is a link.
+    const QString written = QFileInfo(path).canonicalFilePath();
+    DurableFiles::syncFolderOf(written.isEmpty() ? path : written);
+}
+
+bool XmlDocument::isEmpty() const {
+    return impl_->document.first_child().empty();
+}
+
+XmlNode XmlDocument::documentNode() const {
+    return {const_cast<XmlDocument*>(this), impl_->document.internal_object()};
+}
+
+QString XmlDocument::version() const {
+    return impl_->declarationValue("version");
+}
+
+QString XmlDocument::encoding() const {
+    return impl_->declarationValue("encoding");
+}
+
+QString XmlDocument::standalone() const {
+    return impl_->declarationValue("standalone");
+}
+
+void XmlDocument::setVersion(const QString& version) {
+    impl_->rebuildDeclaration(version, encoding(), standalone());
+}
+
+void XmlDocument::setEncoding(const QString& encoding) {
+    impl_->rebuildDeclaration(version(), encoding, standalone());
+}
+
+void XmlDocument::setStandalone(const QString& standalone) {
+    impl_->rebuildDeclaration(version(), encoding(), standalone);
+}
+
+XmlNode XmlDocument::addDocumentElement(const QString& tag) {
+    if (impl_->document.document_element())
+        throw Error(QStringLiteral("XML 文档已有根元素，不能再添加“%1”").arg(tag));
+    impl_->cursors.clear();
+    return {this, impl_->document.append_child(utf8(tag).constData()).internal_object()};
+}
+
+} // namespace koravel

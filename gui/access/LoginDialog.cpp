@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/access/LoginDialog.h"
+
+#include "core/access/Crypt.h"
+#include "core/store/CollectionStore.h"
+#include "gui/widgets/BitButton.h"
+#include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/MessageBox.h"
+#include "gui/widgets/ModalResult.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace koravel {
+
+TfLogin::TfLogin(CollectionStore& store, Settings settings, QWidget* parent)
+    : QDialog(parent), store_(store), keyPath_(std::move(settings.keyPath)) {
+    setObjectName(QStringLiteral("fLogin"));
+    setWindowTitle(QStringLiteral("Koravel用户登录"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(213, 130);
+    ImageList1 = {style()->standardIcon(QStyle::SP_DialogOkButton),
+                  style()->standardIcon(QStyle::SP_DialogCancelButton)};
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(16, 8, 41, 41);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(settings.logo);
+
+    Label2 = new QLabel(QStringLiteral("KoravelV1.0"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(72, 24);
+
+    Label1 = new QLabel(QStringLiteral("访问密码："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(16, 60);
+
+    pass = new QLineEdit(this);
+    pass->setObjectName(QStringLiteral("pass"));
+    pass->setGeometry(80, 57, 121, 19);
+    pass->setEchoMode(QLineEdit::Password);
+    Label1->setBuddy(pass);
+
+    RzBitBtn1 =
+        new BitButton("RzBitBtn1", QStringLiteral("登   录"), ImageList1[0], QRect(16, 88, 75, 25), this);
+    RzBitBtn1->setDefault(true);
+
+    RzBitBtn2 =
+        new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QRect(120, 88, 75, 25), this);
+    RzBitBtn2->setModalResult(ModalResult::Cancel);
+
+    setTabOrder(pass, RzBitBtn1);
+    setTabOrder(RzBitBtn1, RzBitBtn2);
+    pass->setFocus();
+
+    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn1Click(); }); });
+    FormCreate();
+}
+
+void TfLogin::reject() {
+    done(ModalResult::Cancel);
+}
+
+void TfLogin::FormCreate() {
+    AccessGranted = false;
+}
+
+void TfLogin::RzBitBtn1Click() {
+    const QString code = EncodePassword(pass->text(), PasswordKey::fromFile(keyPath_));
+    if (code == store_.passwordCode()) {
+        AccessGranted = true;
+        close();
+        return;
+    }
+    MessageBox::message(QStringLiteral("抱歉，密码错误，无法登录"));
+    // The next try is typed over the refused one, not onto its hidden end.
+    pass->setFocus();
+    pass->selectAll();
+}
+
+} // namespace koravel

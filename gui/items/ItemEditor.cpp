@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/items/ItemEditor.h"
+
+#include "core/store/CollectionStore.h"
+#include "core/store/ItemFields.h"
+#include "gui/items/FieldControls.h"
+#include "gui/items/FieldGeometry.h"
+#include "gui/items/PictureStrip.h"
+#include "gui/widgets/BitButton.h"
+#include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/MessageBox.h"
+#include "gui/widgets/ModalResult.h"
+#include "gui/widgets/NumericEdit.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace koravel {
+namespace {
+
+// The outer size the editor opens with; its frame, where the window system has one, is part of it.
+const QSize initialOuterSize(719, 547);
+// The typing limit of the name, as of the single-line fields.
+const int nameLimit = 100;
+
+void fill(QWidget* panel, const QColor& colour) {
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+}
+
+template <typename Control> Control* placed(Control* control, const ItemField& item, int width) {
+    control->setObjectName(item.column);
+    control->setGeometry(FieldGeometry::left(item.place), item.place.top, width, FieldGeometry::height);
+    return control;
+}
+
+// The limit is for typing: a longer text from the file is shown whole and can be shortened,
+// but not made longer than it is.
+void limitTyping(QLineEdit* edit, int limit) {
+    edit->setMaxLength(std::max(limit, static_cast<int>(edit->text().size())));
+}
+
+void showText(QLineEdit* edit, const QString& text, int limit) {
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(text);
+    limitTyping(edit, limit);
+}
+
+QLineEdit* textEdit(QWidget* panel, const ItemField& item) {
+    auto* edit = placed(new QLineEdit(panel), item, FieldGeometry::width(item.place));
+    edit->setMaxLength(item.maxLength);
+    return edit;
+}
+
+NumericEdit* numericEdit(QWidget* panel, const ItemField& item) {
+    auto* edit = placed(new NumericEdit(panel), item, FieldGeometry::width(item.place));
+    edit->setIntegersOnly(item.kind() == FieldKind::Integer);
+    edit->setDisplayFormat(item.displayFormat);
+    return edit;
+}
+
+QComboBox* choiceBox(QWidget* panel, const ItemField& item) {
+    // In the narrow column the list's button needs three pixels more.
+    const int extra = item.place.column == FieldPlace::Column::Right ? 3 : 0;
+    auto* box = placed(new QComboBox(panel), item, FieldGeometry::width(item.place) + extra);
+    box->setEditable(true);
+    // The lists only offer values: a typed one is saved, never added to the list.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(*item.choices);
+    box->setCurrentIndex(0);
+    return box;
+}
+
+QDateEdit* dateEdit(QWidget* panel, const ItemField& item) {
+    auto* edit = placed(new QDateEdit(panel), item, FieldGeometry::width(item.place));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Qt's default floor is 1752-09-14; an older stored date would be shown as that day.
+    edit->setMinimumDate(QDate(100, 1, 1));
+    return edit;
+}
+
+QPlainTextEdit* notesEdit(QWidget* panel, const ItemField& item) {
+    auto* notes = new QPlainTextEdit(panel);
+    notes->setObjectName(item.column);
+    notes->setGeometry(FieldGeometry::left(item.place), item.place.top, FieldGeometry::width(item.place),
+                       193);
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notes->setTabChangesFocus(true);
+    // As in the viewer: a long note without blanks would otherwise take minutes to lay out.
+    notes->setWordWrapMode(QTextOption::WrapAnywhere);
+    return notes;
+}
+
+QWidget* fieldControl(QWidget* panel, const ItemField& item) {
+    switch (item.kind()) {
+    case FieldKind::Integer:
+    case FieldKind::Real:
+        return numericEdit(panel, item);
+    case FieldKind::Date:
+        return dateEdit(panel, item);
+    case FieldKind::Text:
+        break;
+    }
+    if (item.multiLine)
+        return notesEdit(panel, item);
+    if (item.choices != nullptr)
+        return choiceBox(panel, item);
+    return textEdit(panel, item);
+}
+
+// A caption on the line of its control, ending just before the control.
+void caption(QWidget* panel, const QString& text, const QWidget* control) {
+    auto* label = new QLabel(text, panel);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(control->x() - 68, control->y(), 66, 21);
+}
+
+void enterValue(const QWidget* control, const ItemField& item, ItemRecord& record) {
+    std::visit(
+        [&](auto member) {
+            auto& value = record.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, QString>) {
+                if (auto* line = qobject_cast<const QLineEdit*>(control))
+                    value = line->text();
+                else if (auto* list = qobject_cast<const QComboBox*>(control))
+                    value = list->currentText();
+                else if (auto* notes = qobject_cast<const QPlainTextEdit*>(control))
+                    value = notes->toPlainText();
+            } else if constexpr (std::is_same_v<Value, QDate>) {
+                value = qobject_cast<const QDateEdit*>(control)->date();
+            } else if constexpr (std::is_same_v<Value, int>) {
+                value = static_cast<int>(std::lround(qobject_cast<const NumericEdit*>(control)->value()));
+            } else {
+                value = qobject_cast<const NumericEdit*>(control)->value();
+            }
+        },
+        item.member);
+}
+
+} // namespace
+
+TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
+                           QWidget* owner)
+    : QDialog(owner), store_(store), mode_(mode), CollID(0) {
+    setObjectName(QStringLiteral("fcollModify"));
+    setSizeGripEnabled(true);
+    resize(initialOuterSize);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildNameStrip();
+    column->addWidget(Panel1);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    buildDetails();
+    middle->addWidget(Panel3);
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    fill(Panel2, Qt::white);
+    auto* pictureArea = new QVBoxLayout(Panel2);
+    pictureArea->setContentsMargins(0, 0, 0, 0);
+    pictureArea->setSpacing(0);
+    pictures = new PictureStrip(PictureStrip::Mode::Editor, Panel2);
+    pictureArea->addWidget(pictures);
+    middle->addWidget(Panel2, 1);
+    column->addLayout(middle, 1);
+    buildButtonStrip();
+    column->addWidget(fCollModify);
+
+    QWidget* previous = eCollName;
+    std::vector<QWidget*> tabOrder = fields_;
+    tabOrder.insert(tabOrder.end(), {Modify, RzBitBtn2});
+    for (QWidget* next : tabOrder) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
+    FormCreate();
+    FormResize();
+
+    if (mode_ == EditorMode::Add) {
+        Modify->setText(QStringLiteral("添    加"));
+        setWindowTitle(addCaption());
+    } else {
+        CollID = itemId;
+        setWindowTitle(editCaption());
+    }
+    eCollName->setText(name);
+}
+
+TfcollModify::~TfcollModify() = default;
+
+void TfcollModify::buildNameStrip() {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(49);
+    fill(Panel1, Qt::white);
+    Label1 = new QLabel(nameCaption(), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(32, 20);
+    Label1->adjustSize();
+    eCollName = new QLineEdit(Panel1);
+    eCollName->setObjectName(QStringLiteral("eCollName"));
+    eCollName->setGeometry(94, 12, 593, 28);
+    // The caller sets the name before the editor is shown, which is when the limit starts.
+    eCollName->setMaxLength(std::numeric_limits<int>::max());
+    QFont font = eCollName->font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    eCollName->setFont(font);
+    eCollName->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; background: white; }"));
+}
+
+void TfcollModify::buildDetails() {
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedWidth(401);
+    fill(Panel3, QColor(0xF7, 0xF7, 0xF7));
+    // Flat, thin-framed edits: the narrow number fields need every pixel for their amounts.
+    Panel3->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; background: white; padding: 0 1px; }"));
+
+    for (const ItemField& item : itemFields())
+        fields_.push_back(fieldControl(Panel3, item));
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        caption(Panel3, itemFields()[i].caption, fields_[i]);
+}
+
+void TfcollModify::buildButtonStrip() {
+    fCollModify = new QWidget(this);
+    fCollModify->setObjectName(QStringLiteral("fCollModify"));
+    fCollModify->setFixedHeight(52);
+
+    Modify = new BitButton("Modify", QStringLiteral("修    改"),
+                           style()->standardIcon(QStyle::SP_DialogApplyButton), QRect(24, 16, 121, 25),
+                           fCollModify);
+    Modify->setDefault(true);
+    // The confirm button closes the editor itself, with Ok, once the record is written: a write
+    // that fails must leave the editor open. So it has no modal result of its own.
+    Modify->setModalResult(0);
+    connect(Modify, &QAbstractButton::clicked, this, [this] { guard([this] { ModifyClick(); }); });
+
+    RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取    消"),
+                              style()->standardIcon(QStyle::SP_DialogCancelButton), QRect(152, 16, 121, 25),
+                              fCollModify);
+    RzBitBtn2->setModalResult(ModalResult::Cancel);
+}
+
+void TfcollModify::FormCreate() {
+    CollID = 0;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (itemFields()[i].kind() == FieldKind::Date)
+            qobject_cast<QDateEdit*>(fields_[i])->setDate(QDate::currentDate());
+}
+
+QString TfcollModify::itemName() const {
+    return eCollName->text();
+}
+
+void TfcollModify::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        guard([this] { FormShow(); });
+        limitTyping(eCollName, nameLimit);
+    }
+    QDialog::setVisible(visible);
+}
+
+void TfcollModify::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Once the window system tells the frame, the outer size is made what it should be.
+    if (framed_ || windowHandle() == nullptr)
+        return;
+    framed_ = true;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (!frame.isNull() && size() == initialOuterSize)
+        resize(initialOuterSize.shrunkBy(frame));
+}
+
+void TfcollModify::FormShow() {
+    const std::optional<ItemRecord> stored = store_.readItem(CollID);
+    if (!stored && mode_ == EditorMode::Edit) {
+        MessageBox::message(QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"));
+        CollID = 0;
+    }
+    if (CollID > 0 && stored) {
+        showRecord(*stored);
+        shown_ = enteredRecord();
+    }
+    if (CollID == 0)
+        CollID = store_.addPlaceholderItem();
+    pictures->showPictures(store_, CollID);
+}
+
+void TfcollModify::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FormResize();
+}
+
+void TfcollModify::FormResize() {
+    const QSize outer = frameGeometry().size();
+    eCollName->resize(std::max(0, outer.width() - 120), eCollName->height());
+    QWidget* notes = fields_[notesField()];
+    notes->resize(notes->width(), std::max(0, outer.height() - 310));
+}
+
+void TfcollModify::ModifyClick() {
+    store_.writeItem(CollID, enteredRecord(), shown_ ? &*shown_ : nullptr);
+    MessageBox::message(QStringLiteral("成功") + windowTitle());
+    done(ModalResult::Ok);
+}
+
+void TfcollModify::reject() {
+    done(ModalResult::Cancel);
+}
+
+void TfcollModify::done(int result) {
+    setResult(result);
+    bool canClose = true;
+    guard([this, &canClose] { FormCloseQuery(canClose); });
+    QDialog::done(result);
+}
+
+void TfcollModify::FormCloseQuery(bool&) {
+    if (result() == ModalResult::Ok)
+        return;
+    if (mode_ == EditorMode::Add)
+        store_.discardItem(CollID);
+    store_.close();
+}
+
+void TfcollModify::showRecord(const ItemRecord& record) {
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        showFieldValue(fields_[i], itemFields()[i], record, [&](QLineEdit* edit, const QString& text) {
+            showText(edit, text, itemFields()[i].maxLength);
+        });
+}
+
+ItemRecord TfcollModify::enteredRecord() const {
+    ItemRecord record;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        enterValue(fields_[i], itemFields()[i], record);
+    return record;
+}
+
+} // namespace koravel

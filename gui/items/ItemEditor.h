@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/store/ItemRecord.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+
+namespace koravel {
+
+class BitButton;
+class CollectionStore;
+class PictureStrip;
+
+enum class EditorMode { Add, Edit };
+
+// The item editor: the record of one item (its twelve fields in collinfo) and, through the
+// picture strip in Panel2, its pictures. The caller creates one editor per command, runs it
+// modally and, after ModalResult::Ok, reads itemId() and itemName() into the catalogue.
+//
+// Opening reads the record, or appends a placeholder row when there is none (add mode, or an
+// edit whose row has vanished) and takes its ID. Confirming writes the fields the user changed,
+// all twelve for a placeholder row, and closes with Ok only when the write succeeded; a failed
+// write is shown and the editor stays open. A stored value that a control cannot show as it is
+// (a text longer than the typing limit of 100, a date before the year 100, NULL, text in a
+// number column) is shown as near as the control can, and kept as stored while that field is
+// left alone.
+// Closing with any other result (Cancel for the cancel button, Esc and the close box) deletes the
+// new row with its pictures in add mode, and closes the store's connection in either mode.
+class TfcollModify : public QDialog {
+    Q_OBJECT
+public:
+    // An editor on `store` (lent) for a new item, or for the item `itemId`; `name` is the item's
+    // name in the catalogue, or the one proposed for a new item.
+    TfcollModify(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
+                 QWidget* owner = nullptr);
+    ~TfcollModify() override;
+
+    static QString addCaption() { return QStringLiteral("添加藏品信息"); }
+    static QString editCaption() { return QStringLiteral("修改藏品信息"); }
+
+    // The item the editor works on; 0 while it has no record.
+    int itemId() const { return CollID; }
+    // The name as entered.
+    QString itemName() const;
+
+    void setVisible(bool visible) override;
+    // Every way of closing ends here: the close query runs first, and never refuses.
+    void done(int result) override;
+    // Esc and the close box: Cancel, as the cancel button.
+    void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildNameStrip();
+    void buildDetails();
+    void buildButtonStrip();
+
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void ModifyClick();
+    void FormCloseQuery(bool& CanClose);
+
+    void showRecord(const ItemRecord& record);
+    ItemRecord enteredRecord() const;
+
+    CollectionStore& store_;
+    const EditorMode mode_;
+    int CollID;
+
+    QWidget* Panel1;
+    QLabel* Label1;
+    QLineEdit* eCollName;
+    QWidget* Panel3;
+    // The twelve field controls, in the order of itemFields().
+    std::vector<QWidget*> fields_;
+    QWidget* fCollModify;
+    BitButton* Modify;
+    BitButton* RzBitBtn2;
+    // The picture area: the picture strip with its picture box and list.
+    QWidget* Panel2;
+    PictureStrip* pictures;
+
+    // The record read, as its controls showed it; nothing for a placeholder row.
+    std::optional<ItemRecord> shown_;
+    bool framed_ = false;
+};
+
+} // namespace koravel

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/items/ItemEntries.h"
+
+#include "gui/items/ItemEditor.h"
+#include "gui/tree/CatalogueTree.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/MessageBox.h"
+#include "gui/widgets/ModalResult.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace koravel {
+namespace {
+
+bool isItem(VirtualStringTree& tree, VirtualNode* node) {
+    return node != nullptr && nodeData(tree, node)->NodeKind == ElementKind::Item;
+}
+
+} // namespace
+
+void ItemEntries::addItem() {
+    if (TargetCategory(tree_) == nullptr) {
+        MessageBox::message(QStringLiteral("请选择一个分类"));
+        return;
+    }
+    auto editor =
+        std::make_unique<TfcollModify>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
+    if (editor->exec() == ModalResult::Ok) {
+        VirtualNode* category = TargetCategory(tree_);
+        XmlNode item = nodeData(tree_, category)->Element.appendElement(CatalogueElement::itemTag());
+        item.setAttribute(CatalogueElement::nameAttribute(), editor->itemName());
+        item.setAttribute(CatalogueElement::idAttribute(), editor->itemId());
+        RefreshCategoryNode(tree_, category);
+        tree_.selectNode(category->lastChild());
+        host_.saveCatalogue();
+    }
+    editor.reset();
+    QApplication::processEvents();
+    host_.showSelectedColl();
+}
+
+void ItemEntries::editItem() {
+    VirtualNode* focused = tree_.focusedNode();
+    if (!isItem(tree_, focused))
+        return;
+    TCollNodeData* data = nodeData(tree_, focused);
+    auto editor = std::make_unique<TfcollModify>(store_, EditorMode::Edit, data->ID, data->Name, owner_);
+    if (editor->exec() == ModalResult::Ok) {
+        data->ID = editor->itemId();
+        data->Name = editor->itemName();
+        data->Element.setAttribute(CatalogueElement::idAttribute(), data->ID);
+        data->Element.setAttribute(CatalogueElement::nameAttribute(), data->Name);
+        tree_.viewport()->update();
+        host_.saveCatalogue();
+    }
+    editor.reset();
+    QApplication::processEvents();
+    host_.showSelectedColl();
+}
+
+void ItemEntries::removeItem() {
+    VirtualNode* focused = tree_.focusedNode();
+    if (!isItem(tree_, focused) || focused->parent() == nullptr)
+        return;
+    if (MessageBox::ask(MessageBox::Kind::Information, QStringLiteral("您确认要删除该藏品吗?"),
+                        MessageBox::Answer::No) != MessageBox::Answer::Yes)
+        return;
+    VirtualNode* parent = focused->parent();
+    nodeData(tree_, parent)->Element.removeChild(focused->index());
+    RefreshCategoryNode(tree_, parent);
+    host_.saveCatalogue();
+    host_.showSelectedColl();
+}
+
+} // namespace koravel

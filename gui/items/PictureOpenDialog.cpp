@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/items/PictureOpenDialog.h"
+
+#include "core/Error.h"
+#include "core/picture/Picture.h"
+#include "gui/widgets/PictureBox.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+
+namespace koravel {
+namespace {
+
+struct PictureFilter {
+    QString caption;
+    QString patterns;
+};
+
+// Qt reads a filter's patterns from between its parentheses, separated by blanks, so the
+// "All" caption with its semicolons would match nothing. The dialog therefore filters by the
+// blank-separated patterns and shows the captions over them in its filter list; selectNameFilter()
+// and selectedNameFilter() then speak of the captions. Qt's file dialog
+// matches the patterns without regard to letter case, as the desktop's dialogs do.
+const QList<PictureFilter>& pictureFilters() {
+    static const QList<PictureFilter> filters{
+        {QStringLiteral("All (*.jpg;*.jpeg;*.bmp;)"), QStringLiteral("All (*.jpg *.jpeg *.bmp)")},
+        {QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpg)")},
+        {QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("JPEG Image File (*.jpeg)")},
+        {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Bitmaps (*.bmp)")},
+    };
+    return filters;
+}
+
+// The folder of the file picked last, for the whole run, as the desktop's dialogs remember it.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+PictureOpenDialog::PictureOpenDialog(QWidget* parent) : QFileDialog(parent), preview_(new PictureBox(this)) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFile);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    if (!lastFolder().isEmpty())
+        setDirectory(lastFolder());
+
+    QStringList patterns;
+    for (const PictureFilter& filter : pictureFilters())
+        patterns << filter.patterns;
+    setNameFilters(patterns);
+    if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        for (int i = 0; i < types->count() && i < pictureFilters().size(); ++i)
+            types->setItemText(i, pictureFilters()[i].caption);
+    }
+    selectNameFilter(pictureFilters().first().caption);
+    selectFile(QStringLiteral(".jpg"));
+
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setFixedWidth(200);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
+    connect(this, &QFileDialog::currentChanged, this, &PictureOpenDialog::showPreview);
+    connect(this, &QFileDialog::accepted, this, &PictureOpenDialog::rememberFolder);
+}
+
+QStringList PictureOpenDialog::filterCaptions() {
+    QStringList captions;
+    for (const PictureFilter& filter : pictureFilters())
+        captions << filter.caption;
+    return captions;
+}
+
+QString PictureOpenDialog::chosenFile() const {
+    if (result() != QDialog::Accepted || selectedFiles().isEmpty())
+        return QString();
+    return selectedFiles().first();
+}
+
+void PictureOpenDialog::showPreview(const QString& path) {
+    // The preview is a courtesy: a file that does not load as a picture just shows nothing.
+    preview_->clear();
+    if (!QFileInfo(path).isFile() || !Picture::kindForFileName(path))
+        return;
+    try {
+        preview_->setPicture(Picture::loadFromFile(path));
+    } catch (const Error&) {
+        preview_->clear();
+    }
+}
+
+void PictureOpenDialog::rememberFolder() {
+    const QString chosen = chosenFile();
+    if (!chosen.isEmpty())
+        lastFolder() = QFileInfo(chosen).absolutePath();
+}
+
+} // namespace koravel

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/picture/Picture.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QListWidget;
+
+namespace koravel {
+
+class BitButton;
+class CollectionStore;
+class PictureBox;
+
+// The pictures of one item as both item windows show them: the picture box Image1 above, and
+// below it a strip 70 pixels high with the list of the pictures' file names. The editor's strip
+// also has a white column at its left with the add (RzBitBtn3) and delete (RzBitBtn4) buttons.
+//
+// RzListBox1 lists the file names, RzListBox2 (never shown) the picture IDs, both filled together
+// so that position n of each belongs to the same picture. Selecting an entry, by mouse or
+// keyboard, shows its picture; only that picture's data is read. A large JPEG is shown through
+// its preview (PicturePreview) while that covers the picture box, without reading the picture's
+// own data; when the box grows past the preview, the picture is read. A large JPEG without a
+// preview that can be shown (none stored, one not to be trusted, one that does not decode
+// cleanly) is shown itself, and its preview is made and stored anew.
+//
+// The operations throw Error; the strip's own signal handlers run them inside the error guard.
+class PictureStrip : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Viewer, Editor };
+
+    explicit PictureStrip(Mode mode, QWidget* parent = nullptr);
+
+    // Shows the pictures of the item from `store`, which is lent and used until the next call.
+    void showPictures(CollectionStore& store, int itemId);
+    // Fills the lists again with the item's pictures, selects the first and shows it; with none,
+    // shows the placeholder nopic.jpg from the program's directory.
+    void refreshpiclist();
+
+    PictureBox* pictureBox() const { return Image1; }
+    void setListBackground(const QColor& colour);
+
+private:
+    QWidget* buildButtonColumn(QWidget* strip);
+    CollectionStore& store() const;
+    // Shows the selected entry's picture, or its preview; does nothing without a selection. Data
+    // of a kind other than jpg or bmp leaves the box empty.
+    void RzListBox1Click();
+    // Adds a picture picked in the picture-open dialog, with its preview when it gets one, then
+    // fills the strip again.
+    void RzBitBtn3Click();
+    // Deletes the selected picture and its preview after asking, then fills the strip again.
+    void RzBitBtn4Click();
+    // The picture ID of the selected entry; nothing without a selection.
+    std::optional<qint64> selectedPictureId() const;
+    void showPlaceholder();
+    enum class PreviewShown { Yes, TooSmall, Missing };
+    // The picture's preview when it has one that covers the box. Missing when it has none that
+    // can be shown: none stored, one not to be trusted, one that does not decode cleanly.
+    PreviewShown showPreview(qint64 pictureId);
+    // Shows the picture itself; returns it, or nothing for data of a kind that is not shown.
+    std::optional<Picture> showStoredPicture(qint64 pictureId);
+    // Stores a new preview for a picture shown without one, where it gets one.
+    void remakePreview(qint64 pictureId, const Picture& picture);
+    // After the box has grown past the preview it shows: the picture itself replaces it.
+    void replaceOutgrownPreview();
+
+    PictureBox* Image1;
+    QListWidget* RzListBox1;
+    QListWidget* RzListBox2;
+    // Null in the viewer.
+    BitButton* RzBitBtn3 = nullptr;
+    BitButton* RzBitBtn4 = nullptr;
+
+    CollectionStore* store_ = nullptr;
+    int itemId_ = 0;
+    // The IDs of the listed pictures, in the order of the lists.
+    std::vector<qint64> pictureIds_;
+};
+
+} // namespace koravel

@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/main/MainWindow.h"
+
+#include "gui/items/ItemViewer.h"
+#include "gui/main/Artwork.h"
+#include "gui/tree/CatalogueTree.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/BitButton.h"
+#include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/MessageBox.h"
+#include "gui/widgets/Splitter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace koravel {
+namespace {
+
+const QColor buttonFrame(0, 60, 116);
+const QColor buttonFace(244, 244, 240);
+
+BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image,
+                         int left) {
+    auto* button = new BitButton(name, caption, image, QRect(left, 8, 105, 25), group);
+    button->setFramed(buttonFrame, buttonFace);
+    return button;
+}
+
+QAction* menuEntry(QMenu* menu, const char* name, const QString& caption, const QIcon& image) {
+    QAction* action = menu->addAction(image, caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+// Runs a handler of the window inside the error guard whenever the signal fires.
+template <typename Sender, typename Signal, typename Handler>
+void connectGuarded(Sender* sender, Signal signal, QObject* context, Handler handler) {
+    QObject::connect(sender, signal, context, [handler] { guard(handler); });
+}
+
+} // namespace
+
+TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
+    : QMainWindow(parent), store_(store), settings_(std::move(settings)), ImageList1(Artwork::imageList()) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Koravel"));
+    setWindowIcon(Artwork::emblem());
+    menus_ = MenuBar::build(*this);
+    // The menu bar comes on top of the window's client area, which keeps its size.
+    resize(865, 573 + menuBar()->sizeHint().height());
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildToolbar();
+    column->addWidget(Panel1);
+
+    RzSplitter1 = new Splitter(central);
+    RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
+    buildTree();
+    RzSplitter1->addWidget(CollTree);
+    RzPanel1 = new QWidget(RzSplitter1);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    auto* pane = new QVBoxLayout(RzPanel1);
+    pane->setContentsMargins(0, 0, 0, 0);
+    Image1 = new QLabel(RzPanel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(Artwork::background());
+    pane->addWidget(Image1);
+    RzSplitter1->addWidget(RzPanel1);
+    RzSplitter1->setStretchFactor(0, 0);
+    RzSplitter1->setStretchFactor(1, 1);
+    RzSplitter1->setSizes({303, 555});
+    column->addWidget(RzSplitter1, 1);
+    setCentralWidget(central);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    setStatusBar(StatusBar1);
+
+    buildMenus();
+    buildItemEntries();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildToolbar() {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(41);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* left = new QWidget(Panel1);
+    left->setFixedWidth(345);
+    RzBitBtn2 =
+        toolbarButton(left, "RzBitBtn2", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet], 8);
+    RzBitBtn1 =
+        toolbarButton(left, "RzBitBtn1", QStringLiteral("添加分类"), ImageList1[Artwork::RosetteFolder], 120);
+    deletefload =
+        toolbarButton(left, "deletefload", QStringLiteral("删除分类"), ImageList1[Artwork::RedCross], 232);
+    row->addWidget(left);
+    row->addStretch(1);
+
+    Panel2 = new QWidget(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedWidth(457);
+    RzBitBtn3 = toolbarButton(Panel2, "RzBitBtn3", QStringLiteral("修改密码"), ImageList1[Artwork::Key], 112);
+    colldelete =
+        toolbarButton(Panel2, "colldelete", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross], 226);
+    collEdit = toolbarButton(Panel2, "collEdit", QStringLiteral("藏品编辑"), ImageList1[Artwork::Pen], 338);
+    row->addWidget(Panel2);
+
+    connectGuarded(RzBitBtn1, &QAbstractButton::clicked, this, [this] { RzBitBtn1Click(); });
+    connectGuarded(deletefload, &QAbstractButton::clicked, this, [this] { deletefloadClick(); });
+    connectGuarded(RzBitBtn3, &QAbstractButton::clicked, this, [this] { RzBitBtn3Click(); });
+}
+
+void TForm1::buildTree() {
+    CollTree = new VirtualStringTree(RzSplitter1);
+    CollTree->setObjectName(QStringLiteral("CollTree"));
+    CollTree->setFrameShape(QFrame::NoFrame);
+    CollTree->setHeaderText(QStringLiteral("藏品分类"));
+    CollTree->setImages(ImageList1);
+    CollTree->setDefaultNodeHeight(23);
+    CollTree->header()->setFixedHeight(32);
+    CollTree->header()->setStretchLastSection(false);
+    CollTree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    CollTree->header()->resizeSection(0, 303);
+    QPalette colours = CollTree->palette();
+    colours.setColor(QPalette::Base, QColor(255, 251, 240));
+    // The selection in the inactive-caption gradient colour, in every state of the window.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Highlight, QColor(191, 205, 219));
+        colours.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    CollTree->setPalette(colours);
+
+    CollTree->OnGetNodeDataSize = [this](NodeDataType& size) { CollTreeGetNodeDataSize(size); };
+    CollTree->OnInitNode = [this](VirtualNode* parent, VirtualNode* node) { CollTreeInitNode(parent, node); };
+    CollTree->OnInitChildren = [this](VirtualNode* node, int& count) { CollTreeInitChildren(node, count); };
+    CollTree->OnGetText = [this](VirtualNode* node, int column, QString& text) {
+        CollTreeGetText(node, column, text);
+    };
+    CollTree->OnGetImageIndex = [this](VirtualNode* node, int column, bool& ghosted, int& index) {
+        CollTreeGetImageIndex(node, column, ghosted, index);
+    };
+    CollTree->OnEditing = [this](VirtualNode* node, int column, bool& allowed) {
+        CollTreeEditing(node, column, allowed);
+    };
+    CollTree->OnNewText = [this](VirtualNode* node, int column, const QString& text) {
+        CollTreeNewText(node, column, text);
+    };
+    CollTree->OnChange = [this](VirtualNode* node) { CollTreeChange(node); };
+    CollTree->OnExpandAllStopped = [this](int limit) {
+        StatusBar1->showMessage(
+            QStringLiteral("分类太多，只展开了前 %1 个节点；其余的请逐个展开").arg(limit));
+    };
+
+    categoryCommands_ = std::make_unique<CategoryCommands>(
+        *CollTree, CategoryCommands::Host{[this] { ShowSelectedColl(); }, [this] { saveCatalogue(); }});
+}
+
+void TForm1::buildMenus() {
+    collfloadpop = new QMenu(this);
+    collfloadpop->setObjectName(QStringLiteral("collfloadpop"));
+    N8 = menuEntry(collfloadpop, "N8", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet]);
+    collfloadpop->addSeparator();
+    asd2 = menuEntry(collfloadpop, "asd2", QStringLiteral("修改分类名称"), ImageList1[Artwork::Pen]);
+    N5 = menuEntry(collfloadpop, "N5", QStringLiteral("删除分类"), ImageList1[Artwork::RedCross]);
+    collfloadpop->addSeparator();
+    N6 = menuEntry(collfloadpop, "N6", QStringLiteral("添加分类"), ImageList1[Artwork::RosetteFolder]);
+
+    collpop = new QMenu(this);
+    collpop->setObjectName(QStringLiteral("collpop"));
+    N7 = menuEntry(collpop, "N7", QStringLiteral("编辑藏品"), ImageList1[Artwork::Pen]);
+    asd1 = menuEntry(collpop, "asd1", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross]);
+
+    // A menu entry runs its button's click handler whether or not the button is enabled.
+    connectGuarded(asd2, &QAction::triggered, this, [this] { asd2Click(); });
+    connectGuarded(N5, &QAction::triggered, this, [this] { deletefloadClick(); });
+    connectGuarded(N6, &QAction::triggered, this, [this] { RzBitBtn1Click(); });
+}
+
+void TForm1::setVisible(bool visible) {
+    if (visible && !shown_) {
+        shown_ = true;
+        FormShow();
+        // Access refused: the program ends without the window ever appearing.
+        if (accessRefused_)
+            return;
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void TForm1::FormShow() {
+    if (settings_.accessGate && !settings_.accessGate()) {
+        accessRefused_ = true;
+        QCoreApplication::quit();
+        return;
+    }
+    guard([this] {
+        CollDoc.open(settings_.treePath);
+        CollTree->setRootNodeCount(CollDoc.treeRootCount());
+        deletefload->setEnabled(false);
+        colldelete->setEnabled(false);
+        collEdit->setEnabled(false);
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose || !FormClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::FormCloseQuery(bool& CanClose) {
+    if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) ==
+        MessageBox::Answer::No)
+        CanClose = false;
+}
+
+bool TForm1::FormClose() {
+    // A catalogue that failed to load has nothing to write, and the unreadable file stays as it is.
+    if (!CollDoc.hasContent())
+        return true;
+    if (guard([this] { saveCatalogue(); }))
+        return true;
+    // The error is shown. Without a way out a folder that cannot be written would keep the
+    // window open for ever; the way out loses the changes, so it is never the default.
+    return MessageBox::ask(MessageBox::Kind::Warning,
+                           QStringLiteral("目录文件无法保存，仍然退出吗？未保存的分类修改将丢失。"),
+                           MessageBox::Answer::No) == MessageBox::Answer::Yes;
+}
+
+void TForm1::saveCatalogue() {
+    CollDoc.save(settings_.treePath);
+}
+
+void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
+    NodeDataSize = NodeDataType::of<TCollNodeData>();
+}
+
+void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
+    XmlNode element = ParentNode == nullptr ? CollDoc.topLevelElement()
+                                            : nodeData(*CollTree, ParentNode)->Element.child(Node->index());
+    auto* record = Node->dataAs<TCollNodeData>();
+    record->NodeKind = CatalogueElement::kind(element);
+    record->Name = CatalogueElement::name(element);
+    if (record->NodeKind == ElementKind::Item)
+        record->ID = CatalogueElement::id(element);
+    record->Element = element;
+    if (element.hasChildNodes())
+        CollTree->setHasChildren(Node, true);
+    if (ParentNode == nullptr)
+        CollTree->setExpanded(Node, true);
+}
+
+void TForm1::CollTreeInitChildren(VirtualNode* Node, int& ChildCount) {
+    const XmlNode& element = Node->dataAs<TCollNodeData>()->Element;
+    if (!element.isNull())
+        ChildCount = element.childCount();
+}
+
+void TForm1::CollTreeGetText(VirtualNode* Node, int Column, QString& CellText) {
+    if (Column == 0)
+        CellText = Node->dataAs<TCollNodeData>()->Name;
+}
+
+void TForm1::CollTreeGetImageIndex(VirtualNode* Node, int Column, bool&, int& ImageIndex) {
+    if (Column != 0)
+        return;
+    if (Node->dataAs<TCollNodeData>()->NodeKind == ElementKind::Category)
+        ImageIndex = CollTree->isExpanded(Node) ? Artwork::OpenFolder : Artwork::ClosedFolder;
+    else
+        ImageIndex = Artwork::ItemSheet;
+}
+
+void TForm1::CollTreeEditing(VirtualNode* Node, int, bool& Allowed) {
+    // Items are renamed in the item editor; text or a comment has no name to take.
+    if (!CatalogueElement::isCategory(Node->dataAs<TCollNodeData>()->Element))
+        Allowed = false;
+}
+
+void TForm1::CollTreeNewText(VirtualNode* Node, int, const QString& NewText) {
+    categoryCommands_->commitRename(Node, NewText);
+}
+
+void TForm1::CollTreeChange(VirtualNode* Node) {
+    if (Node == nullptr)
+        return;
+    const bool category = nodeData(*CollTree, Node)->NodeKind == ElementKind::Category;
+    CollTree->setPopupMenu(category ? collfloadpop : collpop);
+    collEdit->setEnabled(!category);
+    colldelete->setEnabled(!category);
+    deletefload->setEnabled(category);
+    ShowSelectedColl();
+}
+
+void TForm1::ShowSelectedColl() {
+    if (fcollectshow_ == nullptr)
+        return;
+    // The pane shows the background picture unless the viewer covers it.
+    fcollectshow_->close();
+    Image1->show();
+    VirtualNode* focused = CollTree->focusedNode();
+    if (focused == nullptr)
+        return;
+    const TCollNodeData* record = nodeData(*CollTree, focused);
+    if (record->NodeKind != ElementKind::Item)
+        return;
+    if (fcollectshow_->parentWidget() != RzPanel1) {
+        fcollectshow_->setParent(RzPanel1, Qt::Widget);
+        RzPanel1->layout()->addWidget(fcollectshow_);
+    }
+    Image1->hide();
+    fcollectshow_->showItem(store_, record->ID, record->Name);
+}
+
+void TForm1::buildItemEntries() {
+    itemEntries_ = std::make_unique<ItemEntries>(
+        *CollTree, store_, this,
+        ItemEntries::Host{[this] { ShowSelectedColl(); }, [this] { saveCatalogue(); }});
+    connectGuarded(RzBitBtn2, &QAbstractButton::clicked, this, [this] { RzBitBtn2Click(); });
+    connectGuarded(collEdit, &QAbstractButton::clicked, this, [this] { collEditClick(); });
+    connectGuarded(colldelete, &QAbstractButton::clicked, this, [this] { colldeleteClick(); });
+    connectGuarded(N8, &QAction::triggered, this, [this] { RzBitBtn2Click(); });
+    connectGuarded(N7, &QAction::triggered, this, [this] { collEditClick(); });
+    connectGuarded(asd1, &QAction::triggered, this, [this] { colldeleteClick(); });
+}
+
+void TForm1::RzBitBtn2Click() {
+    itemEntries_->addItem();
+}
+
+void TForm1::collEditClick() {
+    itemEntries_->editItem();
+}
+
+void TForm1::colldeleteClick() {
+    itemEntries_->removeItem();
+}
+
+void TForm1::RzBitBtn1Click() {
+    categoryCommands_->addCategory();
+}
+
+void TForm1::RzBitBtn3Click() {
+    if (settings_.passwordChange)
+        settings_.passwordChange();
+}
+
+void TForm1::deletefloadClick() {
+    categoryCommands_->deleteCategory();
+}
+
+void TForm1::asd2Click() {
+    categoryCommands_->renameCategory();
+}
+
+} // namespace koravel

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/catalogue/CatalogueDocument.h"
+#include "gui/items/ItemEntries.h"
+#include "gui/main/MenuBar.h"
+#include "gui/tree/CategoryCommands.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+
+namespace koravel {
+
+class BitButton;
+class CollectionStore;
+class Splitter;
+class Tfcollectshow;
+class VirtualNode;
+class VirtualStringTree;
+struct NodeDataType;
+
+// The main window: the catalogue tree on the left, the item viewer or the background picture on
+// the right, the toolbar above and the status bar below.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Settings {
+        // The catalogue document, resolved once at start.
+        QString treePath;
+        // The login gate, run before the window is first shown; true when access is granted.
+        std::function<bool()> accessGate = {};
+        // Shows the password dialog modally; run by "修改密码".
+        std::function<void()> passwordChange = {};
+    };
+
+    // `store` is the collection database, lent to the item viewer and the item editors; the
+    // window itself runs no statement.
+    TForm1(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The item viewer shown in the right-hand pane; created beside the window and not owned.
+    void setItemViewer(Tfcollectshow* viewer) { fcollectshow_ = viewer; }
+
+    // The catalogue: without content until the window is first shown, and after a failed load.
+    const CatalogueDocument& catalogue() const { return CollDoc; }
+
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildTree();
+    void buildMenus();
+
+    void FormShow();
+    void FormCloseQuery(bool& CanClose);
+    bool FormClose();
+
+    // Closes the item viewer and shows it again for the focused node when that is an item.
+    void ShowSelectedColl();
+
+    void CollTreeGetNodeDataSize(NodeDataType& NodeDataSize);
+    void CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node);
+    void CollTreeInitChildren(VirtualNode* Node, int& ChildCount);
+    void CollTreeGetText(VirtualNode* Node, int Column, QString& CellText);
+    void CollTreeGetImageIndex(VirtualNode* Node, int Column, bool& Ghosted, int& ImageIndex);
+    void CollTreeEditing(VirtualNode* Node, int Column, bool& Allowed);
+    void CollTreeNewText(VirtualNode* Node, int Column, const QString& NewText);
+    void CollTreeChange(VirtualNode* Node);
+
+    void RzBitBtn1Click();
+    void RzBitBtn3Click();
+    void deletefloadClick();
+    void asd2Click();
+
+    void buildItemEntries();
+    void RzBitBtn2Click();
+    void collEditClick();
+    void colldeleteClick();
+
+    void saveCatalogue();
+
+    CollectionStore& store_;
+    Settings settings_;
+    QWidget* Panel1;
+    BitButton* RzBitBtn2;
+    BitButton* RzBitBtn1;
+    BitButton* deletefload;
+    QWidget* Panel2;
+    BitButton* RzBitBtn3;
+    BitButton* colldelete;
+    BitButton* collEdit;
+    Splitter* RzSplitter1;
+    VirtualStringTree* CollTree;
+    QWidget* RzPanel1;
+    QLabel* Image1;
+    QStatusBar* StatusBar1;
+    MenuBar menus_{};
+    QList<QIcon> ImageList1;
+    QMenu* collfloadpop;
+    QAction* N8;
+    QAction* asd2;
+    QAction* N5;
+    QAction* N6;
+    QMenu* collpop;
+    QAction* N7;
+    QAction* asd1;
+
+    CatalogueDocument CollDoc;
+
+    std::unique_ptr<CategoryCommands> categoryCommands_;
+    Tfcollectshow* fcollectshow_ = nullptr;
+    std::unique_ptr<ItemEntries> itemEntries_;
+    bool shown_ = false;
+    bool accessRefused_ = false;
+};
+
+} // namespace koravel

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/access/Crypt.h"
+#include "core/backup/CollectionBackup.h"
+#include "core/store/CollectionDatabase.h"
+#include "core/store/CollectionStore.h"
+#include "tests/support/core/TempFolder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace koravel {
+namespace {
+
+using test::TempFolder;
+
+// How koravel-cli ended, as a user sees it in the shell.
+struct Ending {
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+// Runs the built program with the arguments and, when given, `input` as its standard input,
+// which is then closed.
+Ending runCli(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(QStringLiteral(KORAVEL_CLI), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    Ending run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A collection as the program leaves it: tree.xml with two items, the first with its record.
+class CollectionFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        CollectionDatabase::createIfMissing(database());
+        CollectionStore store(database());
+        const int recorded = store.addPlaceholderItem();
+        folder.write(QStringLiteral("tree.xml"),
+                     QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                    "<CollFload Name=\"藏品目录\"><Coll Name=\"碗\" ID=\"%1\"/>"
+                                    "</CollFload>")
+                         .arg(recorded)
+                         .toUtf8());
+    }
+
+    QString database() const { return folder.file(QStringLiteral("Database.dat")); }
+    QJsonObject json(const Ending& run) const {
+        return QJsonDocument::fromJson(run.output.toUtf8()).object();
+    }
+
+    TempFolder folder;
+};
+
+TEST(KoravelCli, HelpListsEveryCommandInBothLanguages) {
+    for (const QStringList& arguments : {QStringList{QStringLiteral("--help")}, QStringList{}}) {
+        const Ending run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, arguments.isEmpty() ? 2 : 0);
+        EXPECT_TRUE(run.output.contains(QStringLiteral("koravel-cli verify FOLDER|ARCHIVE [--json]")))
+            << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("检查收藏文件夹")));
+        EXPECT_TRUE(run.output.contains(QStringLiteral("Checks a collection folder")));
+        EXPECT_TRUE(run.output.contains(QStringLiteral("4 access refused")));
+    }
+    const Ending verifyHelp = runCli({QStringLiteral("verify"), QStringLiteral("--help")});
+    EXPECT_EQ(verifyHelp.exitCode, 0);
+    EXPECT_TRUE(verifyHelp.output.startsWith(
+        QStringLiteral("用法 / usage: koravel-cli verify FOLDER|ARCHIVE [--json]\n")))
+        << verifyHelp.output.toStdString();
+}
+
+TEST(KoravelCli, AWrongCommandLineIsAUsageError) {
+    const QStringList wrong[] = {
+        {QStringLiteral("check"), QStringLiteral(".")},
+        {QStringLiteral("verify")},
+        {QStringLiteral("verify"), QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("verify"), QStringLiteral("."), QStringLiteral("--csv")},
+    };
+    for (const QStringList& arguments : wrong) {
+        const Ending run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.output.isEmpty());
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("用法 / usage: koravel-cli")))
+            << run.errors.toStdString();
+    }
+}
+
+TEST_F(CollectionFolder, VerifyFindsASoundCollectionSound) {
+    const Ending plain = runCli({QStringLiteral("verify"), folder.path()});
+    EXPECT_EQ(plain.exitCode, 0) << plain.errors.toStdString();
+    EXPECT_EQ(plain.output, QStringLiteral("没有发现问题 / no problems found\n"));
+    const Ending asJson = runCli({QStringLiteral("verify"), folder.path(), QStringLiteral("--json")});
+    EXPECT_EQ(asJson.exitCode, 0);
+    EXPECT_EQ(asJson.output, QStringLiteral("{\"ok\":true,\"problems\":[]}\n"));
+}
+
+TEST_F(CollectionFolder, VerifyListsWhatIsWrong) {
+    const struct {
+        const char* what;
+        std::function<void(TempFolder&)> damage;
+        QString problem;
+    } cases[] = {
+        {"an item without its record",
+         [](TempFolder& f) {
+             f.write(QStringLiteral("tree.xml"), QByteArray("<?xml version=\"1.0\"?><CollFload Name=\"x\">"
+                                                            "<Coll Name=\"a\" ID=\"41\"/></CollFload>"));
+         },
+         QStringLiteral("编号 41")},
+        {"a tree that does not parse",
+         [](TempFolder& f) { f.write(QStringLiteral("tree.xml"), QByteArray("<CollFload Name=\"x\">")); },
+         QStringLiteral("tree.xml")},
+        {"no database", [](TempFolder& f) { QFile::remove(f.file(QStringLiteral("Database.dat"))); },
+         QStringLiteral("Database.dat")},
+        {"a database that is not one",
+         [](TempFolder& f) { f.write(QStringLiteral("Database.dat"), QByteArray(8192, 'x')); },
+         QStringLiteral("Database.dat")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder damaged;
+        for (const QString& name : {QStringLiteral("tree.xml"), QStringLiteral("Database.dat")})
+            damaged.write(name, folder.read(name));
+        c.damage(damaged);
+        const Ending run = runCli({QStringLiteral("verify"), damaged.path(), QStringLiteral("--json")});
+        EXPECT_EQ(run.exitCode, 1);
+        const QJsonObject report = json(run);
+        EXPECT_FALSE(report.value(QStringLiteral("ok")).toBool(true)) << run.output.toStdString();
+        const QString problems =
+            report.value(QStringLiteral("problems")).toVariant().toStringList().join(u'\n');
+        EXPECT_TRUE(problems.contains(c.problem)) << problems.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("problems found"))) << run.errors.toStdString();
+    }
+}
+
+TEST_F(CollectionFolder, VerifyChecksABackupArchive) {
+    const TempFolder elsewhere;
+    const std::optional<BackupResult> backup =
+        CollectionBackup::toFile(folder.path(), elsewhere.file(QStringLiteral("backup.zip")));
+    ASSERT_TRUE(backup);
+    const Ending run = runCli({QStringLiteral("verify"), backup->archive, QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
+    EXPECT_EQ(json(run).value(QStringLiteral("ok")).toBool(), true);
+
+    elsewhere.write(QStringLiteral("backup.zip"), QByteArray("PK not an archive"));
+    const Ending damaged = runCli({QStringLiteral("verify"), backup->archive, QStringLiteral("--json")});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_FALSE(json(damaged).value(QStringLiteral("ok")).toBool(true));
+}
+
+// A collection with an access password is checked only for the one who gives it: typed at the
+// terminal, or as one line of standard input.
+TEST_F(CollectionFolder, VerifyAsksForTheAccessPasswordWhenThereIsOne) {
+    CollectionStore(database()).setPasswordCode(EncodePassword(QStringLiteral("藏品 secret")));
+    const Ending admitted =
+        runCli({QStringLiteral("verify"), folder.path()}, QStringLiteral("藏品 secret\n").toUtf8());
+    EXPECT_EQ(admitted.exitCode, 0) << admitted.errors.toStdString();
+    EXPECT_TRUE(admitted.errors.startsWith(QStringLiteral("访问密码："))) << admitted.errors.toStdString();
+    EXPECT_EQ(admitted.output, QStringLiteral("没有发现问题 / no problems found\n"));
+
+    for (const QByteArray& input : {QByteArray("wrong\n"), QByteArray(), QByteArray("\n")}) {
+        const Ending refused =
+            runCli({QStringLiteral("verify"), folder.path(), QStringLiteral("--json")}, input);
+        EXPECT_EQ(refused.exitCode, 4) << input.toStdString();
+        EXPECT_TRUE(refused.output.isEmpty());
+        EXPECT_TRUE(refused.errors.contains(QStringLiteral("拒绝访问"))) << refused.errors.toStdString();
+    }
+}
+
+} // namespace
+} // namespace koravel

@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/store/CollectionStore.h"
+
+#include "core/Error.h"
+#include "core/database/Transaction.h"
+#include "core/picture/PicturePreview.h"
+#include "core/store/ItemChoices.h"
+#include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/store/CollectionFolder.h"
+#include "tests/core/store/StoredItem.h"
+#include "tests/support/core/ErrorOf.h"
+#include "tests/support/core/Unprivileged.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace koravel {
+namespace {
+
+using test::CollectionFolder;
+using test::PictureFixtures;
+using test::StoredItem;
+
+ItemRecord filledRecord() {
+    return {QStringLiteral("QH-001"),     2,     QStringLiteral("清朝"), QStringLiteral("瓷器"),
+            QStringLiteral("高 30 厘米"), 1.5,   QDate(2020, 2, 29),     12000.5,
+            QStringLiteral("上品"),       30000, QStringLiteral("北京"), QStringLiteral("第一行\n第二行")};
+}
+
+Picture smallJpeg() {
+    return Picture::fromStoredData(PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(40, 30))),
+                                   PictureKind::Jpeg);
+}
+
+QStringList names(const std::vector<CollectionStore::PictureEntry>& entries) {
+    QStringList list;
+    for (const CollectionStore::PictureEntry& entry : entries)
+        list << entry.fileName;
+    return list;
+}
+
+int previewRows(const CollectionFolder& collection) {
+    return collection.value(QStringLiteral("select count(*) as v from picpreview")).toInt();
+}
+
+TEST(CollectionStore, ItemRecordsAreAddedReadWrittenAndDiscarded) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    EXPECT_FALSE(store.readItem(1));
+
+    const int itemId = store.addPlaceholderItem();
+    EXPECT_GT(itemId, 0);
+    EXPECT_EQ(
+        StoredItem::exactFields(collection.databasePath(), itemId),
+        QStringList({QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                     QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                     QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                     QStringLiteral("null:NULL"), QStringLiteral("null:NULL"), QStringLiteral("text:' '")}));
+    // A row of NULLs reads as the record a new one holds.
+    const std::optional<ItemRecord> placeholder = store.readItem(itemId);
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->GMSJ, QDate(1899, 12, 30));
+    EXPECT_EQ(placeholder->BZ, QStringLiteral(" "));
+
+    store.writeItem(itemId, filledRecord());
+    EXPECT_EQ(StoredItem::exactFields(collection.databasePath(), itemId),
+              QStringList({QStringLiteral("text:'QH-001'"), QStringLiteral("integer:2"),
+                           QStringLiteral("text:'清朝'"), QStringLiteral("text:'瓷器'"),
+                           QStringLiteral("text:'高 30 厘米'"), QStringLiteral("real:1.5"),
+                           QStringLiteral("text:'2020-02-29 00:00:00'"), QStringLiteral("real:12000.5"),
+                           QStringLiteral("text:'上品'"), QStringLiteral("real:30000.0"),
+                           QStringLiteral("text:'北京'"), QStringLiteral("text:'第一行\n第二行'")}));
+    const std::optional<ItemRecord> read = store.readItem(itemId);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->CPBH, QStringLiteral("QH-001"));
+    EXPECT_EQ(read->CPSL, 2);
+    EXPECT_EQ(read->GMSJ, QDate(2020, 2, 29));
+    EXPECT_EQ(read->SZJG, 30000);
+    EXPECT_EQ(read->BZ, QStringLiteral("第一行\n第二行"));
+
+    const int otherId = store.addPlaceholderItem();
+    store.addPicture(itemId, QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview a"));
+    store.addPicture(otherId, QStringLiteral("b.jpg"), smallJpeg(), QByteArray("preview b"));
+    store.discardItem(itemId);
+    EXPECT_FALSE(store.readItem(itemId));
+    EXPECT_TRUE(store.pictures(itemId).empty());
+    EXPECT_EQ(names(store.pictures(otherId)), QStringList{QStringLiteral("b.jpg")});
+    EXPECT_EQ(store.readPreview(store.pictures(otherId).front().id), QByteArray("preview b"));
+    EXPECT_EQ(previewRows(collection), 1);
+}
+
+// The fields the caller did not change keep what is stored, however awkward.
+TEST(CollectionStore, WritingARecordWritesOnlyTheChangedFields) {
+    CollectionFolder collection;
+    collection.run(QStringLiteral("insert into collinfo (ID, CPBH, CPSL, CPND, GMSJ, BZ) values "
+                                  "(5, x'00ff', 9000000000, NULL, '去年春天', 'old')"));
+    const ItemRecord shown = *collection.store.readItem(5);
+    ItemRecord entered = shown;
+    entered.BZ = QStringLiteral("new");
+    entered.CPPX = ItemChoices::grades().first();
+    collection.store.writeItem(5, entered, &shown);
+    EXPECT_EQ(StoredItem::exactFields(collection.databasePath(), 5),
+              QStringList({QStringLiteral("blob:X'00FF'"), QStringLiteral("integer:9000000000"),
+                           QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                           QStringLiteral("null:NULL"), QStringLiteral("null:NULL"),
+                           QStringLiteral("text:'去年春天'"), QStringLiteral("null:NULL"),
+                           QStringLiteral("text:'极优品'"), QStringLiteral("null:NULL"),
+                           QStringLiteral("null:NULL"), QStringLiteral("text:'new'")}));
+}
+
+TEST(CollectionStore, WritingARowThatIsNotThereIsAnErrorAndStoresNothing) {
+    CollectionFolder collection;
+    const QString before = collection.dump();
+    EXPECT_THROW(collection.store.writeItem(41, filledRecord()), Error);
+    EXPECT_EQ(collection.dump(), before);
+}
+
+TEST(CollectionStore, PicturesAreListedByIdAndNameAndReadOneByOne) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    const Picture jpeg = smallJpeg();
+    const Picture bitmap = Picture::fromStoredData(
+        PictureFixtures::bmp(PictureFixtures::quadrants(QSize(8, 6))), PictureKind::Bitmap);
+    const qint64 first = store.addPicture(7, QStringLiteral("a.jpg"), jpeg, {});
+    const qint64 second = store.addPicture(7, QStringLiteral("A.JPG"), bitmap, {});
+    store.addPicture(8, QStringLiteral("other.jpg"), jpeg, {});
+    // An icon added by an earlier version: kept, never shown.
+    collection.run(QStringLiteral("insert into pic (collid, FileName, pic) values (7, 'icon.ico', x'0000')"));
+
+    const std::vector<CollectionStore::PictureEntry> listed = store.pictures(7);
+    EXPECT_EQ(names(listed),
+              QStringList({QStringLiteral("a.jpg"), QStringLiteral("A.JPG"), QStringLiteral("icon.ico")}));
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].id, first);
+    EXPECT_EQ(listed[1].id, second);
+    EXPECT_GT(second, first);
+
+    const CollectionStore::StoredPicture read = store.readPicture(second);
+    EXPECT_EQ(read.kind, PictureKind::Bitmap);
+    EXPECT_EQ(read.data, bitmap.storedData());
+    EXPECT_EQ(store.readPicture(first).data, jpeg.storedData());
+    EXPECT_FALSE(store.readPicture(listed[2].id).kind);
+    EXPECT_FALSE(store.readPicture(listed[2].id + 100).kind);
+    EXPECT_EQ(collection.value(QStringLiteral("select group_concat(coalesce(exc, 'NULL')) as v from pic")),
+              QStringLiteral("jpg,bmp,jpg,NULL"));
+}
+
+TEST(CollectionStore, APictureAndItsPreviewAreAddedAndDeletedTogether) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    const qint64 kept = store.addPicture(7, QStringLiteral("kept.jpg"), smallJpeg(), QByteArray("kept"));
+    const qint64 gone = store.addPicture(7, QStringLiteral("gone.jpg"), smallJpeg(), QByteArray("gone"));
+    const qint64 plain = store.addPicture(7, QStringLiteral("plain.jpg"), smallJpeg(), {});
+    EXPECT_EQ(previewRows(collection), 2);
+    EXPECT_EQ(store.readPreview(gone), QByteArray("gone"));
+    EXPECT_TRUE(store.readPreview(plain).isEmpty());
+
+    store.writePreview(kept, QByteArray("replaced"));
+    EXPECT_EQ(store.readPreview(kept), QByteArray("replaced"));
+    store.deletePicture(gone);
+    EXPECT_EQ(names(store.pictures(7)),
+              QStringList({QStringLiteral("kept.jpg"), QStringLiteral("plain.jpg")}));
+    EXPECT_EQ(previewRows(collection), 1);
+    EXPECT_TRUE(store.readPreview(gone).isEmpty());
+}
+
+TEST(CollectionStore, ThePasswordCodeLivesInTheOneRowTheLoginReads) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    EXPECT_EQ(store.passwordCode(), QString());
+    store.setPasswordCode(QStringLiteral("first"));
+    store.setPasswordCode(QStringLiteral("second"));
+    EXPECT_EQ(collection.value(QStringLiteral("select group_concat(user||'='||pass) as v from pws")),
+              QStringLiteral("xitong=second"));
+
+    // Without its row the code gets one; other rows are left alone.
+    collection.run(
+        {QStringLiteral("delete from pws"), QStringLiteral("insert into pws values ('guest', 'x')")});
+    EXPECT_EQ(store.passwordCode(), QString());
+    store.setPasswordCode(QStringLiteral("third"));
+    EXPECT_EQ(store.passwordCode(), QStringLiteral("third"));
+    EXPECT_EQ(collection.value(QStringLiteral("select group_concat(user||'='||pass) as v from pws")),
+              QStringLiteral("guest=x,xitong=third"));
+}
+
+// A change of several rows is one transaction: when any statement of it is refused, the
+// database is as it was before.
+TEST(CollectionStore, AChangeRefusedHalfWayLeavesTheDatabaseAsItWas) {
+    const auto refused = [](const QString& when) {
+        return QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(when);
+    };
+    const struct {
+        const char* change;
+        QString trigger;
+        std::function<void(CollectionStore&, int itemId, qint64 pictureId)> run;
+    } cases[] = {
+        {"discarding an item, at its pictures", refused(QStringLiteral("BEFORE DELETE ON pic")),
+         [](CollectionStore& store, int itemId, qint64) { store.discardItem(itemId); }},
+        {"discarding an item, at its row", refused(QStringLiteral("BEFORE DELETE ON collinfo")),
+         [](CollectionStore& store, int itemId, qint64) { store.discardItem(itemId); }},
+        {"adding a picture, at its preview", refused(QStringLiteral("BEFORE INSERT ON picpreview")),
+         [](CollectionStore& store, int itemId, qint64) {
+             store.addPicture(itemId, QStringLiteral("new.jpg"), smallJpeg(), QByteArray("new preview"));
+         }},
+        {"deleting a picture, at the picture", refused(QStringLiteral("BEFORE DELETE ON pic")),
+         [](CollectionStore& store, int, qint64 pictureId) { store.deletePicture(pictureId); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        CollectionFolder collection;
+        const int itemId = collection.store.addPlaceholderItem();
+        collection.store.writeItem(itemId, filledRecord());
+        const qint64 pictureId =
+            collection.store.addPicture(itemId, QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview"));
+        collection.run(c.trigger);
+        const QString before = collection.dump();
+        EXPECT_THROW(c.run(collection.store, itemId, pictureId), Error);
+        EXPECT_EQ(collection.dump(), before);
+        // The store goes on: the next change is not caught in what was undone.
+        collection.run(QStringLiteral("DROP TRIGGER refuse"));
+        c.run(collection.store, itemId, pictureId);
+        EXPECT_NE(collection.dump(), before);
+    }
+}
+
+// Operations compose into one change under a transaction of the caller's.
+TEST(CollectionStore, OperationsInATransactionOfTheCallersTakeEffectTogether) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    const QString before = collection.dump();
+    {
+        Transaction change(store.connection());
+        const int itemId = store.addPlaceholderItem();
+        store.addPicture(itemId, QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview"));
+        store.discardItem(store.addPlaceholderItem());
+        // Ended without commit, as when a later step throws.
+    }
+    EXPECT_EQ(collection.dump(), before);
+    {
+        Transaction change(store.connection());
+        store.addPicture(store.addPlaceholderItem(), QStringLiteral("a.jpg"), smallJpeg(),
+                         QByteArray("preview"));
+        change.commit();
+    }
+    EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from pic")), QStringLiteral("1"));
+    EXPECT_EQ(previewRows(collection), 1);
+}
+
+TEST(CollectionStore, ANewDatabaseIsUpToDate) {
+    CollectionFolder collection;
+    EXPECT_EQ(collection.version(), CollectionSchema::latest);
+    const QString before = collection.dump();
+    collection.store.readItem(1);
+    EXPECT_EQ(collection.dump(), before);
+}
+
+// Databases of version 0 may hold previews over 64 KB that were written with bytes missing. The
+// store uses an old database as it finds it; the steps (CollectionSchema::upgrade, which the
+// collection's opening takes) bring it up to date, and the preview table is then the one a new
+// database has.
+TEST(CollectionStore, AnOldDatabaseIsUsedAsItIsUntilItIsBroughtUpToDate) {
+    const QString newTable = CollectionFolder().value(
+        QStringLiteral("select sql as v from sqlite_master where name='picpreview'"));
+    for (const bool withPreviewTable : {true, false}) {
+        SCOPED_TRACE(withPreviewTable);
+        CollectionFolder collection;
+        collection.makeOld(withPreviewTable);
+        if (withPreviewTable)
+            collection.run({QStringLiteral("insert into picpreview values (1, zeroblob(65536))"),
+                            QStringLiteral("insert into picpreview values (2, zeroblob(65537))")});
+        const QString old = collection.dump();
+
+        EXPECT_TRUE(collection.store.pictures(7).empty());
+        collection.store.writePreview(3, QByteArray(100000, 'p'));
+        EXPECT_TRUE(collection.store.readPreview(3).isEmpty());
+        EXPECT_EQ(collection.dump(), old);
+
+        EXPECT_EQ(CollectionSchema::upgrade(collection.connection), 0);
+        EXPECT_EQ(collection.version(), CollectionSchema::latest);
+        EXPECT_EQ(
+            collection.value(QStringLiteral("select sql as v from sqlite_master where name='picpreview'")),
+            newTable);
+        EXPECT_EQ(collection.value(QStringLiteral("select group_concat(picid) as v from picpreview")),
+                  withPreviewTable ? QStringLiteral("1") : QString());
+        // What a store knows of its database is read when its connection opens.
+        collection.store.close();
+        collection.store.writePreview(3, QByteArray(100000, 'p'));
+        EXPECT_EQ(collection.store.readPreview(3).size(), 100000);
+    }
+}
+
+// Read-only, or refusing the steps: the database is used as it is, without the previews that
+// cannot be trusted, and nothing is written into it that would need them.
+TEST(CollectionStore, AnOldDatabaseThatCannotBeBroughtUpToDateIsUsedWithoutDoubtfulPreviews) {
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "step refused");
+        CollectionFolder collection;
+        collection.makeOld(true);
+        collection.run(
+            {QStringLiteral("insert into collinfo (ID, CPBH) values (7, 'A-1')"),
+             QStringLiteral(
+                 "insert into pic (ID, collid, FileName, exc, pic) values (1, 7, 'a.jpg', 'jpg', x'ff')"),
+             QStringLiteral("insert into picpreview values (1, zeroblob(65536))"),
+             QStringLiteral("insert into picpreview values (2, zeroblob(65537))")});
+        if (!readOnly)
+            collection.run(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON picpreview BEGIN SELECT "
+                                          "RAISE(ABORT, 'refused'); END"));
+        const QString before = collection.dump();
+        std::optional<test::Unprivileged> unprivileged;
+        if (readOnly) {
+            ASSERT_TRUE(
+                QFile::setPermissions(collection.databasePath(), QFile::ReadOwner | QFile::ReadOther));
+            ASSERT_TRUE(QFile::setPermissions(collection.folder.path(),
+                                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther));
+            unprivileged.emplace();
+        }
+        EXPECT_FALSE(test::errorOf([&] { CollectionSchema::upgrade(collection.connection); }).isEmpty());
+        EXPECT_EQ(collection.dump(), before);
+        CollectionStore& store = collection.store;
+        EXPECT_EQ(store.readItem(7)->CPBH, QStringLiteral("A-1"));
+        EXPECT_EQ(store.readPreview(1).size(), 65536);
+        EXPECT_TRUE(store.readPreview(2).isEmpty());
+        store.writePreview(1, QByteArray("new"));
+        EXPECT_EQ(store.readPreview(1).size(), 65536);
+        EXPECT_EQ(collection.dump(), before);
+        if (!readOnly) {
+            const qint64 added =
+                store.addPicture(7, QStringLiteral("b.jpg"), smallJpeg(), QByteArray("preview"));
+            EXPECT_TRUE(store.readPreview(added).isEmpty());
+            EXPECT_EQ(names(store.pictures(7)),
+                      QStringList({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+            EXPECT_EQ(previewRows(collection), 2);
+        }
+    }
+}
+
+} // namespace
+} // namespace koravel
