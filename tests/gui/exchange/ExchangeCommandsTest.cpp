@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -132,6 +133,9 @@ TEST_F(ExchangeWindows, ExportsCataloguePagesTheInsuranceListAndHtmlOfTheWholeCa
     }
     test::keepSample(cards, QStringLiteral("program-cards.pdf"));
     test::keepSample(insurance, QStringLiteral("program-insurance.pdf"));
+    // Two cards to a page: the cover and one page.
+    const QString info = QString::fromUtf8(test::runTool(QStringLiteral("pdfinfo"), {cards}).output);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
     const QString cardText = pdfText(cards);
     EXPECT_TRUE(cardText.contains(QStringLiteral("粉彩盘")) && cardText.contains(QStringLiteral("铜镜")))
         << cardText.toStdString();
