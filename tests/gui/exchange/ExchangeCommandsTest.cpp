@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -260,6 +261,45 @@ TEST_F(ImportWindow, LeftInItsDialogChangesNothing) {
     EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), tree);
     EXPECT_EQ(test::StoredItem::rows(f.databasePath(), 3), 0);
     EXPECT_TRUE(backups().isEmpty());
+}
+
+// "取消" in the progress window, during the backup or while the rows go in: the collection is as
+// it was, and only a finished backup stays.
+TEST_F(ImportWindow, ACancelInTheProgressWindowLeavesTheCollectionAsItWas) {
+    const QString file = writeCsv(QByteArray("名称,藏品数量\r\n青花碗,2\r\n白瓷碗,1\r\n"));
+    const QByteArray tree = f.folder().read(QStringLiteral("tree.xml"));
+    const struct {
+        const char* when;
+        // The progress window is cancelled once its bar is beyond this; the backup takes it to 400.
+        int beyond;
+        int backups;
+    } cases[] = {{"during the backup", -1, 0}, {"while the rows go in", 450, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        // The window lets events in each time the task reports: a timer of no delay runs then.
+        QTimer canceller;
+        QObject::connect(&canceller, &QTimer::timeout, [&c] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<ProgressWindow*>(widget);
+                if (progress != nullptr && !progress->wasCanceled() && progress->value() > c.beyond)
+                    progress->cancel();
+            }
+        });
+        canceller.start(0);
+        ModalAnswerer answers;
+        answers.then(chooseFile(file))
+            .then([](QWidget* dialog) { control<QAbstractButton>(dialog, "OkButton")->click(); })
+            .answer(QMessageBox::Ok);
+        f.action("actionImportCsv")->trigger();
+        ASSERT_TRUE(answers.waitDone());
+        canceller.stop();
+        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("导入已取消，收藏没有改变")});
+        EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), tree);
+        EXPECT_EQ(test::StoredItem::rows(f.databasePath(), 3), 0);
+        // Nothing was added to the catalogue in memory either: the next save would write it.
+        EXPECT_EQ(f.window().catalogue().topLevelElement().childCount(), 2);
+        EXPECT_EQ(backups().size(), c.backups);
+    }
 }
 
 TEST_F(ImportWindow, ReadsTheFileInTheEncodingItShowsOrTheOneChosen) {
