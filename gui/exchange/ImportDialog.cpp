@@ -72,7 +72,7 @@ ImportDialog::ImportDialog(const QString& file, const QString& categoryPath, QWi
       mapping_(ImportMapping::match(table_.header)) {
     setObjectName(QStringLiteral("fimport"));
     setWindowTitle(QStringLiteral("导入 CSV 文件"));
-    resize(820, 600);
+    resize(820, 640);
 
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -87,7 +87,13 @@ ImportDialog::ImportDialog(const QString& file, const QString& categoryPath, QWi
     form->addRow(QStringLiteral("编码："), Encoding);
     auto* category = new QLabel(categoryPath, this);
     category->setObjectName(QStringLiteral("Category"));
-    form->addRow(QStringLiteral("导入到分类："), category);
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->addWidget(category);
+    auto* pathHint =
+        new QLabel(QStringLiteral("（“路径”列的第一级代表这个分类，其下的分类没有时新建）"), this);
+    pathHint->setStyleSheet(QStringLiteral("color: #555"));
+    categoryRow->addWidget(pathHint, 1);
+    form->addRow(QStringLiteral("导入到分类："), categoryRow);
     column->addLayout(form);
 
     column->addWidget(heading(QStringLiteral("预览（前 %1 行）").arg(previewRecords), this));

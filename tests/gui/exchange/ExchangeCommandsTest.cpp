@@ -69,6 +69,25 @@ QString pdfText(const QString& path) {
     return QString::fromUtf8(test::runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).output);
 }
 
+// Clicks "取消" in the progress window once its bar is beyond `beyond` (of 1000). The window lets
+// events in each time its task reports, and a timer of no delay runs then.
+class ProgressCanceller {
+public:
+    explicit ProgressCanceller(int beyond) {
+        QObject::connect(&timer_, &QTimer::timeout, [beyond] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<ProgressWindow*>(widget);
+                if (progress != nullptr && !progress->wasCanceled() && progress->value() > beyond)
+                    progress->cancel();
+            }
+        });
+        timer_.start(0);
+    }
+
+private:
+    QTimer timer_;
+};
+
 // Keeps a picture of a window for looking at, where KORAVEL_EXCHANGE_SAMPLES names a folder.
 void keepPicture(QWidget* window, const QString& name) {
     const TempFolder folder;
@@ -165,6 +184,29 @@ TEST_F(ExchangeWindows, AnExportLeftInItsDialogWritesNothing) {
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("请选择导出到哪个文件")});
     EXPECT_TRUE(QDir(files.path()).isEmpty());
+}
+
+TEST_F(ExchangeWindows, AnExportCancelledInItsProgressWindowWritesNothing) {
+    const struct {
+        const char* action;
+        QString target;
+        int format;
+    } exports[] = {
+        {"actionExportCsv", output(QStringLiteral("a.csv")), 0},
+        {"actionExportPdf", output(QStringLiteral("a.pdf")), 2},
+        {"actionExportHtml", output(QStringLiteral("网页")), -1},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.action);
+        const ProgressCanceller canceller(-1);
+        ModalAnswerer answers;
+        answers.then(fillExport(e.target, e.format)).answer(QMessageBox::Ok);
+        f.action(e.action)->trigger();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("导出已取消，没有写入任何文件")});
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 TEST(ProgressWindow, AnswersFalseOnceCancelled) {
@@ -276,23 +318,13 @@ TEST_F(ImportWindow, ACancelInTheProgressWindowLeavesTheCollectionAsItWas) {
     } cases[] = {{"during the backup", -1, 0}, {"while the rows go in", 450, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
-        // The window lets events in each time the task reports: a timer of no delay runs then.
-        QTimer canceller;
-        QObject::connect(&canceller, &QTimer::timeout, [&c] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* progress = qobject_cast<ProgressWindow*>(widget);
-                if (progress != nullptr && !progress->wasCanceled() && progress->value() > c.beyond)
-                    progress->cancel();
-            }
-        });
-        canceller.start(0);
+        const ProgressCanceller canceller(c.beyond);
         ModalAnswerer answers;
         answers.then(chooseFile(file))
             .then([](QWidget* dialog) { control<QAbstractButton>(dialog, "OkButton")->click(); })
             .answer(QMessageBox::Ok);
         f.action("actionImportCsv")->trigger();
         ASSERT_TRUE(answers.waitDone());
-        canceller.stop();
         EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("导入已取消，收藏没有改变")});
         EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), tree);
         EXPECT_EQ(test::StoredItem::rows(f.databasePath(), 3), 0);
