@@ -362,7 +362,8 @@ TEST_F(ImportWindow, ReadsTheFileInTheEncodingItShowsOrTheOneChosen) {
     EXPECT_EQ(seen.detected, QStringLiteral("自动识别（GB18030）"));
     EXPECT_EQ(seen.firstCell, QStringLiteral("青花碗"));
     EXPECT_FALSE(seen.importableAsUtf8);
-    EXPECT_FALSE(seen.utf8Summary.isEmpty());
+    EXPECT_TRUE(seen.utf8Summary.contains(QStringLiteral("不是 UTF-8 编码的文字")))
+        << seen.utf8Summary.toStdString();
     EXPECT_EQ(seen.gb18030Cell, QStringLiteral("明代"));
 }
 
