@@ -2,6 +2,8 @@
 
 #include "cli/Commands.h"
 
+#include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/VerifyCommand.h"
 
 namespace koravel::cli {
@@ -9,6 +11,8 @@ namespace koravel::cli {
 std::vector<Command> commands(const QString& keyPath) {
     return {
         verifyCommand(keyPath),
+        exportCommand(keyPath),
+        importCommand(keyPath),
     };
 }
 

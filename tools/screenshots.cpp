@@ -14,13 +14,20 @@
 #include "gui/widgets/PictureBox.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -217,6 +224,110 @@ void saveMainWindows(const QDir& out) {
     window.hide();
 }
 
+// Answers the exchange windows as a user would, while a command runs: the export dialog gets its
+// target and format, the file chooser the CSV file, the import dialog a column chosen by hand;
+// each is saved as it is taken, and every message is closed with "OK".
+class ExchangeAnswers {
+public:
+    ExchangeAnswers(const QDir& out, QString target, int format, QString csv)
+        : out_(out), target_(std::move(target)), format_(format), csv_(std::move(csv)) {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { look(); });
+        timer_.start(10);
+    }
+
+private:
+    void look() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == last_ || !modal->isVisible() ||
+            qobject_cast<QProgressDialog*>(modal))
+            return;
+        last_ = modal;
+        if (modal->objectName() == QStringLiteral("fexport")) {
+            part<QLineEdit>(*modal, "Target")->setText(target_);
+            if (format_ >= 0)
+                part<QComboBox>(*modal, "Format")->setCurrentIndex(format_);
+            save(*modal,
+                 out_.filePath(
+                     QStringLiteral("export-dialog-%1.png").arg(QFileInfo(target_).completeBaseName())));
+            part<QAbstractButton>(*modal, "OkButton")->click();
+        } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            chooser->selectFile(csv_);
+            static_cast<QDialog*>(chooser)->accept();
+        } else if (modal->objectName() == QStringLiteral("fimport")) {
+            part<QComboBox>(*modal, "Target4")->setCurrentText(QStringLiteral("藏品材质"));
+            QApplication::processEvents();
+            save(*modal, out_.filePath(QStringLiteral("import-dialog.png")));
+            part<QAbstractButton>(*modal, "OkButton")->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    }
+
+    QDir out_;
+    QString target_;
+    int format_;
+    QString csv_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+// A collection with filled records and photographs, exported by the program's own commands: the
+// catalogue cards, the insurance list and the HTML catalogue in the output folder; then a CSV
+// file imported, its dialog with a column chosen by hand and a rejected row.
+void saveExchange(const QDir& out) {
+    Collection collection(sampleCatalogue);
+    CollectionStore& store = collection.session.store();
+    const struct {
+        QString number;
+        QString era;
+        QString material;
+        double cost;
+        double value;
+        int hue;
+    } records[] = {
+        {QStringLiteral("QH-001"), QStringLiteral("明宣德"), QStringLiteral("瓷"), 12800, 30000, 210},
+        {QStringLiteral("QH-002"), QStringLiteral("清康熙"), QStringLiteral("瓷"), 8600.5, 15000, 190},
+        {QStringLiteral("FC-001"), QStringLiteral("清雍正"), QStringLiteral("瓷"), 22000, 48000, 30},
+        {QStringLiteral("TJ-001"), QStringLiteral("汉"), QStringLiteral("青铜"), 5600, 9800, 80},
+        {QStringLiteral("ZS-001"), QStringLiteral("民国"), QStringLiteral("紫砂"), 3200, 4500, 15},
+    };
+    for (const auto& r : records) {
+        const int itemId = store.addPlaceholderItem();
+        store.writeItem(itemId, {r.number, 1, r.era, r.material, QStringLiteral("高 12 cm"), 0.8,
+                                 QDate(2021, 3, 14), r.cost, QStringLiteral("上品"), r.value,
+                                 QStringLiteral("北京潘家园"), QStringLiteral("品相完好，附原装锦盒。")});
+        addPhotos(
+            store, itemId,
+            {{QStringLiteral("正面.jpg"), QSize(1200, 900)}, {QStringLiteral("底款.jpg"), QSize(700, 900)}});
+    }
+    TForm1& window = collection.showMainWindow();
+    QApplication::processEvents();
+    const QString csv = QDir(collection.folder.path()).filePath(QStringLiteral("新藏品.csv"));
+    QFile file(csv);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("路径,名称,藏品数量,购买时间,产地\r\n"
+                              "瓷器,青花碗,2,2020-01-02,景德镇\r\n"
+                              "瓷器,破碗,两个,,\r\n"
+                              "瓷器/宋,鬲式炉,1,2001年3月5日,龙泉\r\n")
+                   .toUtf8());
+    file.close();
+    const struct {
+        const char* action;
+        QString target;
+        int format;
+    } commands[] = {
+        {"actionExportPdf", out.filePath(QStringLiteral("catalogue-cards.pdf")), 0},
+        {"actionExportPdf", out.filePath(QStringLiteral("insurance-list.pdf")), 2},
+        {"actionExportHtml", out.filePath(QStringLiteral("html-catalogue")), -1},
+        {"actionImportCsv", {}, -1},
+    };
+    for (const auto& command : commands) {
+        const ExchangeAnswers answers(out, command.target, command.format, csv);
+        window.findChild<QAction*>(QLatin1String(command.action))->trigger();
+    }
+    window.hide();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -231,5 +342,6 @@ int main(int argc, char** argv) {
     savePasswordDialog(out);
     saveItemViewer(out);
     saveItemEditor(out);
+    saveExchange(out);
     return 0;
 }

@@ -11,7 +11,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -82,6 +85,19 @@ QStringList pathOf(const XmlNode& category) {
     return path;
 }
 
+ExportItem itemOf(const XmlNode& element, int category, const QHash<int, Record>& records) {
+    ExportItem item;
+    item.id = CatalogueElement::id(element);
+    item.name = CatalogueElement::name(element);
+    item.category = category;
+    const auto record = records.find(item.id);
+    item.hasRecord = record != records.end();
+    item.fields =
+        item.hasRecord ? record->fields : QList<FieldValue>(ExchangeFields::all().size(), std::monostate{});
+    item.pictureCount = item.hasRecord ? record->pictures : 0;
+    return item;
+}
+
 // The categories and items below `top` in tree order, without recursion: a hostile file may
 // nest categories deeper than the stack allows.
 void walk(const XmlNode& top, const QHash<int, Record>& records, ExportCollection& collection) {
@@ -102,16 +118,7 @@ void walk(const XmlNode& top, const QHash<int, Record>& records, ExportCollectio
         if (!child.isElement())
             continue;
         if (CatalogueElement::kind(child) == ElementKind::Item) {
-            ExportItem item;
-            item.id = CatalogueElement::id(child);
-            item.name = CatalogueElement::name(child);
-            item.category = frame.index;
-            const auto record = records.find(item.id);
-            item.hasRecord = record != records.end();
-            item.fields = item.hasRecord ? record->fields
-                                         : QList<FieldValue>(ExchangeFields::all().size(), std::monostate{});
-            item.pictureCount = item.hasRecord ? record->pictures : 0;
-            collection.items.push_back(item);
+            collection.items.push_back(itemOf(child, frame.index, records));
             continue;
         }
         const int index = int(collection.categories.size());
@@ -122,17 +129,63 @@ void walk(const XmlNode& top, const QHash<int, Record>& records, ExportCollectio
     }
 }
 
-} // namespace
+// The index of the category element in the collection, added with the categories between it and
+// `top` when it is not there yet; nullopt for an element outside `top`'s subtree.
+std::optional<int> categoryIndex(const XmlNode& top, const XmlNode& element, std::vector<XmlNode>& elements,
+                                 ExportCollection& collection) {
+    std::vector<XmlNode> chain;
+    for (XmlNode node = element; node != top; node = node.parent()) {
+        if (node.isNull() || !node.isElement())
+            return std::nullopt;
+        chain.push_back(node);
+    }
+    int index = 0;
+    for (auto node = chain.rbegin(); node != chain.rend(); ++node) {
+        // Items of one category come together in tree order: the search from the end finds it at once.
+        const auto found = std::find(elements.rbegin(), elements.rend(), *node);
+        if (found != elements.rend()) {
+            index = int(elements.rend() - found) - 1;
+            continue;
+        }
+        QStringList path = collection.categories[std::size_t(index)].path;
+        path << CatalogueElement::name(*node);
+        collection.categories.push_back({path, index});
+        elements.push_back(*node);
+        index = int(elements.size()) - 1;
+    }
+    return index;
+}
 
-ExportCollection CollectionExportSource::read(const XmlNode& category, const QString& databasePath,
-                                              const QString& name) {
+ExportCollection opened(const QString& databasePath, const QString& name,
+                        const std::function<void(const QHash<int, Record>&, ExportCollection&)>& fill) {
     auto db = std::make_shared<SqliteDatabase>(DatabaseFiles::openForReading(databasePath));
     ExportCollection collection;
     collection.name = name;
     collection.date = QDate::currentDate();
-    walk(category, readRecords(db->get()), collection);
+    fill(readRecords(db->get()), collection);
     collection.pictures = [db](int itemId) { return readPictures(db->get(), itemId); };
     return collection;
+}
+
+} // namespace
+
+ExportCollection CollectionExportSource::read(const XmlNode& category, const QString& databasePath,
+                                              const QString& name) {
+    return opened(databasePath, name, [&](const QHash<int, Record>& records, ExportCollection& collection) {
+        walk(category, records, collection);
+    });
+}
+
+ExportCollection CollectionExportSource::readItems(const XmlNode& top, const std::vector<XmlNode>& items,
+                                                   const QString& databasePath, const QString& name) {
+    return opened(databasePath, name, [&](const QHash<int, Record>& records, ExportCollection& collection) {
+        collection.categories.push_back({pathOf(top), -1});
+        std::vector<XmlNode> elements{top};
+        for (const XmlNode& item : items) {
+            if (const std::optional<int> category = categoryIndex(top, item.parent(), elements, collection))
+                collection.items.push_back(itemOf(item, *category, records));
+        }
+    });
 }
 
 } // namespace koravel

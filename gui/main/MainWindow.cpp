@@ -2,6 +2,7 @@
 
 #include "gui/main/MainWindow.h"
 
+#include "core/store/CollectionStore.h"
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
 #include "gui/tree/CatalogueTree.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -92,6 +94,11 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
 
     buildMenus();
     buildItemEntries();
+    exchangeCommands_ = std::make_unique<ExchangeCommands>(
+        *CollTree, *this,
+        ExchangeCommands::Host{QFileInfo(store_.path()).absolutePath(), store_.path(),
+                               [this] { saveCatalogue(); }, [this] { ShowSelectedColl(); }});
+    exchangeCommands_->addActions(*menus_.file);
 }
 
 TForm1::~TForm1() = default;

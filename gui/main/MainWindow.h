@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/catalogue/CatalogueDocument.h"
+#include "gui/exchange/ExchangeCommands.h"
 #include "gui/items/ItemEntries.h"
 #include "gui/main/MenuBar.h"
 #include "gui/tree/CategoryCommands.h"
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<CategoryCommands> categoryCommands_;
     Tfcollectshow* fcollectshow_ = nullptr;
     std::unique_ptr<ItemEntries> itemEntries_;
+    std::unique_ptr<ExchangeCommands> exchangeCommands_;
     bool shown_ = false;
     bool accessRefused_ = false;
 };

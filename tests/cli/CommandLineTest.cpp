@@ -54,6 +54,39 @@ protected:
     RecordingConsole console;
 };
 
+// An option that takes a value takes the next word, whatever it looks like; it is given once,
+// and never without its value.
+TEST_F(CommandLine, AnOptionWithAValueTakesTheNextWord) {
+    std::optional<QString> file;
+    std::optional<QString> category;
+    QStringList arguments;
+    Command take = command(QStringLiteral("take"), [&](Invocation& call) {
+        file = call.value(QStringLiteral("--csv"));
+        category = call.value(QStringLiteral("--category"));
+        arguments = call.arguments();
+        return ExitCode::Done;
+    });
+    take.valueOptions = {QStringLiteral("--csv"), QStringLiteral("--category")};
+    const std::vector<Command> table{take};
+    EXPECT_EQ(runCommandLine(table,
+                             {QStringLiteral("take"), QStringLiteral("--csv"), QStringLiteral("-a b.csv"),
+                              QStringLiteral("FOLDER")},
+                             console),
+              ExitCode::Done);
+    EXPECT_EQ(file, QStringLiteral("-a b.csv"));
+    EXPECT_EQ(category, std::nullopt);
+    EXPECT_EQ(arguments, QStringList{QStringLiteral("FOLDER")});
+
+    for (const QStringList& wrong :
+         {QStringList{QStringLiteral("take"), QStringLiteral("FOLDER"), QStringLiteral("--csv")},
+          QStringList{QStringLiteral("take"), QStringLiteral("FOLDER"), QStringLiteral("--csv"),
+                      QStringLiteral("a"), QStringLiteral("--csv"), QStringLiteral("b")}}) {
+        console.errors.clear();
+        EXPECT_EQ(runCommandLine(table, wrong, console), ExitCode::Usage) << wrong.join(u' ').toStdString();
+        EXPECT_TRUE(console.errors.contains(QStringLiteral("--csv"))) << console.errors.toStdString();
+    }
+}
+
 // A writing command holds the collection's lock while it runs, and is refused while another
 // program holds it.
 TEST_F(CommandLine, AWritingCommandHoldsTheLockAndIsRefusedWhileAnotherHasIt) {

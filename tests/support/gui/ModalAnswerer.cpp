@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 
 namespace koravel::test {
 
@@ -57,7 +58,9 @@ void ModalAnswerer::look() {
     if (steps_.isEmpty())
         return;
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == lastHandled_ || !modal->isVisible())
+    // A progress window asks nothing and goes of itself; what comes after it is the next to answer.
+    if (modal == nullptr || modal == lastHandled_ || !modal->isVisible() ||
+        qobject_cast<QProgressDialog*>(modal) != nullptr)
         return;
     lastHandled_ = modal;
     Step step = steps_.takeFirst();

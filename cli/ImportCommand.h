@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "cli/Command.h"
+
+namespace koravel::cli {
+
+// import FOLDER --csv FILE --category PATH [--json]: the good records of a CSV file become items
+// of the category (and of categories under it that the file's 路径 column names, made when
+// missing), after a backup into the collection's backup folder; the bad ones are listed with
+// their lines and reasons. Holds the collection lock; asks for the password when one is kept
+// (`keyPath`).
+Command importCommand(const QString& keyPath);
+
+} // namespace koravel::cli

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/exchange/ExchangeCommands.h"
+
+#include "core/backup/AutomaticBackups.h"
+#include "core/backup/CollectionBackup.h"
+#include "core/catalogue/CategoryPath.h"
+#include "core/exchange/CollectionExportSource.h"
+#include "core/exchange/CollectionImport.h"
+#include "core/exchange/CsvExport.h"
+#include "core/exchange/HtmlCatalogue.h"
+#include "core/exchange/PdfCatalogue.h"
+#include "core/exchange/PdfInsuranceList.h"
+#include "gui/exchange/ImportDialog.h"
+#include "gui/exchange/ProgressWindow.h"
+#include "gui/tree/CatalogueTree.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/MessageBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+
+namespace koravel {
+namespace {
+
+// A name of the catalogue as part of a proposed file name: without the characters file systems
+// refuse.
+QString fileNamePart(QString name) {
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& character : name) {
+        if (refused.contains(character) || character.unicode() < 0x20)
+            character = u'_';
+    }
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("藏品目录") : name;
+}
+
+QString proposedName(ExportKind kind, const QString& category) {
+    switch (kind) {
+    case ExportKind::Csv:
+        return fileNamePart(category) + QStringLiteral(".csv");
+    case ExportKind::Pdf:
+        return fileNamePart(category) + QStringLiteral(".pdf");
+    case ExportKind::Html:
+        return fileNamePart(category) + QStringLiteral(" 网页目录");
+    }
+    return {};
+}
+
+QString pathOf(VirtualStringTree& tree, VirtualNode* category) {
+    QStringList names;
+    for (VirtualNode* node = category; node != nullptr; node = node->parent())
+        names.prepend(nodeData(tree, node)->Name);
+    return CategoryPath::join(names);
+}
+
+bool write(ExportKind kind, int format, const ExportCollection& collection, const QString& target,
+           const Progress& progress) {
+    switch (kind) {
+    case ExportKind::Csv:
+        return CsvExport::write(collection, target,
+                                format == ExportDialog::Gb18030 ? CsvEncoding::Gb18030 : CsvEncoding::Utf8,
+                                progress);
+    case ExportKind::Pdf:
+        if (format == ExportDialog::InsuranceList)
+            return PdfInsuranceList::write(collection, target, progress);
+        return PdfCatalogue::write(collection, target, format == ExportDialog::TwoCardsPerPage ? 2 : 1,
+                                   progress);
+    case ExportKind::Html:
+        return HtmlCatalogue::write(collection, target, progress);
+    }
+    return false;
+}
+
+QAction* entry(QMenu& menu, QAction* before, const char* name, const QString& caption) {
+    auto* action = new QAction(caption, &menu);
+    action->setObjectName(QLatin1String(name));
+    menu.insertAction(before, action);
+    return action;
+}
+
+} // namespace
+
+void ExchangeCommands::addActions(QMenu& menu) {
+    QAction* before = menu.actions().isEmpty() ? nullptr : menu.actions().first();
+    const auto connectTo = [this](QAction* action, std::function<void()> command) {
+        QObject::connect(action, &QAction::triggered, &window_, [command] { guard(command); });
+    };
+    connectTo(entry(menu, before, "actionImportCsv", QStringLiteral("导入 CSV 文件…(&I)")),
+              [this] { importCsv(); });
+    menu.insertSeparator(before);
+    connectTo(entry(menu, before, "actionExportCsv", QStringLiteral("导出 CSV 文件…(&C)")),
+              [this] { exportTo(ExportKind::Csv); });
+    connectTo(entry(menu, before, "actionExportPdf", QStringLiteral("导出 PDF 目录…(&P)")),
+              [this] { exportTo(ExportKind::Pdf); });
+    connectTo(entry(menu, before, "actionExportHtml", QStringLiteral("导出 HTML 目录…(&H)")),
+              [this] { exportTo(ExportKind::Html); });
+    menu.insertSeparator(before);
+}
+
+VirtualNode* ExchangeCommands::category() {
+    if (VirtualNode* focused = TargetCategory(tree_))
+        return focused;
+    if (tree_.rootNodeCount() == 0)
+        return nullptr;
+    VirtualNode* root = tree_.rootNode(0);
+    return CatalogueElement::isCategory(nodeData(tree_, root)->Element) ? root : nullptr;
+}
+
+void ExchangeCommands::exportTo(ExportKind kind) {
+    VirtualNode* node = category();
+    if (node == nullptr)
+        return;
+    const TCollNodeData* data = nodeData(tree_, node);
+    const ExportCollection collection =
+        CollectionExportSource::read(data->Element, host_.databasePath, data->Name);
+    ExportDialog dialog(
+        kind,
+        QStringLiteral("导出分类“%1”中的 %2 件藏品").arg(pathOf(tree_, node)).arg(collection.items.size()),
+        QDir(host_.collectionFolder).filePath(proposedName(kind, data->Name)), &window_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ProgressWindow progress(QStringLiteral("正在导出…"), &window_);
+    const bool done = write(kind, dialog.format(), collection, dialog.target(), progress.progress());
+    progress.close();
+    if (done)
+        MessageBox::message(QStringLiteral("已导出 %1 件藏品到：\n%2")
+                                .arg(collection.items.size())
+                                .arg(QDir::toNativeSeparators(dialog.target())));
+    else
+        MessageBox::message(QStringLiteral("导出已取消，没有写入任何文件"));
+}
+
+void ExchangeCommands::importCsv() {
+    VirtualNode* node = category();
+    if (node == nullptr)
+        return;
+    QFileDialog chooser(&window_, QStringLiteral("选择要导入的 CSV 文件"), host_.collectionFolder,
+                        QStringLiteral("CSV 文件 (*.csv *.txt);;所有文件 (*)"));
+    chooser.setObjectName(QStringLiteral("fimportfile"));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return;
+    ImportDialog dialog(chooser.selectedFiles().first(), pathOf(tree_, node), &window_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    const QString cancelled = QStringLiteral("导入已取消，收藏没有改变");
+    // The backup takes tree.xml from the disk, where a new collection's catalogue is not yet.
+    host_.saveCatalogue();
+    ProgressWindow progress(QStringLiteral("正在备份收藏，然后导入…"), &window_);
+    const Progress whole = progress.progress();
+    if (!CollectionBackup::toFolder(host_.collectionFolder,
+                                    AutomaticBackups::defaultFolder(host_.collectionFolder),
+                                    progressStage(whole, 0, 0.4))) {
+        progress.close();
+        MessageBox::message(cancelled);
+        return;
+    }
+    const std::optional<ImportResult> result =
+        CollectionImport::apply(dialog.plan(), nodeData(tree_, node)->Element, host_.databasePath,
+                                host_.saveCatalogue, progressStage(whole, 0.4, 1));
+    progress.close();
+    if (!result) {
+        MessageBox::message(cancelled);
+        return;
+    }
+    RefreshCategoryNode(tree_, node);
+    host_.showSelectedColl();
+    QString done = QStringLiteral("已导入 %1 件藏品").arg(result->imported);
+    if (!result->rejected.empty())
+        done += QStringLiteral("；%1 行有错误，没有导入").arg(result->rejected.size());
+    MessageBox::message(done);
+}
+
+} // namespace koravel

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "gui/exchange/ExportDialog.h"
+
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace koravel {
+
+class VirtualNode;
+class VirtualStringTree;
+
+// The exports of the focused category's subtree (a CSV file, a printed catalogue or insurance
+// list, an HTML catalogue) and the import of a CSV file into it, each from a dialog, with a
+// progress window that can cancel and a message at the end.
+class ExchangeCommands {
+public:
+    struct Host {
+        // The collection folder, where exports are proposed and the import's backup goes.
+        QString collectionFolder;
+        QString databasePath;
+        // Writes the catalogue document to tree.xml; throws on failure.
+        std::function<void()> saveCatalogue;
+        // Closes the item viewer and shows it again for the focused node when that is an item.
+        std::function<void()> showSelectedColl;
+    };
+
+    ExchangeCommands(VirtualStringTree& tree, QWidget& window, Host host)
+        : tree_(tree), window_(window), host_(std::move(host)) {}
+
+    // actionImportCsv, actionExportCsv, actionExportPdf and actionExportHtml, put in the menu
+    // before what it holds already.
+    void addActions(QMenu& menu);
+
+    void exportTo(ExportKind kind);
+    void importCsv();
+
+private:
+    // The focused category, or the root when nothing is focused; null without a catalogue.
+    VirtualNode* category();
+
+    VirtualStringTree& tree_;
+    QWidget& window_;
+    Host host_;
+};
+
+} // namespace koravel

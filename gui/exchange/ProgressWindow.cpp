@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/exchange/ProgressWindow.h"
+
+#include <QCoreApplication>
+
+namespace koravel {
+namespace {
+
+constexpr int steps = 1000;
+
+} // namespace
+
+ProgressWindow::ProgressWindow(const QString& doing, QWidget* parent)
+    : QProgressDialog(doing, QStringLiteral("取消"), 0, steps, parent) {
+    setObjectName(QStringLiteral("fprogress"));
+    setWindowTitle(QStringLiteral("Koravel"));
+    setWindowModality(Qt::WindowModal);
+    setMinimumDuration(0);
+    setAutoClose(false);
+    setAutoReset(false);
+    setMinimumWidth(360);
+    setValue(0);
+}
+
+Progress ProgressWindow::progress() {
+    return [this](double fraction) {
+        setValue(qBound(0, int(fraction * steps), steps));
+        QCoreApplication::processEvents();
+        return !wasCanceled();
+    };
+}
+
+} // namespace koravel
