@@ -60,24 +60,34 @@ ExitCode runCommandLine(const std::vector<Command>& table, const QStringList& co
 
     QStringList arguments;
     QStringList options;
-    for (const QString& word : commandLine.mid(1)) {
+    QHash<QString, QString> values;
+    const QStringList words = commandLine.mid(1);
+    for (qsizetype at = 0; at < words.size(); ++at) {
+        const QString& word = words[at];
         if (word == help) {
             showCommand(command, console);
             return ExitCode::Done;
         }
-        if (!word.startsWith(QStringLiteral("--")))
+        if (!word.startsWith(QStringLiteral("--"))) {
             arguments << word;
-        else if (command.options.contains(word))
+        } else if (command.options.contains(word)) {
             options << word;
-        else
+        } else if (command.valueOptions.contains(word)) {
+            if (at + 1 == words.size())
+                return usageError(QStringLiteral("选项缺少值 / the option needs a value: ") + word,
+                                  usageLine(command), console);
+            values.insert(word, words[++at]);
+        } else {
             return usageError(QStringLiteral("这个命令没有选项 / no such option: ") + word,
                               usageLine(command), console);
+        }
     }
-    if (arguments.size() != command.arguments)
+    if (arguments.size() < command.arguments ||
+        (arguments.size() > command.arguments && !command.moreArguments))
         return usageError(QStringLiteral("参数个数不对 / wrong number of arguments"), usageLine(command),
                           console);
 
-    Invocation invocation(console, arguments, options);
+    Invocation invocation(console, arguments, options, values);
     try {
         return command.run(invocation);
     } catch (const Refusal& refusal) {

@@ -2,6 +2,8 @@
 
 #include "cli/Commands.h"
 
+#include "cli/SearchCommand.h"
+#include "cli/SummaryCommand.h"
 #include "cli/VerifyCommand.h"
 
 namespace koravel::cli {
@@ -9,6 +11,8 @@ namespace koravel::cli {
 std::vector<Command> commands(const QString& keyPath) {
     return {
         verifyCommand(keyPath),
+        summaryCommand(keyPath),
+        searchCommand(keyPath),
     };
 }
 

@@ -22,6 +22,7 @@ class QStatusBar;
 namespace koravel {
 
 class BitButton;
+class CollectionFinder;
 class CollectionStore;
 class Splitter;
 class Tfcollectshow;
@@ -123,6 +124,8 @@ private:
     std::unique_ptr<CategoryCommands> categoryCommands_;
     Tfcollectshow* fcollectshow_ = nullptr;
     std::unique_ptr<ItemEntries> itemEntries_;
+    // A child of the window, so that it goes after the table and the tree it joins.
+    CollectionFinder* finder_;
     bool shown_ = false;
     bool accessRefused_ = false;
 };
