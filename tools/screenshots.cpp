@@ -14,8 +14,10 @@
 #include "gui/widgets/PictureBox.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -217,6 +219,47 @@ void saveMainWindows(const QDir& out) {
     window.hide();
 }
 
+// Lets the windows' workers bring back what they read for a while.
+void settleFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The table of a category whose items have pictures, a search result, and the totals window.
+void saveFindWindows(const QDir& out) {
+    Collection collection(sampleCatalogue);
+    CollectionStore& store = collection.session.store();
+    const QList<QSize> sizes{QSize(1000, 800), QSize(600, 900), QSize(1200, 700), QSize(800, 800),
+                             QSize(900, 600)};
+    for (const QSize& size : sizes)
+        addPhotos(store, addRecord(store), {{QStringLiteral("照片.jpg"), size}});
+    TForm1& window = collection.showMainWindow();
+    window.resize(1100, 640);
+    QApplication::processEvents();
+    VirtualStringTree& t = *part<VirtualStringTree>(window, "CollTree");
+    t.selectionModel()->setCurrentIndex(t.indexOfNode(t.rootNode(0)),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    part<QAbstractButton>(window, "IncludeSubcategories")->click();
+    settleFor(1500);
+    save(window, out.filePath(QStringLiteral("main-window-table.png")));
+    auto* search = part<QLineEdit>(window, "SearchEdit");
+    search->setText(QStringLiteral("青花"));
+    emit search->returnPressed();
+    settleFor(1500);
+    save(window, out.filePath(QStringLiteral("main-window-search.png")));
+    window.findChild<QAction*>(QStringLiteral("actionSummary"))->trigger();
+    settleFor(300);
+    auto* summary = window.findChild<QWidget*>(QStringLiteral("fsummary"));
+    save(*summary, out.filePath(QStringLiteral("summary-window.png")));
+    part<QAbstractButton>(*summary, "HideAmounts")->click();
+    QApplication::processEvents();
+    save(*summary, out.filePath(QStringLiteral("summary-window-hidden.png")));
+    summary->hide();
+    window.hide();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -231,5 +274,6 @@ int main(int argc, char** argv) {
     savePasswordDialog(out);
     saveItemViewer(out);
     saveItemEditor(out);
+    saveFindWindows(out);
     return 0;
 }
