@@ -107,10 +107,13 @@ void CollectionFinder::showCategory(const XmlNode& element) {
     const std::optional<int> category = index->categoryOf(element);
     if (!category)
         return;
+    summaryBar_->showTotals(index->idsOf(index->itemsOf(*category)));
+    // A category without an item anywhere below it leaves the background picture in the pane.
+    if (index->itemsOf(*category).size() == 0)
+        return;
     host_.coverPane();
     table_->showCategory(index, *category);
     table_->show();
-    summaryBar_->showTotals(index->idsOf(index->itemsOf(*category)));
 }
 
 void CollectionFinder::hideTable() {

@@ -58,7 +58,8 @@ public:
     CollectionFinder(Host host, QObject* parent);
     ~CollectionFinder() override;
 
-    // The focused node is the category of this element: its table, and its subtree's totals.
+    // The focused node is the category of this element: its table (unless nothing is below it),
+    // and its subtree's totals.
     void showCategory(const XmlNode& element);
     // The focused node is an item: the table goes.
     void hideTable();

@@ -186,19 +186,25 @@ void ItemTableModel::post(ReadWorker::Job job) const {
                  });
 }
 
-void ItemTableModel::requestRecords(int row) const {
+ItemTableModel::Block ItemTableModel::askFor(int row, std::vector<Read>& read) const {
+    Block block;
     const int first = row / kFetchStep * kFetchStep;
     const int end = std::min(first + kFetchStep, itemCount());
-    std::vector<int> positions;
-    std::vector<int> ids;
     for (int at = first; at < end; ++at) {
         const int position = order_[std::size_t(at)];
-        if (recordsRead_[std::size_t(position)] != Read::No)
+        if (read[std::size_t(position)] != Read::No)
             continue;
-        recordsRead_[std::size_t(position)] = Read::Asked;
-        positions.push_back(position);
-        ids.push_back(index_->itemId(items_[std::size_t(position)]));
+        read[std::size_t(position)] = Read::Asked;
+        block.positions.push_back(position);
+        block.ids.push_back(index_->itemId(items_[std::size_t(position)]));
     }
+    return block;
+}
+
+void ItemTableModel::requestRecords(int row) const {
+    Block block = askFor(row, recordsRead_);
+    std::vector<int> positions = std::move(block.positions);
+    std::vector<int> ids = std::move(block.ids);
     if (positions.empty())
         return;
     auto* self = const_cast<ItemTableModel*>(this);
@@ -218,18 +224,9 @@ void ItemTableModel::requestRecords(int row) const {
 }
 
 void ItemTableModel::requestPictures(int row) const {
-    const int first = row / kFetchStep * kFetchStep;
-    const int end = std::min(first + kFetchStep, itemCount());
-    std::vector<int> positions;
-    std::vector<int> ids;
-    for (int at = first; at < end; ++at) {
-        const int position = order_[std::size_t(at)];
-        if (picturesRead_[std::size_t(position)] != Read::No)
-            continue;
-        picturesRead_[std::size_t(position)] = Read::Asked;
-        positions.push_back(position);
-        ids.push_back(index_->itemId(items_[std::size_t(position)]));
-    }
+    Block block = askFor(row, picturesRead_);
+    std::vector<int> positions = std::move(block.positions);
+    std::vector<int> ids = std::move(block.ids);
     if (positions.empty())
         return;
     auto* self = const_cast<ItemTableModel*>(this);

@@ -62,6 +62,12 @@ signals:
 private:
     enum class Read : std::uint8_t { No, Asked, Done };
 
+    // The rows of the block of `row` whose read has not been asked for, now marked as asked.
+    struct Block {
+        std::vector<int> positions;
+        std::vector<int> ids;
+    };
+    Block askFor(int row, std::vector<Read>& read) const;
     void requestRecords(int row) const;
     void requestPictures(int row) const;
     void takeRecords(const std::vector<int>& positions, std::vector<std::optional<ItemRecord>> records);
