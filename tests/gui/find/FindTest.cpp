@@ -5,6 +5,7 @@
 
 #include "tests/gui/find/FindFixture.h"
 
+#include "gui/find/ItemTableModel.h"
 #include "gui/find/SearchEdit.h"
 #include "gui/find/SummaryBar.h"
 #include "gui/items/ItemViewer.h"
@@ -201,6 +202,46 @@ TEST_F(Find, TheTotalsWindowBreaksDownAndHidesEveryAmountFromGuests) {
           QStringLiteral("8,099.50"), QStringLiteral("500")})
         EXPECT_FALSE(shown.contains(amount)) << amount.toStdString() << " in " << shown.toStdString();
     EXPECT_TRUE(rows().contains(QStringLiteral("上品|2|****|****"))) << rows().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace koravel::test
+
+namespace koravel::test {
+namespace {
+
+TEST_F(Find, TheColumnsKeepTheirWidthsAndOrderFromOneRunToTheNext) {
+    focus({QStringLiteral("瓷器")});
+    QHeaderView* header = f.table().horizontalHeader();
+    const int era = f.columnOf(QStringLiteral("藏品年代"));
+    header->resizeSection(era, 177);
+    header->moveSection(header->visualIndex(era), 1);
+
+    FindFixture again;
+    again.click(again.node({QStringLiteral("瓷器")}));
+    QHeaderView* reopened = again.table().horizontalHeader();
+    EXPECT_EQ(reopened->sectionSize(era), 177);
+    EXPECT_EQ(reopened->visualIndex(era), 1);
+}
+
+// A category of many items: its rows come as the table scrolls down to them.
+TEST(FindManyItems, RowsAreFetchedAsTheTableScrollsToThem) {
+    QString items;
+    for (int id = 1; id <= 700; ++id)
+        items += QStringLiteral("<Coll Name=\"第%1件\" ID=\"%1\"/>").arg(id);
+    MainWindowFixture f(
+        QStringLiteral("<CollFload Name=\"藏品目录\"><CollFload Name=\"大类\">%1</CollFload></CollFload>")
+            .arg(items));
+    f.click(f.node({QStringLiteral("大类")}));
+    auto* table = f.control<QTableView>("ItemTable");
+    EXPECT_EQ(table->model()->rowCount(), ItemTableModel::kFetchStep);
+    for (int scroll = 0; scroll < 10 && table->model()->rowCount() < 700; ++scroll) {
+        table->scrollToBottom();
+        MainWindowFixture::settle();
+    }
+    EXPECT_EQ(table->model()->rowCount(), 700);
+    EXPECT_EQ(table->model()->index(699, ItemTableModel::NameColumn).data().toString(),
+              QStringLiteral("第700件"));
 }
 
 } // namespace
