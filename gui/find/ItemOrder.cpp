@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 #include <variant>
 
 namespace koravel {
@@ -54,13 +55,21 @@ std::vector<int> ItemOrder::of(const CatalogueIndex& index, const std::vector<in
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<SortKey> keys;
     keys.reserve(items.size());
+    std::unordered_map<int, QCollatorSortKey> pathKeys;
     for (std::size_t position = 0; position < items.size() && !stop.stop_requested(); ++position) {
         const int item = items[position];
         if (column == ItemTableModel::NameColumn) {
             keys.emplace_back(collator.sortKey(index.itemName(item)));
         } else if (column == ItemTableModel::PathColumn) {
-            const std::optional<int> category = index.itemCategory(item);
-            keys.emplace_back(collator.sortKey(category ? index.pathOf(*category) : QString()));
+            // Many rows share a category: its key is made once.
+            const int category = index.itemCategory(item).value_or(-1);
+            auto known = pathKeys.find(category);
+            if (known == pathKeys.end())
+                known = pathKeys
+                            .emplace(category,
+                                     collator.sortKey(category < 0 ? QString() : index.pathOf(category)))
+                            .first;
+            keys.emplace_back(known->second);
         } else if (records[position]) {
             keys.push_back(fieldKey(*records[position],
                                     itemFields()[std::size_t(column - ItemTableModel::FirstFieldColumn)],

@@ -85,6 +85,11 @@ TEST_F(Find, SortingOrdersNumbersAsNumbersAndDatesAsDates) {
     EXPECT_EQ(f.names(), (QStringList{QStringLiteral("粉彩盘"), QStringLiteral("青花瓶"),
                                       QStringLiteral("青花瓶（又一件）"), QStringLiteral("铜镜"),
                                       QStringLiteral("Blue Bowl"), QStringLiteral("缺记录的碗")}));
+    // Rows of one category keep their tree order.
+    sortBy(QStringLiteral("分类"), Qt::AscendingOrder);
+    EXPECT_EQ(f.names(), (QStringList{QStringLiteral("铜镜"), QStringLiteral("青花瓶（又一件）"),
+                                      QStringLiteral("缺记录的碗"), QStringLiteral("青花瓶"),
+                                      QStringLiteral("粉彩盘"), QStringLiteral("Blue Bowl")}));
 }
 
 struct SearchCase {
