@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace koravel {
@@ -94,12 +95,23 @@ void CollectionFinder::collectionOpened() {
 
 void CollectionFinder::catalogueChanged() {
     names_.invalidate();
-    // The table's rows point into the catalogue as it was.
+    // The table's rows point into the catalogue as it was. A table in view is filled again once
+    // the change is done (the window saves in the middle of its commands): the search run anew,
+    // or the focused category shown.
+    search_.request_stop();
     table_->clear();
-    if (searching_) {
-        searching_ = false;
-        table_->hide();
-    }
+    QTimer::singleShot(0, this, [this] {
+        guard([this] {
+            // The viewer, when it covers the pane, stays: the change may be the user's edit of the
+            // item shown in it.
+            if (!table_->isVisible())
+                return;
+            if (resultsShown_)
+                runSearch(SearchEdit_->text());
+            else
+                host_.showFocused();
+        });
+    });
 }
 
 void CollectionFinder::showCategory(const XmlNode& element) {
@@ -113,6 +125,7 @@ void CollectionFinder::showCategory(const XmlNode& element) {
         return;
     host_.coverPane();
     table_->showCategory(index, *category);
+    resultsShown_ = false;
     table_->show();
 }
 
@@ -199,6 +212,7 @@ void CollectionFinder::takeResults(std::shared_ptr<const CatalogueIndex> index, 
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     host_.coverPane();
     table_->showResults(index, std::move(items));
+    resultsShown_ = true;
     table_->show();
     summaryBar_->showTotals(std::move(ids));
     emit searchDone();

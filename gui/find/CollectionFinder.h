@@ -99,6 +99,8 @@ private:
     // A child of the main window, made when first asked for.
     Tfsummary* fsummary_ = nullptr;
     bool searching_ = false;
+    // Whether the table lists search results rather than a category's items.
+    bool resultsShown_ = false;
     std::optional<TreeState> before_;
     std::stop_source search_;
     std::jthread indexing_;

@@ -251,3 +251,28 @@ TEST(FindManyItems, RowsAreFetchedAsTheTableScrollsToThem) {
 
 } // namespace
 } // namespace koravel::test
+
+namespace koravel::test {
+namespace {
+
+// A change of the catalogue clears what the table took from it; the table in view is filled
+// again from the catalogue as it is now.
+TEST_F(Find, RenamingTheCategoryShownFillsItsTableAgain) {
+    focus({QStringLiteral("瓷器")});
+    ASSERT_EQ(f.names().size(), 2);
+    f.action("asd2")->trigger();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* open : f.tree().viewport()->findChildren<QLineEdit*>())
+        if (open->isVisible())
+            editor = open;
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("瓷器精品"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    FindFixture::settle();
+    ASSERT_TRUE(f.table().isVisible());
+    EXPECT_EQ(f.control<QLabel>("Caption")->text(), QStringLiteral("藏品目录/瓷器精品"));
+    EXPECT_EQ(f.names(), (QStringList{QStringLiteral("青花瓶"), QStringLiteral("粉彩盘")}));
+}
+
+} // namespace
+} // namespace koravel::test
