@@ -233,8 +233,18 @@ void saveFindWindows(const QDir& out) {
     CollectionStore& store = collection.session.store();
     const QList<QSize> sizes{QSize(1000, 800), QSize(600, 900), QSize(1200, 700), QSize(800, 800),
                              QSize(900, 600)};
-    for (const QSize& size : sizes)
-        addPhotos(store, addRecord(store), {{QStringLiteral("照片.jpg"), size}});
+    const QStringList eras{QStringLiteral("明朝"), QStringLiteral("清代"), QStringLiteral("清代"),
+                           QStringLiteral("汉"), QStringLiteral("民国")};
+    for (qsizetype at = 0; at < sizes.size(); ++at) {
+        const int itemId = addRecord(store);
+        ItemRecord record = *store.readItem(itemId);
+        record.CPND = eras[at];
+        record.GMJG = 3000.0 * double(at + 1);
+        record.SZJG = 5200.0 * double(at + 1) - 4000;
+        record.GMSJ = QDate(2015 + int(at), 3 + int(at), 10);
+        store.writeItem(itemId, record);
+        addPhotos(store, itemId, {{QStringLiteral("照片.jpg"), sizes[at]}});
+    }
     TForm1& window = collection.showMainWindow();
     window.resize(1100, 640);
     QApplication::processEvents();
@@ -245,7 +255,7 @@ void saveFindWindows(const QDir& out) {
     settleFor(1500);
     save(window, out.filePath(QStringLiteral("main-window-table.png")));
     auto* search = part<QLineEdit>(window, "SearchEdit");
-    search->setText(QStringLiteral("青花"));
+    search->setText(QStringLiteral("购买价格>5000"));
     emit search->returnPressed();
     settleFor(1500);
     save(window, out.filePath(QStringLiteral("main-window-search.png")));

@@ -61,7 +61,8 @@ void BarChart::paintEvent(QPaintEvent*) {
     }
 
     const double slot = double(plot.width()) / double(bars_.size());
-    const int barWidth = std::max(2, int(slot / (amountsHidden_ ? 2.0 : 3.0)));
+    // Thin bars for many values, never wider than a thumb for few.
+    const int barWidth = std::clamp(int(slot / (amountsHidden_ ? 2.0 : 3.0)), 2, 48);
     for (std::size_t at = 0; at < bars_.size(); ++at) {
         const Bar& bar = bars_[at];
         const int left =
