@@ -329,7 +329,18 @@ void ItemTableModel::takeOrder(std::vector<int> order,
         records_ = std::move(*records);
         recordsRead_.assign(records_.size(), Read::Done);
     }
+    // The current row and the selection stay with their items, wherever the items go.
+    std::vector<int> rowOf(order.size());
+    for (std::size_t row = 0; row < order.size(); ++row)
+        rowOf[std::size_t(order[row])] = static_cast<int>(row);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& index : before) {
+        const int row = rowOf[std::size_t(order_[std::size_t(index.row())])];
+        after << (row < fetched_ ? this->index(row, index.column()) : QModelIndex());
+    }
     order_ = std::move(order);
+    changePersistentIndexList(before, after);
     emit layoutChanged();
     emit sorted();
 }

@@ -76,8 +76,12 @@ TEST_F(Find, ACategoryShowsItsOwnItemsAndWithTheSwitchThoseOfItsSubtree) {
 TEST_F(Find, SortingOrdersNumbersAsNumbersAndDatesAsDates) {
     focus({});
     f.control<QCheckBox>("IncludeSubcategories")->click();
+    // The current row goes with its item.
+    f.table().setCurrentIndex(f.table().model()->index(0, 1));
+    ASSERT_EQ(f.table().currentIndex().data().toString(), QStringLiteral("青花瓶"));
     // 800 before 3 000 before 12 000: as text "800" would come last.
     sortBy(QStringLiteral("购买价格"), Qt::AscendingOrder);
+    EXPECT_EQ(f.table().currentIndex().data().toString(), QStringLiteral("青花瓶"));
     EXPECT_EQ(f.names(), (QStringList{QStringLiteral("缺记录的碗"), QStringLiteral("铜镜"),
                                       QStringLiteral("粉彩盘"), QStringLiteral("Blue Bowl"),
                                       QStringLiteral("青花瓶"), QStringLiteral("青花瓶（又一件）")}));
