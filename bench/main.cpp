@@ -8,6 +8,7 @@
 #include "bench/ChildModes.h"
 #include "bench/CollectionWriter.h"
 #include "bench/EditorCase.h"
+#include "bench/FindCases.h"
 #include "bench/Harness.h"
 #include "bench/JpegWriter.h"
 #include "bench/PictureCases.h"
@@ -88,7 +89,7 @@ CaseResult editorCases(const QDir& folder) {
     return editorCase(big, 100000, small, 10);
 }
 
-// Every group, or only those named on the command line (catalogues, viewer, editor).
+// Every group, or only those named on the command line (catalogues, viewer, editor, find).
 std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen) {
     const auto wanted = [&chosen](const char* group) {
         return chosen.isEmpty() || chosen.contains(QLatin1String(group));
@@ -102,6 +103,9 @@ std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen)
             results.push_back(result);
     if (wanted("editor"))
         results.push_back(editorCases(folder));
+    if (wanted("find"))
+        for (const CaseResult& result : findCases(folder))
+            results.push_back(result);
     return results;
 }
 

@@ -36,6 +36,8 @@ struct Command {
     std::function<ExitCode(Invocation&)> run;
     // The options that take the next word of the command line as their value ("--csv FILE").
     QStringList valueOptions = {};
+    // Whether it takes more arguments than `arguments` (search words).
+    bool moreArguments = false;
 };
 
 // A command ends early with its exit code and a message for standard error.

@@ -77,11 +77,13 @@ ExitCode runCommandLine(const std::vector<Command>& table, const QStringList& co
                 return usageError(QStringLiteral("选项需要一个值 / the option takes one value: ") + word,
                                   usageLine(command), console);
             values.insert(word, words[++at]);
-        } else
+        } else {
             return usageError(QStringLiteral("这个命令没有选项 / no such option: ") + word,
                               usageLine(command), console);
+        }
     }
-    if (arguments.size() != command.arguments)
+    if (arguments.size() < command.arguments ||
+        (arguments.size() > command.arguments && !command.moreArguments))
         return usageError(QStringLiteral("参数个数不对 / wrong number of arguments"), usageLine(command),
                           console);
 

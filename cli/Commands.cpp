@@ -4,6 +4,8 @@
 
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/SearchCommand.h"
+#include "cli/SummaryCommand.h"
 #include "cli/VerifyCommand.h"
 
 namespace koravel::cli {
@@ -13,6 +15,8 @@ std::vector<Command> commands(const QString& keyPath) {
         verifyCommand(keyPath),
         exportCommand(keyPath),
         importCommand(keyPath),
+        summaryCommand(keyPath),
+        searchCommand(keyPath),
     };
 }
 

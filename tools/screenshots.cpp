@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -328,6 +329,57 @@ void saveExchange(const QDir& out) {
     window.hide();
 }
 
+// Lets the windows' workers bring back what they read for a while.
+void settleFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The table of a category whose items have pictures, a search result, and the totals window.
+void saveFindWindows(const QDir& out) {
+    Collection collection(sampleCatalogue);
+    CollectionStore& store = collection.session.store();
+    const QList<QSize> sizes{QSize(1000, 800), QSize(600, 900), QSize(1200, 700), QSize(800, 800),
+                             QSize(900, 600)};
+    const QStringList eras{QStringLiteral("明朝"), QStringLiteral("清代"), QStringLiteral("清代"),
+                           QStringLiteral("汉"), QStringLiteral("民国")};
+    for (qsizetype at = 0; at < sizes.size(); ++at) {
+        const int itemId = addRecord(store);
+        ItemRecord record = *store.readItem(itemId);
+        record.CPND = eras[at];
+        record.GMJG = 3000.0 * double(at + 1);
+        record.SZJG = 5200.0 * double(at + 1) - 4000;
+        record.GMSJ = QDate(2015 + int(at), 3 + int(at), 10);
+        store.writeItem(itemId, record);
+        addPhotos(store, itemId, {{QStringLiteral("照片.jpg"), sizes[at]}});
+    }
+    TForm1& window = collection.showMainWindow();
+    window.resize(1100, 640);
+    QApplication::processEvents();
+    VirtualStringTree& t = *part<VirtualStringTree>(window, "CollTree");
+    t.selectionModel()->setCurrentIndex(t.indexOfNode(t.rootNode(0)),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    part<QAbstractButton>(window, "IncludeSubcategories")->click();
+    settleFor(1500);
+    save(window, out.filePath(QStringLiteral("main-window-table.png")));
+    auto* search = part<QLineEdit>(window, "SearchEdit");
+    search->setText(QStringLiteral("购买价格>5000"));
+    emit search->returnPressed();
+    settleFor(1500);
+    save(window, out.filePath(QStringLiteral("main-window-search.png")));
+    window.findChild<QAction*>(QStringLiteral("actionSummary"))->trigger();
+    settleFor(300);
+    auto* summary = window.findChild<QWidget*>(QStringLiteral("fsummary"));
+    save(*summary, out.filePath(QStringLiteral("summary-window.png")));
+    part<QAbstractButton>(*summary, "HideAmounts")->click();
+    QApplication::processEvents();
+    save(*summary, out.filePath(QStringLiteral("summary-window-hidden.png")));
+    summary->hide();
+    window.hide();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -343,5 +395,6 @@ int main(int argc, char** argv) {
     saveItemViewer(out);
     saveItemEditor(out);
     saveExchange(out);
+    saveFindWindows(out);
     return 0;
 }

@@ -58,7 +58,7 @@ std::vector<SearchResult> resultsOf(const CatalogueIndex& index, ItemRange items
                 known = paths.insert(*category, index.pathOf(*category));
             path = *known;
         }
-        results.push_back({index.itemId(item), index.itemName(item), path, index.itemElement(item)});
+        results.push_back({index.itemId(item), index.itemName(item), path, index.itemElement(item), item});
     }
     return results;
 }

@@ -23,6 +23,8 @@ struct SearchResult {
     QString path;
     // The node's element, for focusing it in the tree; valid while the catalogue is unchanged.
     XmlNode element;
+    // The node's place among the item nodes of the index searched.
+    int item = 0;
 };
 
 // Runs a search: the item nodes whose name or record matches every term of the query, in tree

@@ -96,13 +96,104 @@ void dropTriggers(const StopGuard& guard, const QString& doing) {
     }
 }
 
-void rebuild(const StopGuard& guard, const QString& doing) {
+// While the index is being filled, step by step, the records up to the ID this table holds are in
+// it and the others are not; the building triggers keep the first ones in step and leave the
+// others to the steps still to come, which read them as they are then.
+const QString kProgressTable = QStringLiteral("searchindex_progress");
+
+QString filledSoFar() {
+    return QStringLiteral("(SELECT done FROM %1)").arg(kProgressTable);
+}
+
+QString buildingInsert(const QString& row) {
+    return QStringLiteral("INSERT INTO %1(rowid, %2) SELECT %3.ID, %4 WHERE %3.ID <= %5;")
+        .arg(SearchIndex::table(), columns({}), row, columns(row + u'.'), filledSoFar());
+}
+
+QString buildingDelete() {
+    return QStringLiteral("INSERT INTO %1(%1, rowid, %2) SELECT 'delete', old.ID, %3 WHERE old.ID <= %4;")
+        .arg(SearchIndex::table(), columns({}), columns(QStringLiteral("old.")), filledSoFar());
+}
+
+// The triggers of an index being filled, under the names of the finished index's own.
+const std::vector<SchemaObject>& buildingTriggers() {
+    const QString table = SearchIndex::table();
+    static const std::vector<SchemaObject> objects{
+        {QStringLiteral("trigger"), table + QStringLiteral("_insert"),
+         QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON collinfo BEGIN %2 END")
+             .arg(table, buildingInsert(QStringLiteral("new")))},
+        {QStringLiteral("trigger"), table + QStringLiteral("_delete"),
+         QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON collinfo BEGIN %2 END")
+             .arg(table, buildingDelete())},
+        {QStringLiteral("trigger"), table + QStringLiteral("_update"),
+         QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF ID, %2 ON collinfo BEGIN %3 %4 END")
+             .arg(table, columns({}), buildingDelete(), buildingInsert(QStringLiteral("new")))},
+    };
+    return objects;
+}
+
+// Whether the database holds an index being filled as this build fills it, to be gone on with.
+bool isBeingFilled(sqlite3* db) {
+    if (storedSql(db, schemaObjects().front()) != schemaObjects().front().sql)
+        return false;
+    if (storedSql(db, {QStringLiteral("table"), kProgressTable, {}}).isEmpty())
+        return false;
+    for (const SchemaObject& object : buildingTriggers())
+        if (storedSql(db, object) != object.sql)
+            return false;
+    return true;
+}
+
+// Drops whatever index there is and starts an empty one, its triggers those of building.
+void startFilling(const StopGuard& guard, const QString& doing) {
     dropTriggers(guard, doing);
     sqlrows::run(guard, QStringLiteral("DROP TABLE IF EXISTS %1").arg(SearchIndex::table()), doing);
-    for (const SchemaObject& object : schemaObjects())
+    sqlrows::run(guard, QStringLiteral("DROP TABLE IF EXISTS %1").arg(kProgressTable), doing);
+    sqlrows::run(guard, schemaObjects().front().sql, doing);
+    sqlrows::run(guard, QStringLiteral("CREATE TABLE %1 (done INTEGER NOT NULL)").arg(kProgressTable), doing);
+    sqlrows::run(guard, QStringLiteral("INSERT INTO %1 (done) VALUES (0)").arg(kProgressTable), doing);
+    for (const SchemaObject& object : buildingTriggers())
         sqlrows::run(guard, object.sql, doing);
-    sqlrows::run(guard, QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(SearchIndex::table()),
+}
+
+// Adds the next `rows` records after those filled in so far. False when there were none left.
+bool fillStep(const StopGuard& guard, const QString& doing, int rows) {
+    const QString next = QStringLiteral("SELECT ID FROM collinfo WHERE ID > %1 ORDER BY ID LIMIT %2")
+                             .arg(filledSoFar())
+                             .arg(rows);
+    bool any = false;
+    const SqliteStatement last =
+        sqlite::prepare(guard.db(), QStringLiteral("SELECT max(ID) FROM (%1)").arg(next), doing);
+    sqlrows::forEachRow(guard, last.get(), doing,
+                        [&](sqlite3_stmt* row) { any = sqlite3_column_type(row, 0) != SQLITE_NULL; });
+    if (!any)
+        return false;
+    sqlrows::run(guard,
+                 QStringLiteral("INSERT INTO %1(rowid, %2) SELECT ID, %2 FROM collinfo WHERE ID IN (%3)")
+                     .arg(SearchIndex::table(), columns({}), next),
                  doing);
+    sqlrows::run(guard,
+                 QStringLiteral("UPDATE %1 SET done = (SELECT max(ID) FROM (%2))").arg(kProgressTable, next),
+                 doing);
+    return true;
+}
+
+qint64 filled(const StopGuard& guard, const QString& doing) {
+    qint64 done = 0;
+    const SqliteStatement statement =
+        sqlite::prepare(guard.db(), QStringLiteral("SELECT done FROM %1").arg(kProgressTable), doing);
+    sqlrows::forEachRow(guard, statement.get(), doing,
+                        [&](sqlite3_stmt* row) { done = sqlite3_column_int64(row, 0); });
+    return done;
+}
+
+// The index is filled: the finished index's triggers take over.
+void finishFilling(const StopGuard& guard, const QString& doing) {
+    dropTriggers(guard, doing);
+    for (const SchemaObject& object : schemaObjects())
+        if (object.type == QLatin1String("trigger"))
+            sqlrows::run(guard, object.sql, doing);
+    sqlrows::run(guard, QStringLiteral("DROP TABLE %1").arg(kProgressTable), doing);
 }
 
 // Runs `change` in one write transaction: all of it is stored, or nothing (Stopped included).
@@ -136,7 +227,8 @@ bool SearchIndex::isCurrent(sqlite3* db) {
     return true;
 }
 
-std::optional<SearchIndex::State> SearchIndex::ensure(const QString& path, std::stop_token stop) {
+std::optional<SearchIndex::State> SearchIndex::ensure(const QString& path, std::stop_token stop, int stepRows,
+                                                      const std::function<void(qint64 filled)>& afterStep) {
     const SqliteDatabase db = sqlite::openExisting(path);
     const QString doing = QStringLiteral("无法建立数据库“%1”的搜索索引").arg(QDir::toNativeSeparators(path));
     const StopGuard guard(db.get(), std::move(stop));
@@ -149,7 +241,19 @@ std::optional<SearchIndex::State> SearchIndex::ensure(const QString& path, std::
         }
         if (isCurrent(db.get()))
             return State::Current;
-        inTransaction(guard, doing, [&] { rebuild(guard, doing); });
+        if (!isBeingFilled(db.get()))
+            inTransaction(guard, doing, [&] { startFilling(guard, doing); });
+        // One step a transaction, so that the program's own writes wait a step at most.
+        bool more = true;
+        while (more) {
+            inTransaction(guard, doing, [&] {
+                more = fillStep(guard, doing, stepRows);
+                if (!more)
+                    finishFilling(guard, doing);
+            });
+            if (more && afterStep)
+                afterStep(filled(guard, doing));
+        }
         return State::Rebuilt;
     } catch (const Stopped&) {
         return std::nullopt;

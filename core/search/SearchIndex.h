@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -33,12 +34,21 @@ public:
         Unsupported,
     };
 
-    // Makes sure the collection database at `path` has a current index, in one transaction:
-    // when it has none, or one made differently, it is dropped and made anew from every record.
-    // The only place that creates or changes the index. Gives nullopt when `stop` was requested
-    // before it was done; nothing is changed then. Throws Error naming the file.
-    static std::optional<State> ensure(const QString& path, std::stop_token stop = {});
+    // Records added to the index in one transaction while it is filled.
+    static constexpr int kStepRows = 20000;
 
+    // Makes sure the collection database at `path` has a current index: when it has none, or
+    // one made differently, it is dropped and made anew from every record. It is filled a step
+    // of `stepRows` records a transaction (a million records take some seconds), so that the
+    // program's writes meanwhile wait for one step at most; the triggers keep what is filled in
+    // step with them. The index counts as current only once it is whole: searches read collinfo
+    // until then. The only place that creates or changes the index. Gives nullopt when `stop`
+    // was requested before it was done: what was filled stays, and the next call goes on from
+    // there. `afterStep`, when given, is told the highest ID filled after every step. Throws Error
+    // naming the file.
+    static std::optional<State> ensure(const QString& path, std::stop_token stop = {},
+                                       int stepRows = kStepRows,
+                                       const std::function<void(qint64 filled)>& afterStep = {});
     // Whether searches on `db` can use the index: this SQLite has the trigram tokenizer and the
     // database's index and triggers are exactly as ensure() makes them.
     static bool isCurrent(sqlite3* db);

@@ -3,6 +3,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "core/store/CollectionStore.h"
+#include "gui/find/CollectionFinder.h"
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
 #include "gui/tree/CatalogueTree.h"
@@ -70,7 +71,13 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     RzSplitter1 = new Splitter(central);
     RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
     buildTree();
-    RzSplitter1->addWidget(CollTree);
+    // The search field stands above the tree.
+    auto* treeColumn = new QWidget(RzSplitter1);
+    auto* treeLayout = new QVBoxLayout(treeColumn);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(0);
+    treeLayout->addWidget(CollTree);
+    RzSplitter1->addWidget(treeColumn);
     RzPanel1 = new QWidget(RzSplitter1);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     auto* pane = new QVBoxLayout(RzPanel1);
@@ -99,6 +106,15 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
         ExchangeCommands::Host{QFileInfo(store_.path()).absolutePath(), store_.path(),
                                [this] { saveCatalogue(); }, [this] { ShowSelectedColl(); }});
     exchangeCommands_->addActions(*menus_.file);
+    finder_ = new CollectionFinder(CollectionFinder::Host{*CollTree, CollDoc, store_.path(), RzPanel1,
+                                                          treeColumn, StatusBar1, menus_.edit, menus_.view,
+                                                          [this] {
+                                                              if (fcollectshow_ != nullptr)
+                                                                  fcollectshow_->close();
+                                                              Image1->hide();
+                                                          },
+                                                          [this] { ShowSelectedColl(); }},
+                                   this);
 }
 
 TForm1::~TForm1() = default;
@@ -222,6 +238,7 @@ void TForm1::FormShow() {
     guard([this] {
         CollDoc.open(settings_.treePath);
         CollTree->setRootNodeCount(CollDoc.treeRootCount());
+        finder_->collectionOpened();
         deletefload->setEnabled(false);
         colldelete->setEnabled(false);
         collEdit->setEnabled(false);
@@ -259,6 +276,7 @@ bool TForm1::FormClose() {
 }
 
 void TForm1::saveCatalogue() {
+    finder_->catalogueChanged();
     CollDoc.save(settings_.treePath);
 }
 
@@ -327,13 +345,16 @@ void TForm1::ShowSelectedColl() {
         return;
     // The pane shows the background picture unless the viewer covers it.
     fcollectshow_->close();
+    finder_->hideTable();
     Image1->show();
     VirtualNode* focused = CollTree->focusedNode();
     if (focused == nullptr)
         return;
     const TCollNodeData* record = nodeData(*CollTree, focused);
-    if (record->NodeKind != ElementKind::Item)
+    if (record->NodeKind != ElementKind::Item) {
+        finder_->showCategory(record->Element);
         return;
+    }
     if (fcollectshow_->parentWidget() != RzPanel1) {
         fcollectshow_->setParent(RzPanel1, Qt::Widget);
         RzPanel1->layout()->addWidget(fcollectshow_);

@@ -23,6 +23,7 @@ class QStatusBar;
 namespace koravel {
 
 class BitButton;
+class CollectionFinder;
 class CollectionStore;
 class Splitter;
 class Tfcollectshow;
@@ -125,6 +126,8 @@ private:
     Tfcollectshow* fcollectshow_ = nullptr;
     std::unique_ptr<ItemEntries> itemEntries_;
     std::unique_ptr<ExchangeCommands> exchangeCommands_;
+    // A child of the window, so that it goes after the table and the tree it joins.
+    CollectionFinder* finder_;
     bool shown_ = false;
     bool accessRefused_ = false;
 };

@@ -161,3 +161,54 @@ TEST_F(Index, AMissingDatabaseIsAnErrorNamingIt) {
 
 } // namespace
 } // namespace koravel
+
+namespace koravel {
+namespace {
+
+// The index is filled two records a step; between the first and the second step the program
+// changes records on both sides of what is filled so far (IDs 1 and 2 are in, 4 to 6 are not).
+TEST_F(Index, IsFilledStepByStepAndFollowsTheChangesMadeBetweenTheSteps) {
+    std::vector<qint64> steps;
+    const auto changeBetween = [&](qint64 filled) {
+        steps.push_back(filled);
+        if (steps.size() > 1)
+            return;
+        EXPECT_FALSE(current());
+        runSql(QStringLiteral("UPDATE collinfo SET BZ = '补写的说明' WHERE ID = 1;"
+                              "UPDATE collinfo SET BZ = '后来的说明' WHERE ID = 5;"
+                              "DELETE FROM collinfo WHERE ID = 2;"
+                              "DELETE FROM collinfo WHERE ID = 6;"
+                              "INSERT INTO collinfo (ID, BZ) VALUES (7, '新添的藏品');"));
+        // Meanwhile a search reads collinfo itself.
+        EXPECT_EQ(found(QStringLiteral("补写的说明")),
+                  (QStringList{QStringLiteral("青花缠枝莲纹瓶"), QStringLiteral("青花瓶（复品）")}));
+    };
+    EXPECT_EQ(SearchIndex::ensure(database, {}, 2, changeBetween), SearchIndex::State::Rebuilt);
+    EXPECT_EQ(steps.front(), 2);
+    EXPECT_GT(steps.size(), 1u);
+    EXPECT_TRUE(current());
+    EXPECT_EQ(indexProblems(), QString());
+    EXPECT_EQ(indexed(QStringLiteral("补写的说明")), std::vector<qint64>{1});
+    EXPECT_EQ(indexed(QStringLiteral("后来的说明")), std::vector<qint64>{5});
+    EXPECT_EQ(indexed(QStringLiteral("新添的藏品")), std::vector<qint64>{7});
+    EXPECT_TRUE(indexed(QStringLiteral("锈色自然")).empty());
+}
+
+TEST_F(Index, StoppedHalfWayGoesOnFromThereAtTheNextCall) {
+    std::stop_source stop;
+    EXPECT_EQ(SearchIndex::ensure(database, stop.get_token(), 2, [&](qint64) { stop.request_stop(); }),
+              std::nullopt);
+    EXPECT_FALSE(current());
+    runSql(QStringLiteral("UPDATE collinfo SET BZ = '停下以后写的' WHERE ID = 5"));
+    std::vector<qint64> steps;
+    EXPECT_EQ(SearchIndex::ensure(database, {}, 2, [&](qint64 filled) { steps.push_back(filled); }),
+              SearchIndex::State::Rebuilt);
+    // Records 1 and 2 were in already: the first step of the second call goes on after them.
+    ASSERT_FALSE(steps.empty());
+    EXPECT_GT(steps.front(), 2);
+    EXPECT_EQ(indexProblems(), QString());
+    EXPECT_EQ(indexed(QStringLiteral("停下以后写的")), std::vector<qint64>{5});
+}
+
+} // namespace
+} // namespace koravel

@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/find/CollectionFinder.h"
+
+#include "core/Error.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/search/CollectionSearch.h"
+#include "core/search/SearchIndex.h"
+#include "core/search/SearchQuery.h"
+#include "gui/find/ItemTableModel.h"
+#include "gui/find/ItemTablePane.h"
+#include "gui/find/SearchEdit.h"
+#include "gui/find/SummaryBar.h"
+#include "gui/find/SummaryWindow.h"
+#include "gui/tree/CatalogueTree.h"
+#include "gui/tree/CollNodeData.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/ErrorGuard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QMenu>
+#include <QMetaObject>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace koravel {
+
+CollectionFinder::CollectionFinder(Host host, QObject* parent)
+    : QObject(parent), host_(std::move(host)), names_(host_.catalogue), searcher_(host_.databasePath) {
+    setObjectName(QStringLiteral("CollectionFinder"));
+    table_ = new ItemTablePane(host_.databasePath, thumbnails_, host_.pane);
+    table_->hide();
+    host_.pane->layout()->addWidget(table_);
+
+    auto* searchRow = new QWidget(host_.treeColumn);
+    auto* row = new QHBoxLayout(searchRow);
+    row->setContentsMargins(2, 2, 2, 2);
+    SearchEdit_ = new SearchEdit(searchRow);
+    row->addWidget(SearchEdit_, 1);
+    OnlyCurrentCategory = new QCheckBox(QStringLiteral("仅当前分类"), searchRow);
+    OnlyCurrentCategory->setObjectName(QStringLiteral("OnlyCurrentCategory"));
+    row->addWidget(OnlyCurrentCategory);
+    static_cast<QVBoxLayout*>(host_.treeColumn->layout())->insertWidget(0, searchRow);
+
+    summaryBar_ = new SummaryBar(host_.databasePath, host_.statusBar);
+    host_.statusBar->addPermanentWidget(summaryBar_);
+
+    actionSearch = host_.editMenu->addAction(QStringLiteral("搜索(&F)"));
+    actionSearch->setObjectName(QStringLiteral("actionSearch"));
+    actionSearch->setShortcut(QKeySequence::Find);
+    actionSearch->setShortcutContext(Qt::WindowShortcut);
+    actionSummary = host_.viewMenu->addAction(QStringLiteral("统计(&S)"));
+    actionSummary->setObjectName(QStringLiteral("actionSummary"));
+
+    connect(actionSearch, &QAction::triggered, SearchEdit_, [this] {
+        SearchEdit_->setFocus(Qt::ShortcutFocusReason);
+        SearchEdit_->selectAll();
+    });
+    connect(actionSummary, &QAction::triggered, this, [this] { guard([this] { openSummary(); }); });
+    connect(SearchEdit_, &SearchEdit::searchRequested, this,
+            [this](const QString& text) { guard([this, text] { runSearch(text); }); });
+    connect(SearchEdit_, &SearchEdit::escaped, this, [this] {
+        guard([this] {
+            SearchEdit_->clear();
+            leaveSearch(true);
+        });
+    });
+    connect(OnlyCurrentCategory, &QAbstractButton::toggled, this, [this] {
+        if (!SearchEdit_->text().trimmed().isEmpty())
+            guard([this] { runSearch(SearchEdit_->text()); });
+    });
+    connect(table_, &ItemTablePane::itemChosen, this,
+            [this](int item) { guard([this, item] { chooseItem(item); }); });
+}
+
+CollectionFinder::~CollectionFinder() {
+    search_.request_stop();
+}
+
+void CollectionFinder::collectionOpened() {
+    // The index is made once per database (and again after an older program wrote it), in a
+    // transaction of its own on a connection of its own; searches read collinfo meanwhile.
+    indexing_ = std::jthread([path = host_.databasePath](std::stop_token stop) {
+        try {
+            SearchIndex::ensure(path, stop);
+        } catch (const Error&) {
+            // A database that cannot take the index (read-only, busy) is searched without it.
+        }
+    });
+}
+
+void CollectionFinder::catalogueChanged() {
+    names_.invalidate();
+    // The table's rows point into the catalogue as it was. A table in view is filled again once
+    // the change is done (the window saves in the middle of its commands): the search run anew,
+    // or the focused category shown.
+    search_.request_stop();
+    table_->clear();
+    QTimer::singleShot(0, this, [this] {
+        guard([this] {
+            // The viewer, when it covers the pane, stays: the change may be the user's edit of the
+            // item shown in it.
+            if (!table_->isVisible())
+                return;
+            if (resultsShown_)
+                runSearch(SearchEdit_->text());
+            else
+                host_.showFocused();
+        });
+    });
+}
+
+void CollectionFinder::showCategory(const XmlNode& element) {
+    const std::shared_ptr<const CatalogueIndex> index = names_.current();
+    const std::optional<int> category = index->categoryOf(element);
+    if (!category)
+        return;
+    summaryBar_->showTotals(index->idsOf(index->itemsOf(*category)));
+    // A category without an item anywhere below it leaves the background picture in the pane.
+    if (index->itemsOf(*category).size() == 0)
+        return;
+    host_.coverPane();
+    table_->showCategory(index, *category);
+    resultsShown_ = false;
+    table_->show();
+}
+
+void CollectionFinder::hideTable() {
+    table_->hide();
+}
+
+std::optional<int> CollectionFinder::focusedCategory(const CatalogueIndex& index) const {
+    VirtualNode* focused = host_.tree.focusedNode();
+    if (focused == nullptr)
+        return std::nullopt;
+    XmlNode element = nodeData(host_.tree, focused)->Element;
+    while (!element.isNull()) {
+        if (const std::optional<int> category = index.categoryOf(element))
+            return category;
+        element = element.parent();
+    }
+    return std::nullopt;
+}
+
+void CollectionFinder::runSearch(const QString& text) {
+    search_.request_stop();
+    if (text.trimmed().isEmpty()) {
+        if (searching_)
+            leaveSearch(false);
+        return;
+    }
+    const SearchQuery query = SearchQuery::parse(text);
+    if (!query.isValid()) {
+        host_.statusBar->showMessage(query.error());
+        emit searchDone();
+        return;
+    }
+    host_.statusBar->clearMessage();
+    if (!searching_)
+        before_ = TreeState::of(host_.tree);
+    searching_ = true;
+    std::shared_ptr<const CatalogueIndex> index = names_.current();
+    ItemRange range = index->allItems();
+    if (OnlyCurrentCategory->isChecked())
+        if (const std::optional<int> category = focusedCategory(*index))
+            range = index->itemsOf(*category);
+    search_ = std::stop_source();
+    const std::stop_token current = search_.get_token();
+    searcher_.post(search_,
+                   [this, current, index, query, range](ReadConnection& connection, std::stop_token stop) {
+                       try {
+                           const auto results = CollectionSearch::run(connection, *index, query, range, stop);
+                           if (!results)
+                               return;
+                           std::vector<int> items;
+                           items.reserve(results->size());
+                           for (const SearchResult& result : *results)
+                               items.push_back(result.item);
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this, current, index, items = std::move(items)]() mutable {
+                                   if (!current.stop_requested())
+                                       takeResults(index, std::move(items));
+                               },
+                               Qt::QueuedConnection);
+                       } catch (const Error& error) {
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this, current, message = error.message()] {
+                                   if (current.stop_requested())
+                                       return;
+                                   host_.statusBar->showMessage(message);
+                                   emit searchDone();
+                               },
+                               Qt::QueuedConnection);
+                       }
+                   });
+}
+
+void CollectionFinder::takeResults(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items) {
+    // The catalogue changed while the search ran: its results point into the old one.
+    if (index != names_.current() || !searching_)
+        return;
+    std::vector<int> ids;
+    for (const int item : items)
+        ids.push_back(index->itemId(item));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    host_.coverPane();
+    table_->showResults(index, std::move(items));
+    resultsShown_ = true;
+    table_->show();
+    summaryBar_->showTotals(std::move(ids));
+    emit searchDone();
+}
+
+void CollectionFinder::leaveSearch(bool restoreTree) {
+    search_.request_stop();
+    const bool wasSearching = searching_;
+    searching_ = false;
+    if (restoreTree && before_)
+        before_->restore(host_.tree);
+    before_.reset();
+    if (wasSearching || restoreTree)
+        host_.showFocused();
+    host_.tree.setFocus();
+}
+
+void CollectionFinder::chooseItem(int item) {
+    const std::shared_ptr<const CatalogueIndex>& index = table_->model()->catalogueIndex();
+    if (index == nullptr)
+        return;
+    TreeState::focus(host_.tree, host_.catalogue, index->itemElement(item));
+}
+
+void CollectionFinder::openSummary() {
+    if (!fsummary_) {
+        fsummary_ = new Tfsummary(host_.tree.window());
+        connect(fsummary_, &Tfsummary::amountsHiddenChanged, summaryBar_, &SummaryBar::setAmountsHidden);
+        connect(summaryBar_, &SummaryBar::computed, fsummary_, [this] {
+            if (fsummary_->isVisible() && summaryBar_->totals())
+                fsummary_->showTotals(subject(), *summaryBar_->totals());
+        });
+    }
+    if (summaryBar_->totals())
+        fsummary_->showTotals(subject(), *summaryBar_->totals());
+    fsummary_->show();
+    fsummary_->raise();
+}
+
+QString CollectionFinder::subject() const {
+    if (searching_)
+        return QStringLiteral("搜索：%1").arg(SearchEdit_->text().trimmed());
+    const std::shared_ptr<const CatalogueIndex>& index = table_->model()->catalogueIndex();
+    const std::optional<int> category = index ? focusedCategory(*index) : std::nullopt;
+    return category ? index->pathOf(*category) : QString();
+}
+
+} // namespace koravel

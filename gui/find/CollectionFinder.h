@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/search/CatalogueIndexCache.h"
+#include "core/search/ReadWorker.h"
+#include "gui/find/ThumbnailCache.h"
+#include "gui/find/TreeState.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QMenu;
+class QStatusBar;
+class QWidget;
+
+namespace koravel {
+
+class CatalogueDocument;
+class ItemTablePane;
+class SearchEdit;
+class SummaryBar;
+class Tfsummary;
+class VirtualStringTree;
+class XmlNode;
+
+// Finding and counting in the main window: the table of a focused category's items in the
+// right-hand pane, the search field above the tree with its results in that table, the totals in
+// the status bar and the totals window. The window tells it what the user focuses and when the
+// catalogue changes; it tells the window when an item is to be shown.
+class CollectionFinder : public QObject {
+    Q_OBJECT
+public:
+    struct Host {
+        VirtualStringTree& tree;
+        const CatalogueDocument& catalogue;
+        QString databasePath;
+        // The right-hand pane, where the table goes, and the column the tree stands in.
+        QWidget* pane;
+        QWidget* treeColumn;
+        QStatusBar* statusBar;
+        QMenu* editMenu;
+        QMenu* viewMenu;
+        // Hides the item viewer and the background picture, for the table to cover the pane.
+        std::function<void()> coverPane;
+        // Shows in the pane what the focused node calls for, as a focus change does.
+        std::function<void()> showFocused;
+    };
+
+    CollectionFinder(Host host, QObject* parent);
+    ~CollectionFinder() override;
+
+    // The focused node is the category of this element: its table (unless nothing is below it),
+    // and its subtree's totals.
+    void showCategory(const XmlNode& element);
+    // The focused node is an item: the table goes.
+    void hideTable();
+    // Called at every save of the catalogue: what was taken from it is taken again.
+    void catalogueChanged();
+    // Called once the collection is open: the search index is brought up to date off the
+    // window's thread.
+    void collectionOpened();
+
+    ItemTablePane& table() { return *table_; }
+    SummaryBar& summaryBar() { return *summaryBar_; }
+    bool isSearching() const { return searching_; }
+
+signals:
+    // A search has shown its results (or said why it could not run).
+    void searchDone();
+
+private:
+    void runSearch(const QString& text);
+    void takeResults(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items);
+    void leaveSearch(bool restoreTree);
+    void chooseItem(int item);
+    void openSummary();
+    // What the totals shown are of, for the totals window.
+    QString subject() const;
+    std::optional<int> focusedCategory(const CatalogueIndex& index) const;
+
+    Host host_;
+    CatalogueIndexCache names_;
+    ThumbnailCache thumbnails_;
+    ItemTablePane* table_;
+    SearchEdit* SearchEdit_;
+    QCheckBox* OnlyCurrentCategory;
+    SummaryBar* summaryBar_;
+    QAction* actionSearch;
+    QAction* actionSummary;
+    // A child of the main window, made when first asked for.
+    Tfsummary* fsummary_ = nullptr;
+    bool searching_ = false;
+    // Whether the table lists search results rather than a category's items.
+    bool resultsShown_ = false;
+    std::optional<TreeState> before_;
+    std::stop_source search_;
+    std::jthread indexing_;
+    // Last, so that it stops and ends before the rest goes.
+    ReadWorker searcher_;
+};
+
+} // namespace koravel

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/search/CatalogueIndex.h"
+#include "core/store/ItemRecord.h"
+
+#include <Qt>
+
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace koravel {
+
+// The order of an item table's rows sorted by one of its columns (ItemTableModel::Column):
+// names, paths and text fields as words of the user's language, numbers as numbers, dates as
+// dates. Rows without a record come first in ascending order; equal rows keep their order.
+class ItemOrder {
+public:
+    // The positions 0 … items.size() − 1 in the sorted order; records[i] is the record of
+    // items[i]. Gives what it has when `stop` is requested, which the caller then drops.
+    static std::vector<int> of(const CatalogueIndex& index, const std::vector<int>& items,
+                               const std::vector<std::optional<ItemRecord>>& records, int column,
+                               Qt::SortOrder order, std::stop_token stop = {});
+};
+
+} // namespace koravel

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/find/ItemTablePane.h"
+
+#include "gui/find/ItemTableModel.h"
+#include "gui/find/ThumbnailCache.h"
+#include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/MessageBox.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace koravel {
+namespace {
+
+const QString columnsKey = QStringLiteral("ItemTable/columns");
+
+} // namespace
+
+ItemTablePane::ItemTablePane(const QString& databasePath, ThumbnailCache& thumbnails, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("ItemTablePane"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* strip = new QWidget(this);
+    auto* line = new QHBoxLayout(strip);
+    line->setContentsMargins(6, 3, 6, 3);
+    Caption = new QLabel(strip);
+    Caption->setObjectName(QStringLiteral("Caption"));
+    line->addWidget(Caption, 1);
+    IncludeSubcategories = new QCheckBox(QStringLiteral("包括子分类"), strip);
+    IncludeSubcategories->setObjectName(QStringLiteral("IncludeSubcategories"));
+    line->addWidget(IncludeSubcategories);
+    column->addWidget(strip);
+
+    ItemTable = new QTableView(this);
+    ItemTable->setObjectName(QStringLiteral("ItemTable"));
+    model_ = new ItemTableModel(databasePath, thumbnails, this);
+    ItemTable->setModel(model_);
+    ItemTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ItemTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    ItemTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ItemTable->setWordWrap(false);
+    ItemTable->setSortingEnabled(true);
+    ItemTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ItemTable->horizontalHeader()->setSectionsMovable(true);
+    ItemTable->horizontalHeader()->setHighlightSections(false);
+    ItemTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ItemTable->verticalHeader()->setDefaultSectionSize(ThumbnailCache::kHeight + 4);
+    ItemTable->verticalHeader()->hide();
+    ItemTable->setIconSize(QSize(ThumbnailCache::kWidth, ThumbnailCache::kHeight));
+    column->addWidget(ItemTable, 1);
+    restoreColumns();
+
+    connect(ItemTable, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit itemChosen(model_->itemAt(index.row()));
+    });
+    connect(IncludeSubcategories, &QAbstractButton::clicked, this,
+            [this] { guard([this] { IncludeSubcategoriesClick(); }); });
+    connect(model_, &ItemTableModel::failed, this,
+            [](const QString& message) { MessageBox::error(message); });
+    connect(ItemTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { saveColumns(); });
+    connect(ItemTable->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { saveColumns(); });
+}
+
+ItemTablePane::~ItemTablePane() = default;
+
+void ItemTablePane::restoreColumns() {
+    QHeaderView* header = ItemTable->horizontalHeader();
+    header->resizeSection(ItemTableModel::PictureColumn, ThumbnailCache::kWidth + 8);
+    header->resizeSection(ItemTableModel::NameColumn, 140);
+    header->resizeSection(ItemTableModel::PathColumn, 160);
+    const QByteArray state = QSettings().value(columnsKey).toByteArray();
+    if (!state.isEmpty())
+        header->restoreState(state);
+}
+
+void ItemTablePane::saveColumns() const {
+    // The path column comes and goes with what is shown, which is no choice of the user's: the
+    // settings keep it shown.
+    QHeaderView* header = ItemTable->horizontalHeader();
+    const bool pathHidden = header->isSectionHidden(ItemTableModel::PathColumn);
+    header->setSectionHidden(ItemTableModel::PathColumn, false);
+    QSettings().setValue(columnsKey, header->saveState());
+    header->setSectionHidden(ItemTableModel::PathColumn, pathHidden);
+}
+
+void ItemTablePane::showCategory(std::shared_ptr<const CatalogueIndex> index, int category) {
+    category_ = category;
+    Caption->setText(index->pathOf(category));
+    IncludeSubcategories->show();
+    const ItemRange range = index->itemsOf(category);
+    std::vector<int> items;
+    const bool subtree = IncludeSubcategories->isChecked();
+    for (int item = range.first; item < range.end; ++item)
+        if (subtree || index->itemCategory(item) == category)
+            items.push_back(item);
+    showRows(std::move(index), std::move(items), subtree);
+}
+
+void ItemTablePane::showResults(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items) {
+    category_ = -1;
+    Caption->setText(QStringLiteral("搜索结果：%1 项").arg(items.size()));
+    IncludeSubcategories->hide();
+    showRows(std::move(index), std::move(items), true);
+}
+
+void ItemTablePane::showRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items,
+                             bool withPaths) {
+    QHeaderView* header = ItemTable->horizontalHeader();
+    {
+        // Hiding or showing the path column is no resize of the user's.
+        const QSignalBlocker quiet(header);
+        header->setSectionHidden(ItemTableModel::PathColumn, !withPaths);
+    }
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    model_->show(std::move(index), std::move(items));
+    ItemTable->scrollToTop();
+}
+
+void ItemTablePane::clear() {
+    category_ = -1;
+    model_->clear();
+}
+
+void ItemTablePane::IncludeSubcategoriesClick() {
+    if (category_ >= 0 && model_->catalogueIndex() != nullptr)
+        showCategory(model_->catalogueIndex(), category_);
+}
+
+} // namespace koravel

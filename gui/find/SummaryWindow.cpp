@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/find/SummaryWindow.h"
+
+#include "core/text/DisplayFormat.h"
+#include "gui/find/BarChart.h"
+#include "gui/find/TotalsText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace koravel {
+namespace {
+
+const std::map<QString, TotalsBucket>& bucketsOf(const CollectionTotals& totals, int breakdown) {
+    switch (breakdown) {
+    case 1:
+        return totals.byMaterial;
+    case 2:
+        return totals.byCondition;
+    default:
+        return totals.byEra;
+    }
+}
+
+QTableWidgetItem* cell(const QString& text, bool number) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+Tfsummary::Tfsummary(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fsummary"));
+    setWindowTitle(QStringLiteral("藏品统计"));
+    resize(620, 520);
+    auto* column = new QVBoxLayout(this);
+
+    Subject = new QLabel(this);
+    Subject->setObjectName(QStringLiteral("Subject"));
+    QFont bold = Subject->font();
+    bold.setBold(true);
+    Subject->setFont(bold);
+    column->addWidget(Subject);
+    Totals = new QLabel(this);
+    Totals->setObjectName(QStringLiteral("Totals"));
+    Totals->setWordWrap(true);
+    column->addWidget(Totals);
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(QStringLiteral("分类统计："), this));
+    Breakdown = new QComboBox(this);
+    Breakdown->setObjectName(QStringLiteral("Breakdown"));
+    Breakdown->addItems({QStringLiteral("按年代"), QStringLiteral("按材质"), QStringLiteral("按品相")});
+    choices->addWidget(Breakdown);
+    choices->addStretch(1);
+    HideAmounts = new QCheckBox(QStringLiteral("隐藏金额"), this);
+    HideAmounts->setObjectName(QStringLiteral("HideAmounts"));
+    choices->addWidget(HideAmounts);
+    column->addLayout(choices);
+
+    SummaryTable = new QTableWidget(0, 4, this);
+    SummaryTable->setObjectName(QStringLiteral("SummaryTable"));
+    SummaryTable->setHorizontalHeaderLabels({QStringLiteral("值"), QStringLiteral("件数"),
+                                             QStringLiteral("购买合计"), QStringLiteral("市值合计")});
+    SummaryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SummaryTable->verticalHeader()->hide();
+    SummaryTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    column->addWidget(SummaryTable, 1);
+
+    Chart = new BarChart(this);
+    column->addWidget(Chart, 1);
+
+    connect(Breakdown, &QComboBox::currentIndexChanged, this, [this] { fill(); });
+    connect(HideAmounts, &QAbstractButton::toggled, this, [this](bool hidden) {
+        fill();
+        emit amountsHiddenChanged(hidden);
+    });
+}
+
+bool Tfsummary::amountsHidden() const {
+    return HideAmounts->isChecked();
+}
+
+void Tfsummary::showTotals(const QString& what, const CollectionTotals& totals) {
+    Subject->setText(what);
+    totals_ = totals;
+    fill();
+}
+
+void Tfsummary::fill() {
+    const bool hidden = HideAmounts->isChecked();
+    QString text = TotalsText::line(totals_, hidden);
+    Totals->setText(text);
+    const std::map<QString, TotalsBucket>& buckets = bucketsOf(totals_, Breakdown->currentIndex());
+    SummaryTable->setRowCount(static_cast<int>(buckets.size()));
+    std::vector<BarChart::Bar> bars;
+    int row = 0;
+    for (const auto& [value, bucket] : buckets) {
+        SummaryTable->setItem(row, 0, cell(value.isEmpty() ? QStringLiteral("（未填）") : value, false));
+        SummaryTable->setItem(row, 1, cell(formatNumber(double(bucket.items), QStringLiteral(",0")), true));
+        SummaryTable->setItem(row, 2, cell(TotalsText::amount(bucket.cost, hidden), true));
+        SummaryTable->setItem(row, 3, cell(TotalsText::amount(bucket.value, hidden), true));
+        bars.push_back({value, double(bucket.items), bucket.cost, bucket.value});
+        ++row;
+    }
+    Chart->setAmountsHidden(hidden);
+    Chart->setBars(std::move(bars));
+}
+
+} // namespace koravel

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/search/CollectionTotals.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTableWidget;
+
+namespace koravel {
+
+class BarChart;
+
+// The totals window: the totals of what the main window shows (a category's subtree or a search
+// result) and their breakdown by 藏品年代, 藏品材质 or 藏品品相, as a table and as a bar chart. The
+// "隐藏金额" switch hides every amount, for showing the collection to guests.
+class Tfsummary : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfsummary(QWidget* parent = nullptr);
+
+    // `what` names what the totals are of: a category's path, or the search.
+    void showTotals(const QString& what, const CollectionTotals& totals);
+    bool amountsHidden() const;
+
+signals:
+    void amountsHiddenChanged(bool hidden);
+
+private:
+    void fill();
+
+    QLabel* Subject;
+    QLabel* Totals;
+    QComboBox* Breakdown;
+    QCheckBox* HideAmounts;
+    QTableWidget* SummaryTable;
+    BarChart* Chart;
+    CollectionTotals totals_;
+};
+
+} // namespace koravel

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// koravel-cli summary and search as a user runs them, over the hand-made collection whose totals
+// the core tests work out.
+
+#include "tests/core/search/SearchCollection.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace koravel {
+namespace {
+
+struct Ending {
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+Ending runCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(KORAVEL_CLI), arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class FindCommands : public test::SearchCollection {
+protected:
+    void SetUp() override { catalogue.save(folder.file(QStringLiteral("tree.xml"))); }
+};
+
+TEST_F(FindCommands, SummaryGivesTheTotalsOfTheRootOrOfTheCategoryAsked) {
+    const Ending root = runCli({QStringLiteral("summary"), folder.path(), QStringLiteral("--json")});
+    ASSERT_EQ(root.exitCode, 0) << root.errors.toStdString();
+    const QJsonObject all = QJsonDocument::fromJson(root.output.toUtf8()).object();
+    EXPECT_EQ(all.value(QStringLiteral("category")).toString(), QStringLiteral("藏品目录"));
+    EXPECT_EQ(all.value(QStringLiteral("items")).toInt(), 5);
+    EXPECT_EQ(all.value(QStringLiteral("missing")).toInt(), 1);
+    EXPECT_EQ(all.value(QStringLiteral("cost")).toDouble(), 22300.5);
+    EXPECT_EQ(all.value(QStringLiteral("gain")).toDouble(), 10399.5);
+
+    const Ending copper = runCli({QStringLiteral("summary"), folder.path(), QStringLiteral("--category"),
+                                  QStringLiteral("藏品目录/铜器"), QStringLiteral("--json")});
+    ASSERT_EQ(copper.exitCode, 0) << copper.errors.toStdString();
+    const QJsonObject one = QJsonDocument::fromJson(copper.output.toUtf8()).object();
+    EXPECT_EQ(one.value(QStringLiteral("category")).toString(), QStringLiteral("藏品目录/铜器"));
+    EXPECT_EQ(one.value(QStringLiteral("items")).toInt(), 1);
+    EXPECT_EQ(one.value(QStringLiteral("cost")).toDouble(), 1500);
+
+    const Ending text = runCli({QStringLiteral("summary"), folder.path()});
+    EXPECT_TRUE(text.output.contains(QStringLiteral("购买合计 / cost:\t22,300.50")))
+        << text.output.toStdString();
+}
+
+TEST_F(FindCommands, SearchListsTheNodesFoundInTreeOrder) {
+    const Ending run =
+        runCli({QStringLiteral("search"), folder.path(), QStringLiteral("青花"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QStringList names;
+    for (const QString& line : run.output.split(u'\n', Qt::SkipEmptyParts)) {
+        const QJsonObject found = QJsonDocument::fromJson(line.toUtf8()).object();
+        EXPECT_EQ(found.value(QStringLiteral("id")).toInt(), 1) << line.toStdString();
+        names << found.value(QStringLiteral("name")).toString();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("青花缠枝莲纹瓶"), QStringLiteral("青花瓶（复品）")}));
+
+    const Ending limited = runCli({QStringLiteral("search"), folder.path(), QStringLiteral("青花"),
+                                   QStringLiteral("--category"), QStringLiteral("藏品目录/玉器")});
+    ASSERT_EQ(limited.exitCode, 0) << limited.errors.toStdString();
+    EXPECT_EQ(limited.output, QStringLiteral("1\t藏品目录/玉器\t青花瓶（复品）\n"));
+}
+
+TEST_F(FindCommands, ABadSearchOrAMissingCategoryIsRefusedWithAMessage) {
+    const Ending bad = runCli({QStringLiteral("search"), folder.path(), QStringLiteral("颜色:红")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_FALSE(bad.errors.isEmpty());
+    const Ending missing = runCli({QStringLiteral("summary"), folder.path(), QStringLiteral("--category"),
+                                   QStringLiteral("藏品目录/书画")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.errors.contains(QStringLiteral("藏品目录/书画"))) << missing.errors.toStdString();
+    const Ending noValue = runCli({QStringLiteral("summary"), folder.path(), QStringLiteral("--category")});
+    EXPECT_EQ(noValue.exitCode, 2);
+}
+
+} // namespace
+} // namespace koravel
