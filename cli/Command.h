@@ -5,11 +5,13 @@
 #include "cli/Console.h"
 #include "cli/ExitCode.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace koravel {
@@ -32,6 +34,8 @@ struct Command {
     // The options it takes besides --help, each with its leading "--".
     QStringList options;
     std::function<ExitCode(Invocation&)> run;
+    // The options that take the word after them as their value, each with its leading "--".
+    QStringList valueOptions = {};
 };
 
 // A command ends early with its exit code and a message for standard error.
@@ -51,12 +55,19 @@ private:
 // the collection it works on.
 class Invocation {
 public:
-    Invocation(Console& console, QStringList arguments, QStringList options)
-        : console_(console), arguments_(std::move(arguments)), options_(std::move(options)) {}
+    Invocation(Console& console, QStringList arguments, QStringList options,
+               QHash<QString, QString> values = {})
+        : console_(console), arguments_(std::move(arguments)), options_(std::move(options)),
+          values_(std::move(values)) {}
 
     Console& console() const { return console_; }
     const QStringList& arguments() const { return arguments_; }
     bool hasOption(const QString& option) const { return options_.contains(option); }
+    // The value given to an option of Command::valueOptions; nothing when it was not given.
+    std::optional<QString> value(const QString& option) const {
+        const auto found = values_.constFind(option);
+        return found == values_.cend() ? std::nullopt : std::optional<QString>(*found);
+    }
 
     // For a command that reads records: when the collection's database keeps an access password,
     // asks for it and throws Refusal(AccessRefused) unless it is given. `keyPath` is the key file
@@ -79,6 +90,7 @@ private:
     Console& console_;
     QStringList arguments_;
     QStringList options_;
+    QHash<QString, QString> values_;
 };
 
 } // namespace koravel::cli

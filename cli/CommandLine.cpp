@@ -60,15 +60,23 @@ ExitCode runCommandLine(const std::vector<Command>& table, const QStringList& co
 
     QStringList arguments;
     QStringList options;
-    for (const QString& word : commandLine.mid(1)) {
-        if (word == help) {
-            showCommand(command, console);
-            return ExitCode::Done;
-        }
+    QHash<QString, QString> values;
+    const QStringList words = commandLine.mid(1);
+    if (words.contains(help)) {
+        showCommand(command, console);
+        return ExitCode::Done;
+    }
+    for (qsizetype at = 0; at < words.size(); ++at) {
+        const QString& word = words[at];
         if (!word.startsWith(QStringLiteral("--")))
             arguments << word;
         else if (command.options.contains(word))
             options << word;
+        else if (command.valueOptions.contains(word) && at + 1 < words.size() && !values.contains(word))
+            values.insert(word, words[++at]);
+        else if (command.valueOptions.contains(word))
+            return usageError(QStringLiteral("选项需要一个值 / the option takes one value: ") + word,
+                              usageLine(command), console);
         else
             return usageError(QStringLiteral("这个命令没有选项 / no such option: ") + word,
                               usageLine(command), console);
@@ -77,7 +85,7 @@ ExitCode runCommandLine(const std::vector<Command>& table, const QStringList& co
         return usageError(QStringLiteral("参数个数不对 / wrong number of arguments"), usageLine(command),
                           console);
 
-    Invocation invocation(console, arguments, options);
+    Invocation invocation(console, arguments, options, values);
     try {
         return command.run(invocation);
     } catch (const Refusal& refusal) {

@@ -2,13 +2,18 @@
 
 #include "cli/Commands.h"
 
+#include "cli/BackupCommand.h"
+#include "cli/CompactCommand.h"
+#include "cli/OrphansCommand.h"
+#include "cli/RestoreCommand.h"
 #include "cli/VerifyCommand.h"
 
 namespace koravel::cli {
 
 std::vector<Command> commands(const QString& keyPath) {
     return {
-        verifyCommand(keyPath),
+        backupCommand(keyPath),  verifyCommand(keyPath),  restoreCommand(keyPath),
+        compactCommand(keyPath), orphansCommand(keyPath),
     };
 }
 

@@ -4,46 +4,21 @@
 #include "core/backup/CollectionBackup.h"
 #include "core/store/CollectionDatabase.h"
 #include "core/store/CollectionStore.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/core/TempFolder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace koravel {
 namespace {
 
+using test::Ending;
+using test::runCli;
 using test::TempFolder;
-
-// How koravel-cli ended, as a user sees it in the shell.
-struct Ending {
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
-
-// Runs the built program with the arguments and, when given, `input` as its standard input,
-// which is then closed.
-Ending runCli(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(QStringLiteral(KORAVEL_CLI), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    Ending run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // A collection as the program leaves it: tree.xml with two items, the first with its record.
 class CollectionFolder : public testing::Test {
