@@ -21,6 +21,7 @@ class QStatusBar;
 
 namespace koravel {
 
+class BackupActions;
 class BitButton;
 class CollectionStore;
 class Splitter;
@@ -92,6 +93,15 @@ private:
 
     void saveCatalogue();
 
+    void buildSafetyNet();
+    // Lets go of the collection's files (the viewer and the database connection closed) and
+    // reads them again, around a restore, a purge and a compacting.
+    void releaseCollection();
+    void reloadCollection();
+    // Shows the catalogue in the tree from its root, the buttons as after the start.
+    void resetTree();
+    void actionRecycleBinClick();
+
     CollectionStore& store_;
     Settings settings_;
     QWidget* Panel1;
@@ -123,6 +133,7 @@ private:
     std::unique_ptr<CategoryCommands> categoryCommands_;
     Tfcollectshow* fcollectshow_ = nullptr;
     std::unique_ptr<ItemEntries> itemEntries_;
+    std::unique_ptr<BackupActions> backupActions_;
     bool shown_ = false;
     bool accessRefused_ = false;
 };
