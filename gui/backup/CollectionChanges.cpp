@@ -2,7 +2,9 @@
 
 #include "gui/backup/CollectionChanges.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace koravel {
@@ -13,13 +15,17 @@ bool CollectionChanges::changed() const {
     return now() != start_;
 }
 
-std::array<CollectionChanges::Signature, 2> CollectionChanges::now() const {
-    std::array<Signature, 2> files;
-    const QString names[] = {QStringLiteral("tree.xml"), QStringLiteral("Database.dat")};
-    for (std::size_t at = 0; at < files.size(); ++at) {
-        const QFileInfo file(QDir(folder_).filePath(names[at]));
-        if (file.exists())
-            files[at] = {file.size(), file.fileTime(QFileDevice::FileModificationTime)};
+CollectionChanges::Signature CollectionChanges::now() const {
+    const QDir folder(folder_);
+    Signature files;
+    QFile tree(folder.filePath(QStringLiteral("tree.xml")));
+    QCryptographicHash sum(QCryptographicHash::Sha256);
+    if (tree.open(QIODevice::ReadOnly) && sum.addData(&tree))
+        files.treeSum = sum.result();
+    const QFileInfo database(folder.filePath(QStringLiteral("Database.dat")));
+    if (database.exists()) {
+        files.databaseSize = database.size();
+        files.databaseModified = database.fileTime(QFileDevice::FileModificationTime);
     }
     return files;
 }

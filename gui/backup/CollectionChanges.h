@@ -2,16 +2,17 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
-
-#include <array>
 
 namespace koravel {
 
 // Whether the collection's files changed during a run, for the backup made when the program
 // closes. Every change of the collection ends as a write of tree.xml or Database.dat, whichever
-// window made it, so their sizes and modification times tell it without each window reporting.
+// window made it, so the files tell it without each window reporting: the database by its size
+// and modification time, tree.xml by its content, since the program writes it again on closing
+// whether it changed or not.
 class CollectionChanges {
 public:
     // Notes the files of the collection in `folder` as they are now.
@@ -21,14 +22,15 @@ public:
 
 private:
     struct Signature {
-        qint64 size = -1;
-        QDateTime modified;
+        QByteArray treeSum;
+        qint64 databaseSize = -1;
+        QDateTime databaseModified;
         bool operator==(const Signature&) const = default;
     };
-    std::array<Signature, 2> now() const;
+    Signature now() const;
 
     QString folder_;
-    std::array<Signature, 2> start_;
+    Signature start_;
 };
 
 } // namespace koravel

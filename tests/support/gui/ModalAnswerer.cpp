@@ -21,7 +21,12 @@ ModalAnswerer::~ModalAnswerer() {
 }
 
 ModalAnswerer& ModalAnswerer::then(Step step) {
-    steps_.append(std::move(step));
+    steps_.append({std::move(step), false});
+    return *this;
+}
+
+ModalAnswerer& ModalAnswerer::duringProgress(Step step) {
+    steps_.append({std::move(step), true});
     return *this;
 }
 
@@ -59,8 +64,10 @@ void ModalAnswerer::look() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == lastHandled_ || !modal->isVisible())
         return;
+    if (modal->inherits("QProgressDialog") != steps_.first().forProgress)
+        return;
     lastHandled_ = modal;
-    Step step = steps_.takeFirst();
+    Step step = steps_.takeFirst().step;
     step(modal);
 }
 
