@@ -12,6 +12,7 @@
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/PictureBox.h"
+#include "tools/SafetyNetShots.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -231,5 +232,6 @@ int main(int argc, char** argv) {
     savePasswordDialog(out);
     saveItemViewer(out);
     saveItemEditor(out);
+    saveSafetyNetWindows(out);
     return 0;
 }
