@@ -20,7 +20,8 @@ CollectionChanges::Signature CollectionChanges::now() const {
     Signature files;
     QFile tree(folder.filePath(QStringLiteral("tree.xml")));
     QCryptographicHash sum(QCryptographicHash::Sha256);
-    if (tree.open(QIODevice::ReadOnly) && sum.addData(&tree))
+    // Only a regular file is read: a named pipe in its place would never end.
+    if (QFileInfo(tree).isFile() && tree.open(QIODevice::ReadOnly) && sum.addData(&tree))
         files.treeSum = sum.result();
     const QFileInfo database(folder.filePath(QStringLiteral("Database.dat")));
     if (database.exists()) {
