@@ -2,8 +2,12 @@
 
 #include "cli/Commands.h"
 
+#include "cli/BackupCommand.h"
+#include "cli/CompactCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/OrphansCommand.h"
+#include "cli/RestoreCommand.h"
 #include "cli/SearchCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/VerifyCommand.h"
@@ -12,11 +16,9 @@ namespace koravel::cli {
 
 std::vector<Command> commands(const QString& keyPath) {
     return {
-        verifyCommand(keyPath),
-        exportCommand(keyPath),
-        importCommand(keyPath),
-        summaryCommand(keyPath),
-        searchCommand(keyPath),
+        backupCommand(keyPath),  verifyCommand(keyPath),  restoreCommand(keyPath),
+        compactCommand(keyPath), orphansCommand(keyPath), exportCommand(keyPath),
+        importCommand(keyPath),  summaryCommand(keyPath), searchCommand(keyPath),
     };
 }
 

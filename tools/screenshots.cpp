@@ -12,6 +12,7 @@
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/PictureBox.h"
+#include "tools/SafetyNetShots.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -396,5 +397,6 @@ int main(int argc, char** argv) {
     saveItemEditor(out);
     saveExchange(out);
     saveFindWindows(out);
+    saveSafetyNetWindows(out);
     return 0;
 }

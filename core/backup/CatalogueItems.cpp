@@ -31,6 +31,24 @@ std::set<int> CatalogueItems::ids(const XmlDocument& document) {
     return found;
 }
 
+std::vector<DeletedItemNames::Deleted> CatalogueItems::named(const XmlNode& node) {
+    std::vector<DeletedItemNames::Deleted> items;
+    std::vector<XmlNode> waiting{node};
+    while (!waiting.empty()) {
+        const XmlNode next = waiting.back();
+        waiting.pop_back();
+        if (!next.isElement())
+            continue;
+        if (CatalogueElement::kind(next) == ElementKind::Item) {
+            items.push_back({CatalogueElement::id(next), CatalogueElement::name(next)});
+            continue;
+        }
+        for (int index = next.childCount() - 1; index >= 0; --index)
+            waiting.push_back(next.child(index));
+    }
+    return items;
+}
+
 std::set<int> CatalogueItems::idsOfFile(const QString& treePath) {
     XmlDocument document;
     document.load(treePath);

@@ -26,7 +26,12 @@ void DatabaseConnection::open() {
 void DatabaseConnection::close() {
     for (DatabaseQuery* query : queries_)
         query->close();
+    rowsChangedBefore_ = rowsChanged();
     db_.reset();
+}
+
+qint64 DatabaseConnection::rowsChanged() const {
+    return rowsChangedBefore_ + (db_ ? sqlite3_total_changes64(db_.get()) : 0);
 }
 
 bool DatabaseConnection::isReadOnly() {

@@ -40,6 +40,10 @@ public:
     // row is discarded); every later statement through it opens it again.
     void close();
 
+    // The rows inserted, updated or deleted through this connection since it was made, across
+    // closes and reopens; what other connections to the file write is not counted.
+    qint64 rowsChanged() const;
+
 private:
     friend class DatabaseQuery;
     friend class Transaction;
@@ -51,6 +55,8 @@ private:
     QString path_;
     SqliteDatabase db_;
     std::vector<DatabaseQuery*> queries_;
+    // Those of the connections closed before the present one.
+    qint64 rowsChangedBefore_ = 0;
 };
 
 } // namespace koravel

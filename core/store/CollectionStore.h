@@ -33,6 +33,8 @@ public:
     bool isOpen() const { return connection_.isOpen(); }
     // The next operation opens the connection again.
     void close();
+    // The rows the program changed through the store during the run (DatabaseConnection).
+    qint64 rowsChanged() const { return connection_.rowsChanged(); }
     DatabaseConnection& connection() { return connection_; }
 
     // The item's record; nothing when it has no row.

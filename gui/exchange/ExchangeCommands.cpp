@@ -12,11 +12,11 @@
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
 #include "gui/exchange/ImportDialog.h"
-#include "gui/exchange/ProgressWindow.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
+#include "gui/widgets/ProgressWindow.h"
 
 #include <QAction>
 #include <QDir>

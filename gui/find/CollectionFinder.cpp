@@ -93,6 +93,12 @@ void CollectionFinder::collectionOpened() {
     });
 }
 
+void CollectionFinder::collectionClosing() {
+    search_.request_stop();
+    // An empty thread in its place asks the running one to stop and waits for it.
+    indexing_ = std::jthread();
+}
+
 void CollectionFinder::catalogueChanged() {
     names_.invalidate();
     // The table's rows point into the catalogue as it was. A table in view is filled again once

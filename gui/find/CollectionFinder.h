@@ -68,6 +68,10 @@ public:
     // Called once the collection is open: the search index is brought up to date off the
     // window's thread.
     void collectionOpened();
+    // Called before the collection's files are replaced (a restore, a purge): the index's writer
+    // ends, so that no journal of the old database is left beside the new one, and a search
+    // running is dropped.
+    void collectionClosing();
 
     ItemTablePane& table() { return *table_; }
     SummaryBar& summaryBar() { return *summaryBar_; }

@@ -2,6 +2,8 @@
 
 #include "gui/items/ItemEntries.h"
 
+#include "core/store/CollectionStore.h"
+#include "gui/backup/DeletionNote.h"
 #include "gui/items/ItemEditor.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
@@ -68,6 +70,9 @@ void ItemEntries::removeItem() {
     if (MessageBox::ask(MessageBox::Kind::Information, QStringLiteral("您确认要删除该藏品吗?"),
                         MessageBox::Answer::No) != MessageBox::Answer::Yes)
         return;
+    // The record stays in the database; its name, which lives only in the catalogue, is noted for
+    // the recycle bin.
+    noteDeletedItems(store_.path(), nodeData(tree_, focused)->Element);
     VirtualNode* parent = focused->parent();
     nodeData(tree_, parent)->Element.removeChild(focused->index());
     RefreshCategoryNode(tree_, parent);

@@ -3,6 +3,9 @@
 #include "gui/main/MainWindow.h"
 
 #include "core/store/CollectionStore.h"
+#include "gui/backup/BackupActions.h"
+#include "gui/backup/DeletionNote.h"
+#include "gui/backup/RecycleBin.h"
 #include "gui/find/CollectionFinder.h"
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
@@ -115,6 +118,7 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
                                                           },
                                                           [this] { ShowSelectedColl(); }},
                                    this);
+    buildSafetyNet();
 }
 
 TForm1::~TForm1() = default;
@@ -194,7 +198,9 @@ void TForm1::buildTree() {
     };
 
     categoryCommands_ = std::make_unique<CategoryCommands>(
-        *CollTree, CategoryCommands::Host{[this] { ShowSelectedColl(); }, [this] { saveCatalogue(); }});
+        *CollTree, CategoryCommands::Host{
+                       [this] { ShowSelectedColl(); }, [this] { saveCatalogue(); },
+                       [this](const XmlNode& category) { noteDeletedItems(store_.path(), category); }});
 }
 
 void TForm1::buildMenus() {
@@ -237,12 +243,19 @@ void TForm1::FormShow() {
     }
     guard([this] {
         CollDoc.open(settings_.treePath);
-        CollTree->setRootNodeCount(CollDoc.treeRootCount());
-        finder_->collectionOpened();
-        deletefload->setEnabled(false);
-        colldelete->setEnabled(false);
-        collEdit->setEnabled(false);
+        resetTree();
     });
+    backupActions_->collectionOpened();
+}
+
+void TForm1::resetTree() {
+    CollTree->setRootNodeCount(0);
+    CollTree->setRootNodeCount(CollDoc.treeRootCount());
+    finder_->collectionOpened();
+    deletefload->setEnabled(false);
+    colldelete->setEnabled(false);
+    collEdit->setEnabled(false);
+    ShowSelectedColl();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -252,6 +265,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    backupActions_->programClosing();
     event->accept();
     QCoreApplication::quit();
 }
@@ -373,6 +387,54 @@ void TForm1::buildItemEntries() {
     connectGuarded(N8, &QAction::triggered, this, [this] { RzBitBtn2Click(); });
     connectGuarded(N7, &QAction::triggered, this, [this] { collEditClick(); });
     connectGuarded(asd1, &QAction::triggered, this, [this] { colldeleteClick(); });
+}
+
+void TForm1::buildSafetyNet() {
+    const QString folder = QFileInfo(store_.path()).absolutePath();
+    backupActions_ = std::make_unique<BackupActions>(
+        this, BackupActions::Host{folder, [this] { releaseCollection(); }, [this] { reloadCollection(); },
+                                  [this] { return store_.rowsChanged(); }});
+    backupActions_->addTo(menus_);
+    QAction* recycleBin = menus_.view->addAction(QStringLiteral("回收站"));
+    recycleBin->setObjectName(QStringLiteral("actionRecycleBin"));
+    connectGuarded(recycleBin, &QAction::triggered, this, [this] { actionRecycleBinClick(); });
+}
+
+void TForm1::releaseCollection() {
+    if (fcollectshow_ != nullptr)
+        fcollectshow_->close();
+    Image1->show();
+    finder_->collectionClosing();
+    store_.close();
+}
+
+void TForm1::reloadCollection() {
+    CollDoc.open(settings_.treePath);
+    resetTree();
+}
+
+void TForm1::actionRecycleBinClick() {
+    Tfrecycle recycle(CollDoc, store_,
+                      {.collectionFolder = QFileInfo(store_.path()).absolutePath(),
+                       .focusedCategory =
+                           [this] {
+                               VirtualNode* category = TargetCategory(*CollTree);
+                               return category == nullptr ? XmlNode()
+                                                          : nodeData(*CollTree, category)->Element;
+                           },
+                       .catalogueChanged =
+                           [this] {
+                               resetTree();
+                               saveCatalogue();
+                           },
+                       .release = [this] { releaseCollection(); },
+                       .purged =
+                           [this] {
+                               backupActions_->collectionChanged();
+                               backupActions_->offerCompact();
+                           }},
+                      this);
+    recycle.exec();
 }
 
 void TForm1::RzBitBtn2Click() {

@@ -22,6 +22,7 @@ class QStatusBar;
 
 namespace koravel {
 
+class BackupActions;
 class BitButton;
 class CollectionFinder;
 class CollectionStore;
@@ -94,6 +95,15 @@ private:
 
     void saveCatalogue();
 
+    void buildSafetyNet();
+    // Lets go of the collection's files (the viewer and the database connection closed) and
+    // reads them again, around a restore, a purge and a compacting.
+    void releaseCollection();
+    void reloadCollection();
+    // Shows the catalogue in the tree from its root, the buttons as after the start.
+    void resetTree();
+    void actionRecycleBinClick();
+
     CollectionStore& store_;
     Settings settings_;
     QWidget* Panel1;
@@ -128,6 +138,7 @@ private:
     std::unique_ptr<ExchangeCommands> exchangeCommands_;
     // A child of the window, so that it goes after the table and the tree it joins.
     CollectionFinder* finder_;
+    std::unique_ptr<BackupActions> backupActions_;
     bool shown_ = false;
     bool accessRefused_ = false;
 };

@@ -50,6 +50,8 @@ void CategoryCommands::deleteCategory() {
     if (MessageBox::ask(MessageBox::Kind::Warning, question, MessageBox::Answer::No) !=
         MessageBox::Answer::Yes)
         return;
+    if (host_.deleting)
+        host_.deleting(nodeData(tree_, focused)->Element);
     VirtualNode* parent = focused->parent();
     nodeData(tree_, parent)->Element.removeChild(focused->index());
     RefreshCategoryNode(tree_, parent);

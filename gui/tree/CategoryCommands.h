@@ -9,6 +9,7 @@
 namespace koravel {
 
 class VirtualNode;
+class XmlNode;
 class VirtualStringTree;
 
 // Adding, renaming and deleting categories: they change the catalogue document and the tree
@@ -20,6 +21,9 @@ public:
         std::function<void()> showSelectedColl;
         // Writes the catalogue document to tree.xml; throws on failure.
         std::function<void()> saveCatalogue;
+        // Before a category's element is removed: notes the names of the items under it, whose
+        // records stay in the database.
+        std::function<void(const XmlNode& category)> deleting = {};
     };
 
     CategoryCommands(VirtualStringTree& tree, Host host) : tree_(tree), host_(std::move(host)) {}

@@ -3,7 +3,7 @@
 #include "core/exchange/CollectionExportSource.h"
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/CsvExport.h"
-#include "gui/exchange/ProgressWindow.h"
+#include "gui/widgets/ProgressWindow.h"
 #include "tests/core/exchange/ExternalTool.h"
 #include "tests/core/store/StoredItem.h"
 #include "tests/gui/main/MainWindowFixture.h"
@@ -103,7 +103,8 @@ TEST_F(ExchangeWindows, TheFileMenuHoldsTheImportAndTheExportsBeforeQuit) {
         if (!action->isSeparator())
             names << action->objectName();
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("actionImportCsv"), QStringLiteral("actionExportCsv"),
+    EXPECT_EQ(names, (QStringList{QStringLiteral("actionBackup"), QStringLiteral("actionRestore"),
+                                  QStringLiteral("actionImportCsv"), QStringLiteral("actionExportCsv"),
                                   QStringLiteral("actionExportPdf"), QStringLiteral("actionExportHtml"),
                                   QStringLiteral("actionQuit")}));
 }

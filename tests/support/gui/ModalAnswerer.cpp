@@ -22,7 +22,12 @@ ModalAnswerer::~ModalAnswerer() {
 }
 
 ModalAnswerer& ModalAnswerer::then(Step step) {
-    steps_.append(std::move(step));
+    steps_.append({std::move(step), false});
+    return *this;
+}
+
+ModalAnswerer& ModalAnswerer::duringProgress(Step step) {
+    steps_.append({std::move(step), true});
     return *this;
 }
 
@@ -58,12 +63,14 @@ void ModalAnswerer::look() {
     if (steps_.isEmpty())
         return;
     QWidget* modal = QApplication::activeModalWidget();
-    // A progress window asks nothing and goes of itself; what comes after it is the next to answer.
-    if (modal == nullptr || modal == lastHandled_ || !modal->isVisible() ||
-        qobject_cast<QProgressDialog*>(modal) != nullptr)
+    if (modal == nullptr || modal == lastHandled_ || !modal->isVisible())
+        return;
+    // A progress window asks nothing and goes of itself: what comes after it is the next to
+    // answer, unless a step was queued for the window itself.
+    if ((qobject_cast<QProgressDialog*>(modal) != nullptr) != steps_.first().forProgress)
         return;
     lastHandled_ = modal;
-    Step step = steps_.takeFirst();
+    Step step = steps_.takeFirst().step;
     step(modal);
 }
 

@@ -25,8 +25,11 @@ public:
     ModalAnswerer();
     ~ModalAnswerer();
 
-    // Queues a step for the next modal widget.
+    // Queues a step for the next modal widget. A progress window (QProgressDialog) is passed over:
+    // it goes away by itself when its task ends.
     ModalAnswerer& then(Step step);
+    // Queues a step for the next progress window, while its task runs.
+    ModalAnswerer& duringProgress(Step step);
     // Queues a step for the next message box: records its text, then clicks the given button.
     ModalAnswerer& answer(QMessageBox::StandardButton button);
     // Queues closing the next message box with its close button.
@@ -42,7 +45,11 @@ public:
 private:
     void look();
 
-    QList<Step> steps_;
+    struct Queued {
+        Step step;
+        bool forProgress = false;
+    };
+    QList<Queued> steps_;
     QStringList texts_;
     QTimer timer_;
     // Guarded: a box made later at the address of one handled and gone is another box.

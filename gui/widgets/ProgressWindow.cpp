@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/exchange/ProgressWindow.h"
+#include "gui/widgets/ProgressWindow.h"
+
+#include "gui/widgets/MessageBox.h"
 
 #include <QCoreApplication>
 
@@ -14,12 +16,13 @@ constexpr int steps = 1000;
 ProgressWindow::ProgressWindow(const QString& doing, QWidget* parent)
     : QProgressDialog(doing, QStringLiteral("取消"), 0, steps, parent) {
     setObjectName(QStringLiteral("fprogress"));
-    setWindowTitle(QStringLiteral("Koravel"));
-    setWindowModality(Qt::WindowModal);
+    setWindowTitle(MessageBox::title());
+    setWindowModality(Qt::ApplicationModal);
+    setMinimumWidth(360);
+    // Shown at once: even a short backup tells the user it took place.
     setMinimumDuration(0);
     setAutoClose(false);
     setAutoReset(false);
-    setMinimumWidth(360);
     setValue(0);
 }
 

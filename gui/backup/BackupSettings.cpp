@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/backup/BackupSettings.h"
+
+#include "core/backup/AutomaticBackups.h"
+
+#include <QSettings>
+
+namespace koravel {
+namespace {
+
+const QString chosenKey = QStringLiteral("backup/chosenFolder");
+const QString automaticKey = QStringLiteral("backup/automaticFolder");
+
+} // namespace
+
+QString BackupSettings::chosenFolder() {
+    return QSettings().value(chosenKey).toString();
+}
+
+void BackupSettings::setChosenFolder(const QString& folder) {
+    QSettings().setValue(chosenKey, folder);
+}
+
+QString BackupSettings::automaticFolder(const QString& collectionFolder) {
+    const QString named = QSettings().value(automaticKey).toString();
+    return named.isEmpty() ? AutomaticBackups::defaultFolder(collectionFolder) : named;
+}
+
+void BackupSettings::setAutomaticFolder(const QString& folder) {
+    QSettings().setValue(automaticKey, folder);
+}
+
+} // namespace koravel

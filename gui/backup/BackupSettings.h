@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+
+namespace koravel {
+
+// Where the program puts backups, as the user's settings keep it.
+class BackupSettings {
+public:
+    // The folder the user last backed up into with "备份…"; empty before the first time.
+    static QString chosenFolder();
+    static void setChosenFolder(const QString& folder);
+
+    // The folder of the automatic backups (on closing, and before a restore, a purge, a compacting
+    // or an import): the one the settings name, else FOLDER/备份 of the collection.
+    static QString automaticFolder(const QString& collectionFolder);
+    static void setAutomaticFolder(const QString& folder);
+};
+
+} // namespace koravel

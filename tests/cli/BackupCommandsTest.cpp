@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// koravel-cli backup, restore, compact and orphans as a user runs them, in a process of their own.
+
+#include "core/access/Crypt.h"
+#include "core/backup/ArchiveNames.h"
+#include "core/backup/CollectionVerifier.h"
+#include "core/backup/DeletedItemNames.h"
+#include "core/collection/CollectionLock.h"
+#include "core/store/CollectionStore.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/core/backup/BackupFixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <random>
+#include <thread>
+
+namespace koravel {
+namespace {
+
+using test::Ending;
+using test::runCli;
+
+QJsonObject jsonOf(const QString& line) {
+    return QJsonDocument::fromJson(line.toUtf8()).object();
+}
+
+class BackupCommands : public test::BackupFixture {
+protected:
+    // The collection's two files as they are now, for telling that a command left them alone.
+    QList<QByteArray> collectionBytes() const {
+        return {test::fileBytes(tree()), test::fileBytes(database())};
+    }
+    QString backupFolder() const { return QDir(collection).filePath(QStringLiteral("备份")); }
+    QString archive() const { return root.file(QStringLiteral("保存/备份.zip")); }
+    // The collection folder's names but those of the lock file (and of the lock that guards taking
+    // over a stale one), which a killed tool leaves behind for the next program to take over.
+    QStringList collectionEntries() const {
+        QStringList entries = test::entriesOf(collection);
+        entries.removeIf([](const QString& name) { return name.startsWith(CollectionLock::fileName()); });
+        return entries;
+    }
+
+    void SetUp() override {
+        BackupFixture::SetUp();
+        QDir().mkpath(root.file(QStringLiteral("保存")));
+    }
+};
+
+// The promise in one run: a backup, the collection's files gone, the restore; tree.xml
+// comes back byte for byte and the database with the same rows and picture bytes.
+TEST_F(BackupCommands, BackupThenRestoreAfterTheFilesAreGoneGivesTheSameCollection) {
+    const QByteArray treeBytes = test::fileBytes(tree());
+    const QList<QByteArray> rows = test::tableRows(database());
+
+    const Ending backup = runCli({QStringLiteral("backup"), collection, QStringLiteral("--json")});
+    ASSERT_EQ(backup.exitCode, 0) << backup.errors.toStdString();
+    const QJsonObject made = jsonOf(backup.output);
+    const QString archive = made.value(QStringLiteral("archive")).toString();
+    EXPECT_TRUE(ArchiveNames::stampOf(QFileInfo(archive).fileName())) << archive.toStdString();
+    EXPECT_EQ(QFileInfo(archive).absolutePath(), QFileInfo(backupFolder()).absoluteFilePath());
+    EXPECT_EQ(made.value(QStringLiteral("items")).toInt(), spec.items);
+    EXPECT_EQ(made.value(QStringLiteral("pictures")).toInt(), spec.items * spec.picturesEach);
+    EXPECT_EQ(made.value(QStringLiteral("bytes")).toInteger(), QFileInfo(archive).size());
+    EXPECT_TRUE(CollectionVerifier::archive(archive).ok());
+
+    ASSERT_TRUE(QFile::remove(tree()));
+    ASSERT_TRUE(QFile::remove(database()));
+    const Ending restore = runCli({QStringLiteral("restore"), archive, collection});
+    ASSERT_EQ(restore.exitCode, 0) << restore.errors.toStdString();
+    EXPECT_TRUE(restore.output.contains(QStringLiteral("%1 件藏品").arg(spec.items)))
+        << restore.output.toStdString();
+    EXPECT_EQ(test::fileBytes(tree()), treeBytes);
+    EXPECT_EQ(test::tableRows(database()), rows);
+}
+
+TEST_F(BackupCommands, BackupToAFileNamedByTheUserPrintsItsPath) {
+    const Ending run = runCli({QStringLiteral("backup"), collection, QStringLiteral("--to"), archive()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QDir::toNativeSeparators(archive()) + u'\n');
+    EXPECT_TRUE(CollectionVerifier::archive(archive()).ok());
+    EXPECT_FALSE(QFileInfo::exists(backupFolder()));
+
+    const Ending noValue = runCli({QStringLiteral("backup"), collection, QStringLiteral("--to")});
+    EXPECT_EQ(noValue.exitCode, 2);
+    EXPECT_TRUE(noValue.errors.contains(QStringLiteral("--to"))) << noValue.errors.toStdString();
+}
+
+// Every command that writes is refused with exit code 3 while the program has the collection
+// open, and changes nothing; listing the orphans writes nothing and goes on.
+TEST_F(BackupCommands, WritingCommandsAreRefusedWhileTheProgramHasTheCollectionOpen) {
+    ASSERT_EQ(runCli({QStringLiteral("backup"), collection, QStringLiteral("--to"), archive()}).exitCode, 0);
+    const QList<QByteArray> before = collectionBytes();
+    CollectionLock program(collection);
+    ASSERT_EQ(program.take(), CollectionLock::Outcome::Taken);
+    const QStringList entries = test::entriesOf(collection);
+    const QStringList writing[] = {
+        {QStringLiteral("backup"), collection},
+        {QStringLiteral("restore"), archive(), collection},
+        {QStringLiteral("compact"), collection},
+        {QStringLiteral("orphans"), collection, QStringLiteral("--purge")},
+    };
+    for (const QStringList& arguments : writing) {
+        const Ending run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, 3) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("这个收藏已在另一个窗口中打开")))
+            << run.errors.toStdString();
+        EXPECT_EQ(collectionBytes(), before);
+        EXPECT_EQ(test::entriesOf(collection), entries);
+    }
+    const Ending listing = runCli({QStringLiteral("orphans"), collection});
+    EXPECT_EQ(listing.exitCode, 0) << listing.errors.toStdString();
+    EXPECT_EQ(listing.output.count(u'\n'), spec.orphans);
+}
+
+// With an access password set, a writing command goes on only for the one who gives it.
+TEST_F(BackupCommands, AWritingCommandAsksForTheAccessPassword) {
+    CollectionStore(database()).setPasswordCode(EncodePassword(QStringLiteral("青花")));
+    const QList<QByteArray> before = collectionBytes();
+    const QStringList commands[] = {
+        {QStringLiteral("backup"), collection},
+        {QStringLiteral("compact"), collection},
+        {QStringLiteral("orphans"), collection, QStringLiteral("--purge")},
+        {QStringLiteral("orphans"), collection},
+    };
+    for (const QStringList& arguments : commands) {
+        const Ending refused = runCli(arguments, QByteArray("白瓷\n"));
+        EXPECT_EQ(refused.exitCode, 4) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(refused.output.isEmpty()) << refused.output.toStdString();
+        EXPECT_EQ(collectionBytes(), before);
+        EXPECT_FALSE(QFileInfo::exists(backupFolder()));
+    }
+    const Ending admitted = runCli({QStringLiteral("backup"), collection}, QStringLiteral("青花\n").toUtf8());
+    EXPECT_EQ(admitted.exitCode, 0) << admitted.errors.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(admitted.output.trimmed()));
+}
+
+// The orphans are listed with the names noted when they were deleted, then purged after a
+// backup; the purge takes their pictures too, and compacting then gives the space back.
+TEST_F(BackupCommands, OrphansAreListedPurgedAndTheDatabaseCompacted) {
+    const int firstOrphan = spec.items + 1;
+    DeletedItemNames::note(database(), {{firstOrphan, QStringLiteral("旧花瓶")}});
+    const Ending listed = runCli({QStringLiteral("orphans"), collection, QStringLiteral("--json")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.errors.toStdString();
+    const QStringList lines = listed.output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), spec.orphans) << listed.output.toStdString();
+    const QJsonObject first = jsonOf(lines.first());
+    EXPECT_EQ(first.value(QStringLiteral("id")).toInt(), firstOrphan);
+    EXPECT_EQ(first.value(QStringLiteral("name")).toString(), QStringLiteral("旧花瓶"));
+    EXPECT_EQ(first.value(QStringLiteral("pictures")).toInt(), spec.picturesEach);
+    EXPECT_EQ(jsonOf(lines.last()).value(QStringLiteral("name")).toString(), DeletedItemNames::unnamed());
+
+    const QByteArray treeBytes = test::fileBytes(tree());
+    const Ending purged = runCli({QStringLiteral("orphans"), collection, QStringLiteral("--purge")});
+    ASSERT_EQ(purged.exitCode, 0) << purged.errors.toStdString();
+    EXPECT_TRUE(purged.errors.contains(QStringLiteral("已彻底删除 %1 条记录").arg(spec.orphans)))
+        << purged.errors.toStdString();
+    EXPECT_EQ(test::entriesOf(backupFolder()).size(), 1);
+    EXPECT_EQ(test::fileBytes(tree()), treeBytes);
+    EXPECT_TRUE(runCli({QStringLiteral("orphans"), collection}).output.isEmpty());
+    EXPECT_TRUE(CollectionVerifier::folder(collection).ok());
+    EXPECT_EQ(test::tableRows(database()).size(), spec.items * (1 + spec.picturesEach));
+
+    const Ending compacted = runCli({QStringLiteral("compact"), collection, QStringLiteral("--json")});
+    ASSERT_EQ(compacted.exitCode, 0) << compacted.errors.toStdString();
+    const QJsonObject sizes = jsonOf(compacted.output);
+    EXPECT_EQ(sizes.value(QStringLiteral("before")).toInteger() >
+                  sizes.value(QStringLiteral("after")).toInteger(),
+              true)
+        << compacted.output.toStdString();
+    EXPECT_EQ(sizes.value(QStringLiteral("after")).toInteger(), QFileInfo(database()).size());
+    EXPECT_EQ(test::entriesOf(backupFolder()).size(), 2);
+}
+
+// A damaged archive is refused before anything of the collection changes.
+TEST_F(BackupCommands, RestoreRefusesADamagedArchiveAndKeepsTheCollection) {
+    ASSERT_EQ(runCli({QStringLiteral("backup"), collection, QStringLiteral("--to"), archive()}).exitCode, 0);
+    QByteArray bytes = test::fileBytes(archive());
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
+    test::writeFileBytes(archive(), bytes);
+    const QList<QByteArray> before = collectionBytes();
+    const QStringList entries = collectionEntries();
+
+    const Ending run = runCli({QStringLiteral("restore"), archive(), collection});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.startsWith(QStringLiteral("koravel-cli restore: "))) << run.errors.toStdString();
+    EXPECT_EQ(collectionBytes(), before);
+    EXPECT_EQ(collectionEntries(), entries);
+}
+
+// The tool is killed at random moments of a backup, a hundred times: the archive's name never
+// holds an incomplete archive, and the collection is as it was.
+TEST_F(BackupCommands, KilledDuringABackupNeverLeavesAnIncompleteArchive) {
+    spec.items = 40;
+    spec.pictureBytes = 40000;
+    QDir(collection).removeRecursively();
+    QDir().mkpath(collection);
+    test::makeCollection(collection, spec);
+    const QList<QByteArray> before = collectionBytes();
+    const QStringList backupCommand{QStringLiteral("backup"), collection, QStringLiteral("--to"), archive()};
+
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(runCli(backupCommand).exitCode, 0);
+    const qint64 runTime = timer.nsecsElapsed();
+    ASSERT_TRUE(QFile::remove(archive()));
+    const QStringList entries = collectionEntries();
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    qint64 range = runTime * 3 / 2;
+    int finished = 0;
+    int cut = 0;
+    for (int kill = 0; kill < 100; ++kill) {
+        QProcess tool;
+        tool.start(QStringLiteral(KORAVEL_CLI), backupCommand);
+        ASSERT_TRUE(tool.waitForStarted());
+        std::this_thread::sleep_for(
+            std::chrono::nanoseconds(std::uniform_int_distribution<qint64>(0, range)(random)));
+        tool.kill();
+        tool.waitForFinished();
+
+        if (QFileInfo::exists(archive())) {
+            const VerifyReport report = CollectionVerifier::archive(archive());
+            ASSERT_TRUE(report.ok()) << "after kill " << kill << ": "
+                                     << report.problems.join(u'\n').toStdString();
+            ASSERT_TRUE(QFile::remove(archive()));
+            ++finished;
+        } else {
+            ++cut;
+        }
+        ASSERT_EQ(collectionBytes(), before) << "after kill " << kill;
+        ASSERT_EQ(collectionEntries(), entries) << "after kill " << kill;
+        // On a loaded machine the tool is slower than it was measured: widen the range while no
+        // run gets to its end, so that kills after the rename keep coming.
+        if (finished == 0 && kill % 15 == 14)
+            range *= 2;
+    }
+    RecordProperty("finished", finished);
+    RecordProperty("cut", cut);
+    EXPECT_GT(finished, 0);
+    EXPECT_GT(cut, 0);
+}
+
+} // namespace
+} // namespace koravel
