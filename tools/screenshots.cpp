@@ -3,7 +3,7 @@
 // Saves pictures of the program's windows as a user sees them, for the README and for checking by
 // eye: screenshots OUTPUT_FOLDER. Runs on the offscreen platform unless another is set.
 #include "app/Session.h"
-#include "core/picture/PicturePreview.h"
+#include "core/picture/PictureIntake.h"
 #include "core/store/CollectionDatabase.h"
 #include "core/text/Gbk.h"
 #include "gui/access/LoginDialog.h"
@@ -138,8 +138,8 @@ int addRecord(CollectionStore& store) {
 // Stores stand-in photographs of the given sizes as the item's pictures, as the editor adds them.
 void addPhotos(CollectionStore& store, int itemId, const QList<std::pair<QString, QSize>>& photos) {
     for (const auto& [name, size] : photos) {
-        const Picture picture = Picture::fromStoredData(photo(size), PictureKind::Jpeg);
-        store.addPicture(itemId, name, picture, PicturePreview::make(picture));
+        store.addPicture(itemId,
+                         PictureIntake::prepare(name, EncodedPicture{PictureType::Jpeg, photo(size)}));
     }
 }
 

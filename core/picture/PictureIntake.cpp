@@ -13,17 +13,22 @@
 
 namespace koravel {
 
+PreparedPicture PictureIntake::prepare(const QString& fileName, EncodedPicture picture) {
+    PictureDecoder::verify(picture);
+    if (picture.type == PictureType::Bitmap)
+        picture.data = Picture::bitmapFileOf(PictureDecoder::decode(picture));
+    const int orientation = PictureDecoder::orientation(picture);
+    QByteArray preview = PicturePreview::make(picture);
+    return PreparedPicture{fileName, std::move(picture), std::move(preview), orientation};
+}
+
 PreparedPicture PictureIntake::prepare(const QString& path) {
     EncodedPicture picture = PictureFileReader::read(path);
     try {
-        PictureDecoder::verify(picture);
-        if (picture.type == PictureType::Bitmap)
-            picture.data = Picture::bitmapFileOf(PictureDecoder::decode(picture));
-        PreparedPicture prepared{QFileInfo(path).fileName(), picture, PicturePreview::make(picture),
-                                 PictureDecoder::orientation(picture)};
-        return prepared;
+        return prepare(QFileInfo(path).fileName(), std::move(picture));
     } catch (const Error& error) {
-        throw Error(QStringLiteral("无法载入图片“%1”：%2").arg(QDir::toNativeSeparators(path), error.message()));
+        throw Error(
+            QStringLiteral("无法载入图片“%1”：%2").arg(QDir::toNativeSeparators(path), error.message()));
     }
 }
 

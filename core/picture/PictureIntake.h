@@ -12,10 +12,10 @@ namespace koravel {
 // A picture file made ready for storing: everything that costs time is done, so that storing
 // it is one insert. Made on any thread.
 struct PreparedPicture {
-    QString fileName;        // the file's name without its folder, as the strip lists it
-    EncodedPicture picture;  // the bytes to store, with their format
-    QByteArray preview;      // a JPEG preview for a large picture (PicturePreview); else empty
-    int orientation = 1;     // the Exif orientation of the stored bytes
+    QString fileName;       // the file's name without its folder, as the strip lists it
+    EncodedPicture picture; // the bytes to store, with their format
+    QByteArray preview;     // a JPEG preview for a large picture (PicturePreview); else empty
+    int orientation = 1;    // the Exif orientation of the stored bytes
 };
 
 // Reads a picture file chosen by the user and checks it whole before anything is stored. The
@@ -26,6 +26,8 @@ struct PreparedPicture {
 class PictureIntake {
 public:
     static PreparedPicture prepare(const QString& path);
+    // The same for bytes already read, under `fileName`; errors do not name a file.
+    static PreparedPicture prepare(const QString& fileName, EncodedPicture picture);
 };
 
 } // namespace koravel

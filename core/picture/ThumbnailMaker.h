@@ -43,8 +43,8 @@ public:
     // One thumbnail, made on the calling thread.
     static Thumbnail makeOne(const EncodedPicture& picture, QSize bound);
     // The same with the turn given rather than read from the picture's own orientation.
-    static QFuture<Thumbnail> start(QList<TurnedPicture> pictures, QSize bound);
-    static Thumbnail makeOne(const TurnedPicture& picture, QSize bound);
+    static QFuture<Thumbnail> startTurned(QList<TurnedPicture> pictures, QSize bound);
+    static Thumbnail makeTurned(const TurnedPicture& picture, QSize bound);
 };
 
 } // namespace koravel

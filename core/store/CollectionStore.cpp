@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/database/DatabaseQuery.h"
 #include "core/database/Transaction.h"
+#include "core/picture/PictureDecoder.h"
 #include "core/picture/PictureFormat.h"
 #include "core/store/ItemFields.h"
 
@@ -40,9 +41,10 @@ void storePreview(DatabaseQuery& query, qint64 pictureId, const QByteArray& prev
 }
 
 void storeTurn(DatabaseQuery& query, qint64 pictureId, PictureTurn turn) {
-    setStatement(query,
-                 QStringLiteral("insert or replace into picturn (picid, orientation, quarters) values (?, ?, ?)"),
-                 pictureId);
+    setStatement(
+        query,
+        QStringLiteral("insert or replace into picturn (picid, orientation, quarters) values (?, ?, ?)"),
+        pictureId);
     query.bindInt(2, turn.orientation);
     query.bindInt(3, turn.quarters);
     query.execute();
@@ -153,7 +155,8 @@ void CollectionStore::discardItem(int itemId) {
                 QStringLiteral("delete from picpreview where picid in (select id from pic where collid=?)"),
                 itemId);
     if (turns)
-        execute(query, QStringLiteral("delete from picturn where picid in (select id from pic where collid=?)"),
+        execute(query,
+                QStringLiteral("delete from picturn where picid in (select id from pic where collid=?)"),
                 itemId);
     execute(query, QStringLiteral("delete from pic where collid=?"), itemId);
     execute(query, QStringLiteral("delete from collinfo where id=?"), itemId);
@@ -213,7 +216,8 @@ std::optional<qint64> CollectionStore::findPicture(int itemId, const QByteArray&
     DatabaseQuery query(connection_);
     // SQLite reads a blob's length without its content, so only pictures of the same size are
     // compared byte for byte.
-    setStatement(query, QStringLiteral("select id from pic where collid=? and length(pic)=? and pic=? limit 1"),
+    setStatement(query,
+                 QStringLiteral("select id from pic where collid=? and length(pic)=? and pic=? limit 1"),
                  itemId);
     query.bindInt(2, data.size());
     query.bindBytes(3, data);
@@ -244,8 +248,34 @@ std::optional<PictureTurn> CollectionStore::readTurn(qint64 pictureId) {
     query.open();
     if (query.isEndOfResult())
         return std::nullopt;
-    return PictureTurn{query.readInt(QStringLiteral("orientation")), query.readInt(QStringLiteral("quarters"))}
+    return PictureTurn{query.readInt(QStringLiteral("orientation")),
+                       query.readInt(QStringLiteral("quarters"))}
         .turnedBy(0);
+}
+
+PictureTurn CollectionStore::pictureTurn(qint64 pictureId) {
+    if (const std::optional<PictureTurn> turn = readTurn(pictureId))
+        return *turn;
+    const StoredPicture stored = readPicture(pictureId);
+    PictureTurn turn;
+    if (!stored.type)
+        return turn;
+    // Data that cannot even tell its orientation is reported when it is shown.
+    try {
+        turn.orientation = PictureDecoder::orientation(EncodedPicture{*stored.type, stored.data});
+    } catch (const Error&) {
+        return turn;
+    }
+    // Recorded once, so that its preview can be shown without the picture from then on; a
+    // database that cannot take it now has the orientation read again at a later showing.
+    try {
+        if (schema().hasTurnTable) {
+            DatabaseQuery query(connection_);
+            storeTurn(query, pictureId, turn);
+        }
+    } catch (const Error&) {
+    }
+    return turn;
 }
 
 void CollectionStore::writeTurn(qint64 pictureId, PictureTurn turn) {

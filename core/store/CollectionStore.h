@@ -78,6 +78,10 @@ public:
     // How the picture is turned for display; nothing when its orientation was never recorded
     // (a picture added by an earlier version) or the database keeps no turns.
     std::optional<PictureTurn> readTurn(qint64 pictureId);
+    // How the picture is turned for display, as every view shows it. For a picture whose
+    // orientation was never recorded it is read from the picture's data and recorded, where the
+    // database takes it; data of a kind not shown, or that tells no orientation, is upright.
+    PictureTurn pictureTurn(qint64 pictureId);
     // Records how the picture is turned. A database that keeps no turns (one not brought up to
     // date) is an Error.
     void writeTurn(qint64 pictureId, PictureTurn turn);

@@ -31,7 +31,8 @@ QString report(const QList<Refusal>& refusals) {
 
 std::optional<qint64> PictureAdding::run(QWidget* parent, const QString& databasePath, int itemId,
                                          const QStringList& paths) {
-    QProgressDialog progress(QStringLiteral("正在添加图片…"), QStringLiteral("取消"), 0, int(paths.size()), parent);
+    QProgressDialog progress(QStringLiteral("正在添加图片…"), QStringLiteral("取消"), 0, int(paths.size()),
+                             parent);
     progress.setObjectName(QStringLiteral("PictureProgress"));
     progress.setWindowTitle(MessageBox::title());
     progress.setWindowModality(Qt::WindowModal);

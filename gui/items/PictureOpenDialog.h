@@ -13,8 +13,8 @@ class PictureBox;
 // preview of the file under the cursor beside the file list.
 //
 // It offers the four filters of the first picture kinds, the first selected, then one for the
-// further formats, and starts with ".jpg" in the file-name field. Several files can be chosen. It opens in the folder of the file picked last in
-// this run, or in the current directory the first time.
+// further formats, and starts with ".jpg" in the file-name field. Several files can be chosen. It opens in
+// the folder of the file picked last in this run, or in the current directory the first time.
 class PictureOpenDialog : public QFileDialog {
     Q_OBJECT
 public:

@@ -178,8 +178,8 @@ void PictureStrip::fillList(std::optional<qint64> selected) {
         else
             RzListBox1->setCurrentRow(selectedRow);
     }
-    RzListBox1Click();
     startThumbnails();
+    RzListBox1Click();
 }
 
 void PictureStrip::startThumbnails() {
@@ -189,7 +189,7 @@ void PictureStrip::startThumbnails() {
     for (const qint64 pictureId : pictureIds_) {
         TurnedPicture source{EncodedPicture{PictureType::Jpeg, store().readPreview(pictureId)}, {}};
         try {
-            source.turn = turnOf(pictureId);
+            source.turn = store().pictureTurn(pictureId);
             if (source.picture.data.isEmpty()) {
                 const CollectionStore::StoredPicture stored = store().readPicture(pictureId);
                 if (stored.type)
@@ -200,29 +200,7 @@ void PictureStrip::startThumbnails() {
         }
         sources << source;
     }
-    thumbnails_.setFuture(ThumbnailMaker::start(sources, thumbnailSize * devicePixelRatioF()));
-}
-
-PictureTurn PictureStrip::turnOf(qint64 pictureId) {
-    if (const std::optional<PictureTurn> turn = store().readTurn(pictureId))
-        return *turn;
-    const CollectionStore::StoredPicture stored = store().readPicture(pictureId);
-    PictureTurn turn;
-    if (!stored.type)
-        return turn;
-    // Data that cannot even tell its orientation is reported when it is shown.
-    try {
-        turn.orientation = PictureDecoder::orientation(EncodedPicture{*stored.type, stored.data});
-    } catch (const Error&) {
-        return turn;
-    }
-    // Recorded once, so that its preview can be shown without the picture from now on; a database
-    // that cannot take it reads the orientation again at a later showing.
-    try {
-        store().writeTurn(pictureId, turn);
-    } catch (const Error&) {
-    }
-    return turn;
+    thumbnails_.setFuture(ThumbnailMaker::startTurned(sources, thumbnailSize * devicePixelRatioF()));
 }
 
 void PictureStrip::showPlaceholder() {
@@ -251,7 +229,7 @@ PictureStrip::PreviewShown PictureStrip::showPreview(qint64 pictureId) {
     // A preview is only a quicker way to the picture: a damaged one leaves the picture to be read.
     try {
         const Picture preview = Picture::fromStoredData(stored, PictureKind::Jpeg);
-        const PictureTurn turn = turnOf(pictureId);
+        const PictureTurn turn = store().pictureTurn(pictureId);
         if (!Image1->previewCovers(turn.shownSize(preview.size())))
             return PreviewShown::TooSmall;
         Image1->setPreview(preview, turn);
@@ -268,7 +246,7 @@ std::optional<EncodedPicture> PictureStrip::showStoredPicture(qint64 pictureId) 
         return std::nullopt;
     const EncodedPicture picture{*stored.type, stored.data};
     try {
-        Image1->setPicture(picture, turnOf(pictureId));
+        Image1->setPicture(picture, store().pictureTurn(pictureId));
     } catch (const Error& error) {
         throw Error(QStringLiteral("无法读取保存的图片：%1").arg(error.message()));
     }
@@ -326,7 +304,8 @@ void PictureStrip::openViewer() {
     if (!pictureId)
         return;
     auto* viewer = PictureWindow::open(store(), pictureIds_, RzListBox1->currentRow(), window());
-    connect(viewer, &PictureWindow::turnChanged, this, [this] { guard([this] { fillList(selectedPictureId()); }); });
+    connect(viewer, &PictureWindow::turnChanged, this,
+            [this] { guard([this] { fillList(selectedPictureId()); }); });
 }
 
 void PictureStrip::RzBitBtn4Click() {

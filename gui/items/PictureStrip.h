@@ -63,9 +63,6 @@ private:
     // Fills the lists and selects the entry of `selected`, or the first without one.
     void fillList(std::optional<qint64> selected);
     void startThumbnails();
-    // The turn the picture is shown with; a picture added by an earlier version gets its
-    // orientation read from its data and recorded.
-    PictureTurn turnOf(qint64 pictureId);
     // Opens the picture viewer on the selected picture.
     void openViewer();
     QWidget* buildButtonColumn(QWidget* strip);

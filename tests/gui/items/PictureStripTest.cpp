@@ -8,6 +8,7 @@
 #include "core/picture/PicturePreview.h"
 #include "core/store/CollectionSchema.h"
 #include "gui/items/PictureOpenDialog.h"
+#include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/PictureBox.h"
 #include "tests/core/picture/PictureFixtures.h"
 
@@ -64,6 +65,8 @@ void insertPicture(const CollectionFolder& collection, const QString& fileName, 
 }
 
 const QByteArray cameraJpeg = PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(3000, 2000)));
+// Another photo, of other bytes: the same bytes are added to an item only once.
+const QByteArray otherCameraJpeg = PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(2000, 3000)));
 const QByteArray corruptJpeg = QByteArray::fromHex("FFD8FFE000104A4649460001");
 
 void resizeWindow(PictureStripFixture& fixture, QSize size) {
@@ -82,7 +85,7 @@ TEST(PictureStrip, JpegIsStoredAsTheFileItself) {
     EXPECT_EQ(fixture.box()->pictureSize(), QSize(64, 48));
 }
 
-TEST(PictureStrip, LargeJpegIsStoredWithAPreviewOthersWithout) {
+TEST(PictureStrip, LargePicturesAreStoredWithAPreviewSmallOnesWithout) {
     PictureStripFixture fixture;
     fixture.addPicture(fixture.pictureFile(QStringLiteral("camera.jpg"), cameraJpeg));
     fixture.addPicture(fixture.pictureFile(QStringLiteral("small.jpg"), PictureFixtures::jpeg(red)));
@@ -98,7 +101,11 @@ TEST(PictureStrip, LargeJpegIsStoredWithAPreviewOthersWithout) {
     EXPECT_LE(preview.height(), PicturePreview::bound.height());
     EXPECT_EQ(preview.width(), PicturePreview::bound.width());
     EXPECT_NEAR(preview.height(), preview.width() * 2000 / 3000, 1);
-    EXPECT_EQ(previewRows(fixture.collection), 1);
+    EXPECT_TRUE(storedPreview(fixture.collection, QStringLiteral("small.jpg")).isEmpty());
+    // A large picture of another format gets a JPEG preview too.
+    EXPECT_EQ(JpegDecoder::readSize(storedPreview(fixture.collection, QStringLiteral("wide.bmp"))).width(),
+              PicturePreview::bound.width());
+    EXPECT_EQ(previewRows(fixture.collection), 2);
 }
 
 TEST(PictureStrip, ShowingUsesThePreviewWhileItCoversTheBoxAndReadsThePictureBeyond) {
@@ -157,7 +164,7 @@ TEST(PictureStrip, DamagedPreviewLeavesThePictureToBeShown) {
 TEST(PictureStrip, DeletingAPictureDeletesItsPreview) {
     PictureStripFixture fixture;
     fixture.addPicture(fixture.pictureFile(QStringLiteral("first.jpg"), cameraJpeg));
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("second.jpg"), cameraJpeg));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("second.jpg"), otherCameraJpeg));
     ASSERT_EQ(previewRows(fixture.collection), 2);
     fixture.select(0);
     ModalAnswerer answerer;
@@ -180,7 +187,7 @@ TEST(PictureStrip, DatabaseWithoutPreviewsGetsThemAsItsPicturesAreShown) {
     EXPECT_EQ(previewRows(fixture.collection), 1);
     EXPECT_EQ(fixture.collection.version(), CollectionSchema::latest);
 
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("new.jpg"), cameraJpeg));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("new.jpg"), otherCameraJpeg));
     EXPECT_EQ(previewRows(fixture.collection), 2);
     fixture.select(1);
     EXPECT_TRUE(fixture.box()->showsPreview());
@@ -338,7 +345,8 @@ TEST(PictureStrip, SameNamesStayApartAndDeleteRemovesTheSelectedOne) {
     QDir(fixture.pictures.path()).mkdir(QStringLiteral("other"));
     fixture.addPicture(fixture.pictureFile(QStringLiteral("pot.jpg"), PictureFixtures::jpeg(small)));
     fixture.addPicture(fixture.pictureFile(QStringLiteral("other/pot.jpg"), PictureFixtures::jpeg(wide)));
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("POT.JPG"), PictureFixtures::jpeg(small)));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("POT.JPG"),
+                                           PictureFixtures::jpeg(PictureFixtures::quadrants({16, 32}))));
 
     ASSERT_EQ(fixture.listed(),
               (QStringList{QStringLiteral("pot.jpg"), QStringLiteral("pot.jpg"), QStringLiteral("POT.JPG")}));
@@ -414,15 +422,16 @@ TEST(PictureStrip, CorruptStoredDataIsReportedAndTheStripGoesOn) {
     PictureStripFixture fixture;
     fixture.collection.run(QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, "
                                           "'bad.jpg', 'jpg', X'FFD8FFE000104A4649460001')"));
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("good.jpg"), PictureFixtures::jpeg(red)),
-                       [](QWidget* widget) {
-                           if (auto* box = qobject_cast<QMessageBox*>(widget))
-                               box->accept();
-                       });
+    ModalAnswerer shownFirst;
+    shownFirst.answer(QMessageBox::Ok);
+    guard([&fixture] { fixture.strip().refreshpiclist(); });
+    ASSERT_TRUE(shownFirst.waitDone());
     EXPECT_TRUE(fixture.box()->image().isNull());
-    ASSERT_EQ(fixture.listed(), (QStringList{QStringLiteral("bad.jpg"), QStringLiteral("good.jpg")}));
 
-    fixture.select(1);
+    // The picture added is the one shown afterwards, not the damaged first one.
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("good.jpg"), PictureFixtures::jpeg(red)));
+    ASSERT_EQ(fixture.listed(), (QStringList{QStringLiteral("bad.jpg"), QStringLiteral("good.jpg")}));
+    EXPECT_EQ(fixture.list("RzListBox1")->currentRow(), 1);
     EXPECT_EQ(fixture.box()->pictureSize(), red.size());
 
     ModalAnswerer answerer;
@@ -448,9 +457,9 @@ TEST(PictureStrip, PlaceholderComesFromTheProgramDirectoryWhateverTheWorkingDire
     EXPECT_EQ(fixture.box()->pictureSize(), PictureStripFixture::placeholderSize());
 }
 
-TEST(PictureOpenDialog, OffersTheFourFiltersAndMatchesAnyLetterCase) {
+TEST(PictureOpenDialog, OffersTheFourFiltersThenOneForTheFurtherFormatsAndMatchesAnyLetterCase) {
     TempFolder folder;
-    for (const char* name : {"a.jpg", "b.JPG", "c.Jpeg", "d.BMP", "e.png", "f.txt"})
+    for (const char* name : {"a.jpg", "b.JPG", "c.Jpeg", "d.BMP", "e.png", "f.txt", "g.HEIC", "h.webp"})
         folder.write(QLatin1String(name), "x");
     PictureOpenDialog dialog;
     dialog.setDirectory(folder.path());
@@ -462,7 +471,8 @@ TEST(PictureOpenDialog, OffersTheFourFiltersAndMatchesAnyLetterCase) {
     EXPECT_EQ(
         captions,
         (QStringList{QStringLiteral("All (*.jpg;*.jpeg;*.bmp;)"), QStringLiteral("JPEG Image File (*.jpg)"),
-                     QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)")}));
+                     QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)"),
+                     QStringLiteral("其他图片 (*.png;*.gif;*.tif;*.tiff;*.webp;*.heic;*.heif)")}));
     EXPECT_EQ(types->currentIndex(), 0);
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral(".jpg"));
 
@@ -488,6 +498,7 @@ TEST(PictureOpenDialog, OffersTheFourFiltersAndMatchesAnyLetterCase) {
     listsOnly(2, {QStringLiteral("c.Jpeg")});
     listsOnly(3, {QStringLiteral("d.BMP")});
     listsOnly(1, {QStringLiteral("a.jpg"), QStringLiteral("b.JPG")});
+    listsOnly(4, {QStringLiteral("e.png"), QStringLiteral("g.HEIC"), QStringLiteral("h.webp")});
 }
 
 } // namespace
