@@ -35,6 +35,10 @@ public:
     // not 0.
     static QByteArray tiff(const QImage& image, int orientation);
 
+    // A JPEG written by Qt's plugin with an Exif segment recording the orientation (Exif
+    // numbering, 1..8), the pixels stored as `image` has them.
+    static QByteArray orientedJpeg(const QImage& image, int orientation);
+
     // The largest difference of any channel between two images of the same size.
     static int largestDifference(const QImage& a, const QImage& b);
 };

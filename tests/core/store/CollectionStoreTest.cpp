@@ -7,6 +7,7 @@
 #include "core/picture/PicturePreview.h"
 #include "core/store/ItemChoices.h"
 #include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/core/store/StoredItem.h"
 #include "tests/support/core/ErrorOf.h"
@@ -174,6 +175,56 @@ TEST(CollectionStore, APictureAndItsPreviewAreAddedAndDeletedTogether) {
               QStringList({QStringLiteral("kept.jpg"), QStringLiteral("plain.jpg")}));
     EXPECT_EQ(previewRows(collection), 1);
     EXPECT_TRUE(store.readPreview(gone).isEmpty());
+}
+
+// The turn is kept beside the picture and goes with it; the bytes never change.
+TEST(CollectionStore, APictureKeepsItsTurnUntilItIsDeleted) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    const EncodedPicture jpeg = smallJpeg();
+    const qint64 pictureId = store.addPicture(7, PreparedPicture{QStringLiteral("a.jpg"), jpeg, {}, 6});
+    EXPECT_EQ(store.readTurn(pictureId), (PictureTurn{6, 0}));
+    store.writeTurn(pictureId, PictureTurn{6, 3});
+
+    CollectionStore reopened(collection.databasePath());
+    EXPECT_EQ(reopened.pictureTurn(pictureId), (PictureTurn{6, 3}));
+    EXPECT_EQ(reopened.readPicture(pictureId).data, jpeg.data);
+
+    store.deletePicture(pictureId);
+    EXPECT_FALSE(store.readTurn(pictureId));
+    const qint64 other = store.addPicture(8, PreparedPicture{QStringLiteral("b.jpg"), jpeg, {}, 1});
+    store.discardItem(8);
+    EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from picturn")), QStringLiteral("0"));
+    EXPECT_FALSE(store.readTurn(other));
+}
+
+// A picture stored by an earlier version has its orientation read from its data the first time
+// it is asked for, and recorded.
+TEST(CollectionStore, AnOlderPictureGetsItsOrientationFromItsData) {
+    CollectionFolder collection;
+    const QByteArray turned =
+        test::PictureSamples::orientedJpeg(PictureFixtures::quadrants(QSize(40, 30)), 8);
+    collection.run(
+        QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, 'old.jpg', 'jpg', X'%1')")
+            .arg(QLatin1String(turned.toHex())));
+    const qint64 pictureId = collection.store.pictures(7).front().id;
+    EXPECT_FALSE(collection.store.readTurn(pictureId));
+    EXPECT_EQ(collection.store.pictureTurn(pictureId), (PictureTurn{8, 0}));
+    EXPECT_EQ(collection.value(QStringLiteral("select orientation||','||quarters as v from picturn")),
+              QStringLiteral("8,0"));
+}
+
+TEST(CollectionStore, APictureIsFoundByItsBytesWithinItsItemOnly) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    const EncodedPicture jpeg = smallJpeg();
+    const qint64 pictureId = store.addPicture(7, prepared(QStringLiteral("a.jpg"), jpeg, QByteArray()));
+    EXPECT_EQ(store.findPicture(7, jpeg.data), pictureId);
+    EXPECT_FALSE(store.findPicture(8, jpeg.data));
+    QByteArray changed = jpeg.data;
+    changed[changed.size() - 3] = char(changed[changed.size() - 3] ^ 1);
+    EXPECT_FALSE(store.findPicture(7, changed));
+    EXPECT_FALSE(store.findPicture(7, jpeg.data.left(jpeg.data.size() - 1)));
 }
 
 TEST(CollectionStore, ThePasswordCodeLivesInTheOneRowTheLoginReads) {
