@@ -188,6 +188,13 @@ void PictureView::keepInside() {
     };
     centre_ = QPointF(clamp(centre_.x(), half.width(), shownSize_.width()),
                       clamp(centre_.y(), half.height(), shownSize_.height()));
+    // At 1:1 each picture pixel lands on one screen pixel, never across two.
+    if (zoom_ == 1.0) {
+        const auto aligned = [](double centre, double halfView) {
+            return std::floor(centre - halfView) + halfView;
+        };
+        centre_ = QPointF(aligned(centre_.x(), half.width()), aligned(centre_.y(), half.height()));
+    }
 }
 
 QRectF PictureView::visibleArea() const {

@@ -240,10 +240,6 @@ void PictureWindow::addPane() {
     panes_.push_back(Pane{newPane(), index});
     active_ = panes_.size() - 1;
     actionAddComparePane_->setEnabled(panes_.size() < mostPanes);
-    // Laid out first, so that the picture is fitted into the pane's own size.
-    centralWidget()->layout()->activate();
-    for (const Pane& pane : panes_)
-        pane.view->fit();
     guard([this, index] { loadInto(view(), pictureIds_[std::size_t(index)]); });
     updateTitle();
 }
