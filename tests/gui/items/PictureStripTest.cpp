@@ -8,9 +8,12 @@
 #include "core/picture/PicturePreview.h"
 #include "core/store/CollectionSchema.h"
 #include "gui/items/PictureOpenDialog.h"
+#include "gui/items/PictureStrip.h"
+#include "gui/pictures/PictureWindow.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/PictureBox.h"
 #include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -21,6 +24,8 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -455,6 +460,173 @@ TEST(PictureStrip, PlaceholderComesFromTheProgramDirectoryWhateverTheWorkingDire
     ASSERT_TRUE(answerer.waitDone());
     EXPECT_TRUE(fixture.listed().isEmpty());
     EXPECT_EQ(fixture.box()->pictureSize(), PictureStripFixture::placeholderSize());
+}
+
+// Several files chosen at once: each is stored, in the order chosen, except the one that fails,
+// which is listed with its reason at the end; the strip then shows the last one added.
+TEST(PictureStrip, SeveralFilesAreAddedAndOneThatFailsIsListedWithItsReason) {
+    PictureStripFixture fixture;
+    fixture.pictureFile(QStringLiteral("first.jpg"), PictureFixtures::jpeg(red));
+    fixture.pictureFile(QStringLiteral("broken.jpg"), QByteArray("not a picture"));
+    fixture.pictureFile(QStringLiteral("last.jpg"),
+                        PictureFixtures::jpeg(PictureFixtures::quadrants({24, 36})));
+    ModalAnswerer answerer;
+    answerer.then([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        // Several names in the file-name field, as a user's multiple selection puts them there.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("\"first.jpg\" \"broken.jpg\" \"last.jpg\""));
+        dialog->setDirectory(fixture.pictures.path());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answerer.answer(QMessageBox::Ok);
+    fixture.button("RzBitBtn3")->click();
+    ASSERT_TRUE(answerer.waitDone());
+    ASSERT_EQ(answerer.texts().size(), 1);
+    EXPECT_TRUE(answerer.texts().front().startsWith(QStringLiteral("以下图片没有添加：\nbroken.jpg：")))
+        << answerer.texts().front().toStdString();
+    EXPECT_EQ(fixture.listed(), (QStringList{QStringLiteral("first.jpg"), QStringLiteral("last.jpg")}));
+    EXPECT_EQ(fixture.list("RzListBox1")->currentRow(), 1);
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(24, 36));
+}
+
+TEST(PictureStrip, TheSameBytesAddedTwiceAreNoticedAndStoredOnce) {
+    PictureStripFixture fixture;
+    const QByteArray bytes = PictureFixtures::jpeg(red);
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("bowl.jpg"), bytes));
+    std::optional<QString> said;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("bowl again.jpg"), bytes),
+                       [&said](QWidget* widget) {
+                           if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+                               said = box->text();
+                               box->accept();
+                           }
+                       });
+    EXPECT_EQ(said, QStringLiteral("该图片已添加"));
+    EXPECT_EQ(fixture.rows(), 1);
+    EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("bowl.jpg")});
+}
+
+TEST(PictureStrip, FilesDroppedFromAFileManagerAreAdded) {
+    PictureStripFixture fixture;
+    auto* data = new QMimeData;
+    data->setUrls(
+        {QUrl::fromLocalFile(fixture.pictureFile(QStringLiteral("a.jpg"), PictureFixtures::jpeg(red))),
+         QUrl::fromLocalFile(
+             fixture.pictureFile(QStringLiteral("b.png"),
+                                 PictureSamples::written(PictureFixtures::quadrants({30, 20}), "png")))});
+    const QPoint at = fixture.box()->mapTo(&fixture.strip(), fixture.box()->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&fixture.strip(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&fixture.strip(), &drop);
+    delete data;
+    EXPECT_EQ(fixture.listed(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(30, 20));
+}
+
+// Each further format is stored as its own bytes under its tag and shown in the box and the
+// strip's thumbnails.
+TEST(PictureStrip, EachFurtherFormatIsStoredAsItsBytesAndShown) {
+    const QImage image = PictureFixtures::quadrants(QSize(60, 40));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* tag;
+    } cases[] = {
+        {"a.png", PictureSamples::written(image, "png"), "png"},
+        {"b.gif", PictureSamples::gif({image}), "gif"},
+        {"c.tif", PictureSamples::written(image, "tiff"), "tif"},
+        {"d.webp", PictureSamples::written(image, "webp"), "webp"},
+        {"e.heic", PictureSamples::heic(image), "heic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureStripFixture fixture;
+        const QString name = QLatin1String(c.name);
+        fixture.addPicture(fixture.pictureFile(name, c.bytes));
+        EXPECT_EQ(storedTag(fixture.collection, name), QLatin1String(c.tag));
+        EXPECT_EQ(storedPicture(fixture.collection, name), c.bytes);
+        EXPECT_EQ(fixture.box()->pictureSize(), image.size());
+        EXPECT_TRUE(PictureFixtures::near(fixture.box()->image().pixel(5, 5), qRgb(255, 0, 0)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.list("RzListBox1")->item(0)->icon().isNull(); }));
+    }
+}
+
+TEST(PictureStrip, AFileOver200MbIsRefusedBeforeItIsRead) {
+    PictureStripFixture fixture;
+    const QString huge = fixture.pictureFile(QStringLiteral("huge.jpg"), PictureFixtures::jpeg(red));
+    QFile file(huge);
+    ASSERT_TRUE(file.resize(qint64(300) * 1024 * 1024)); // sparse: nothing is written
+    std::optional<QString> said;
+    fixture.addPicture(huge, [&said](QWidget* widget) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            said = box->text();
+            box->accept();
+        }
+    });
+    ASSERT_TRUE(said.has_value());
+    EXPECT_TRUE(said->contains(QStringLiteral("太大（300 MB）"))) << said->toStdString();
+    EXPECT_EQ(fixture.rows(), 0);
+}
+
+// A photo taken on its side shows upright in the box and the strip, from its preview as from
+// itself; the stored bytes are the camera's.
+TEST(PictureStrip, ExifOrientationIsHonouredInTheBoxAndTheThumbnails) {
+    PictureStripFixture fixture;
+    const QByteArray small = PictureSamples::orientedJpeg(PictureFixtures::quadrants(QSize(40, 30)), 6);
+    const QByteArray large = PictureSamples::orientedJpeg(PictureFixtures::quadrants(QSize(1600, 1200)), 6);
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("small.jpg"), small));
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(30, 40));
+    // Turned a quarter clockwise: the stored bottom-left blue comes to the top left.
+    EXPECT_TRUE(PictureFixtures::near(fixture.box()->image().pixel(3, 3), qRgb(0, 0, 255)));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("large.jpg"), large));
+    EXPECT_TRUE(fixture.box()->showsPreview());
+    EXPECT_EQ(fixture.box()->pictureSize().width() < fixture.box()->pictureSize().height(), true);
+    EXPECT_TRUE(PictureFixtures::near(fixture.box()->image().pixel(3, 3), qRgb(0, 0, 255)));
+    EXPECT_EQ(storedPicture(fixture.collection, QStringLiteral("large.jpg")), large);
+    QListWidget* list = fixture.list("RzListBox1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->item(1)->icon().isNull(); }));
+    const QSize thumbnail = list->item(1)->icon().availableSizes().value(0);
+    EXPECT_LT(thumbnail.width(), thumbnail.height());
+}
+
+// The viewer opens from the box by a double click or Enter, and from the strip by activating
+// an entry, on the picture chosen.
+TEST(PictureStrip, TheViewerOpensFromTheBoxAndFromTheStrip) {
+    for (const PictureStrip::Mode mode : {PictureStrip::Mode::Editor, PictureStrip::Mode::Viewer}) {
+        PictureStripFixture fixture;
+        fixture.addPicture(fixture.pictureFile(QStringLiteral("a.jpg"), PictureFixtures::jpeg(red)));
+        fixture.addPicture(fixture.pictureFile(QStringLiteral("b.jpg"),
+                                               PictureFixtures::jpeg(PictureFixtures::quadrants({20, 50}))));
+        QDialog host;
+        auto* strip = new PictureStrip(mode, &host);
+        host.resize(300, 400);
+        host.show();
+        strip->resize(300, 400);
+        strip->showPictures(fixture.collection.store, 7);
+        const auto viewers = [&] { return host.findChildren<PictureWindow*>(); };
+        const auto openedOn = [&](const QString& name) {
+            const QList<PictureWindow*> open = viewers();
+            const bool on = open.size() == 1 && open.front()->windowTitle().startsWith(name);
+            for (PictureWindow* window : open)
+                delete window;
+            return on;
+        };
+        auto* box = strip->findChild<PictureBox*>(QStringLiteral("Image1"));
+        QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+        EXPECT_TRUE(openedOn(QStringLiteral("a.jpg")));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(openedOn(QStringLiteral("a.jpg")));
+        auto* list = strip->findChild<QListWidget*>(QStringLiteral("RzListBox1"));
+        list->setCurrentRow(1);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_TRUE(openedOn(QStringLiteral("b.jpg")));
+    }
 }
 
 TEST(PictureOpenDialog, OffersTheFourFiltersThenOneForTheFurtherFormatsAndMatchesAnyLetterCase) {
