@@ -11,6 +11,7 @@
 #include "bench/Harness.h"
 #include "bench/JpegWriter.h"
 #include "bench/PictureCases.h"
+#include "bench/PictureViewerCases.h"
 #include "bench/ScrollCase.h"
 #include "gui/widgets/KoravelApplication.h"
 
@@ -88,7 +89,7 @@ CaseResult editorCases(const QDir& folder) {
     return editorCase(big, 100000, small, 10);
 }
 
-// Every group, or only those named on the command line (catalogues, viewer, editor).
+// Every group, or only those named on the command line (catalogues, viewer, editor, pictures).
 std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen) {
     const auto wanted = [&chosen](const char* group) {
         return chosen.isEmpty() || chosen.contains(QLatin1String(group));
@@ -102,6 +103,9 @@ std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen)
             results.push_back(result);
     if (wanted("editor"))
         results.push_back(editorCases(folder));
+    if (wanted("pictures"))
+        for (const CaseResult& result : pictureViewerCases(folder, noisyJpeg(6000, 4000)))
+            results.push_back(result);
     return results;
 }
 

@@ -216,14 +216,14 @@ void PictureView::requestDetail() {
     if (scaled.isEmpty())
         return;
     regionPending_ = true;
-    const QByteArray data = picture_.data;
+    const QByteArray bytes = picture_.data;
     const PictureTurn turn = turn_;
     const QSize storedSize = storedSize_;
     const int generation = generation_->load();
-    regionDecode_.setFuture(QtConcurrent::run([data, eighths, scaled, turn, storedSize, toShown, generation] {
+    regionDecode_.setFuture(QtConcurrent::run([bytes, eighths, scaled, turn, storedSize, toShown, generation] {
         Region region;
         region.generation = generation;
-        region.image = turn.apply(JpegRegionDecoder::decode(data, eighths, scaled));
+        region.image = turn.apply(JpegRegionDecoder::decode(bytes, eighths, scaled));
         const double toFull = 8.0 / eighths;
         const QRectF full = QRectF(scaled.x() * toFull, scaled.y() * toFull, scaled.width() * toFull,
                                    scaled.height() * toFull)
