@@ -101,7 +101,7 @@ PictureWindow* openViewer(ViewerCollection& collection) {
 }
 
 void viewerRows(ViewerCollection& collection, const QByteArray& jpeg, std::vector<CaseResult>& rows) {
-    Pair opening, centre, corner;
+    Pair opening, centre, corner, later;
     for (int run = 0; run < runsPerCase; ++run) {
         settle();
         PictureWindow* window = nullptr;
@@ -125,11 +125,23 @@ void viewerRows(ViewerCollection& collection, const QByteArray& jpeg, std::vecto
             settle();
             (atCorner ? corner : centre).add(sharp, fullDecode(jpeg));
         }
+        // The usual case: the full decode begun at the opening is done by the time the user zooms.
+        window = openViewer(collection);
+        window->view()->resize(800, 600);
+        settle();
+        later.add(secondsOf([&] {
+                      window->view()->setView(1.0, QPointF(1, 1));
+                      window->view()->grab();
+                  }),
+                  fullDecode(jpeg));
+        delete window;
     }
     rows.push_back(opening.result("open fpicture fitted, 6000 x 4000 photo (vs 1/8-scale decode)", 0.5));
     rows.push_back(centre.result(
         "1:1 on the 800 x 600 centre at once after opening, until sharp (vs full decode)", 0.25));
     rows.push_back(corner.result("1:1 on the 800 x 600 bottom-right corner likewise (vs full decode)", 0.25));
+    rows.push_back(
+        later.result("1:1 on the corner once the opening's full decode is done (vs full decode)", 0.25));
 }
 
 void thumbnailRow(ViewerCollection& collection, const QByteArray& jpeg, std::vector<CaseResult>& rows) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 
 namespace koravel::test {
 
@@ -57,7 +58,10 @@ void ModalAnswerer::look() {
     if (steps_.isEmpty())
         return;
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == lastHandled_ || !modal->isVisible())
+    // A progress dialog asks nothing: it closes by itself, and the box after it is the one a
+    // step is for.
+    if (modal == nullptr || modal == lastHandled_ || !modal->isVisible() ||
+        qobject_cast<QProgressDialog*>(modal))
         return;
     lastHandled_ = modal;
     Step step = steps_.takeFirst();

@@ -15,9 +15,9 @@ class QWidget;
 namespace koravel::test {
 
 // Answers modal windows as a user would. Each queued step waits for the next modal widget that is
-// not the one handled before, hands it to the step and moves on. It looks every few milliseconds
-// and schedules its next look before acting, so a step that opens another modal window (and so
-// runs a nested event loop) does not stop it.
+// not the one handled before (progress dialogs passed over), hands it to the step and moves on. It looks
+// every few milliseconds and schedules its next look before acting, so a step that opens another modal window
+// (and so runs a nested event loop) does not stop it.
 class ModalAnswerer {
 public:
     using Step = std::function<void(QWidget*)>;
