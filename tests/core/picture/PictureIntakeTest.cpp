@@ -33,20 +33,10 @@ QString written(const TempFolder& folder, const QString& name, const QByteArray&
 // whatever the file is called, and shows as the picture it holds.
 TEST(PictureIntake, EachFormatIsStoredAsItsOwnBytesWithItsTag) {
     const QImage image = PictureFixtures::quadrants(QSize(64, 48));
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        const char* tag;
-    } cases[] = {
-        {"a.png", PictureSamples::written(image, "png"), "png"},
-        {"b.gif", PictureSamples::gif({image}), "gif"},
-        {"c.tif", PictureSamples::written(image, "tiff"), "tif"},
-        {"d.webp", PictureSamples::written(image, "webp"), "webp"},
-        {"e.heic", PictureSamples::heic(image), "heic"},
-        {"f.jpg", PictureFixtures::jpeg(image), "jpg"},
-        // Named as another format: the bytes decide.
-        {"g.jpg", PictureSamples::written(image, "png"), "png"},
-    };
+    std::vector<PictureSamples::FormatFile> cases = PictureSamples::furtherFormats(image);
+    cases.push_back({"f.jpg", PictureFixtures::jpeg(image), "jpg"});
+    // Named as another format: the bytes decide.
+    cases.push_back({"g.jpg", PictureSamples::written(image, "png"), "png"});
     TempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

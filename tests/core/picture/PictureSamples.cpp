@@ -277,6 +277,14 @@ QByteArray PictureSamples::written(const QImage& image, const char* format) {
     return bytes;
 }
 
+std::vector<PictureSamples::FormatFile> PictureSamples::furtherFormats(const QImage& image) {
+    return {
+        {"a.png", written(image, "png"), "png"},  {"b.gif", gif({image}), "gif"},
+        {"c.tif", written(image, "tiff"), "tif"}, {"d.webp", written(image, "webp"), "webp"},
+        {"e.heic", heic(image), "heic"},
+    };
+}
+
 QByteArray PictureSamples::orientedJpeg(const QImage& image, int orientation) {
     // An APP1 Exif segment right after the start-of-image marker: a little-endian TIFF header and
     // a first directory of one entry, Orientation (0x0112, SHORT, 1 value).

@@ -531,18 +531,7 @@ TEST(PictureStrip, FilesDroppedFromAFileManagerAreAdded) {
 // strip's thumbnails.
 TEST(PictureStrip, EachFurtherFormatIsStoredAsItsBytesAndShown) {
     const QImage image = PictureFixtures::quadrants(QSize(60, 40));
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        const char* tag;
-    } cases[] = {
-        {"a.png", PictureSamples::written(image, "png"), "png"},
-        {"b.gif", PictureSamples::gif({image}), "gif"},
-        {"c.tif", PictureSamples::written(image, "tiff"), "tif"},
-        {"d.webp", PictureSamples::written(image, "webp"), "webp"},
-        {"e.heic", PictureSamples::heic(image), "heic"},
-    };
-    for (const auto& c : cases) {
+    for (const PictureSamples::FormatFile& c : PictureSamples::furtherFormats(image)) {
         SCOPED_TRACE(c.name);
         PictureStripFixture fixture;
         const QString name = QLatin1String(c.name);
