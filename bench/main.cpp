@@ -104,7 +104,7 @@ std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen)
     if (wanted("editor"))
         results.push_back(editorCases(folder));
     if (wanted("pictures"))
-        for (const CaseResult& result : pictureViewerCases(folder, noisyJpeg(6000, 4000, 97)))
+        for (const CaseResult& result : pictureViewerCases(folder, noisyJpeg(6000, 4000, 95)))
             results.push_back(result);
     return results;
 }

@@ -14,11 +14,14 @@
 namespace koravel {
 
 PreparedPicture PictureIntake::prepare(const QString& fileName, EncodedPicture picture) {
-    PictureDecoder::verify(picture);
     if (picture.type == PictureType::Bitmap)
         picture.data = Picture::bitmapFileOf(PictureDecoder::decode(picture));
-    const int orientation = PictureDecoder::orientation(picture);
     QByteArray preview = PicturePreview::make(picture);
+    // Making a JPEG's preview decodes all its compressed data and throws what the check would:
+    // a camera photo is entropy-decoded once, not twice.
+    if (preview.isEmpty() || picture.type != PictureType::Jpeg)
+        PictureDecoder::verify(picture);
+    const int orientation = PictureDecoder::orientation(picture);
     return PreparedPicture{fileName, std::move(picture), std::move(preview), orientation};
 }
 

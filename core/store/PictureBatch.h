@@ -12,8 +12,9 @@ namespace koravel {
 
 // Adds picture files to an item without the caller's thread doing any of the work: every file
 // is read, checked and given its preview (PictureIntake) on Qt's global thread pool, several at
-// once, and one further task stores them through a connection of its own, one transaction per
-// picture, in the order of the files, so that the strip lists them as they were chosen.
+// once, and one further task stores them through a connection of its own, in the order of the
+// files, so that the strip lists them as they were chosen. Pictures ready one after another are
+// stored in one transaction, a few at a time; each result is given once its picture is lasting.
 //
 // A file whose bytes the item has already (chosen twice, or added before) is not stored again.
 // A file that fails is passed over with its reason; the others are stored. Cancelling the
