@@ -29,9 +29,10 @@ namespace {
 constexpr int photoCount = 20;
 
 // The photo with a comment segment of its own after the start-of-image marker: the same picture,
-// other bytes, so that no copy is taken for one added already.
+// other bytes, so that no copy is taken for one added already, and another length, as two
+// photos nearly always have (pictures of one length are compared byte for byte).
 QByteArray copyNumbered(const QByteArray& jpeg, int number) {
-    const QByteArray text = QByteArray("copy ") + QByteArray::number(number);
+    const QByteArray text = QByteArray("copy ") + QByteArray(number, '.');
     QByteArray segment("\xFF\xFE", 2);
     segment += char((text.size() + 2) >> 8);
     segment += char((text.size() + 2) & 0xFF);

@@ -214,17 +214,23 @@ qint64 CollectionStore::addPicture(int itemId, const PreparedPicture& picture) {
 std::optional<qint64> CollectionStore::findPicture(int itemId, const QByteArray& data) {
     schema();
     DatabaseQuery query(connection_);
-    // SQLite reads a blob's length without its content, so only pictures of the same size are
-    // compared byte for byte.
-    setStatement(query,
-                 QStringLiteral("select id from pic where collid=? and length(pic)=? and pic=? limit 1"),
-                 itemId);
+    // SQLite tells a blob's length without reading it, but reads the whole blob of every row a
+    // statement compares: so first the pictures of the same size, then those byte for byte.
+    setStatement(query, QStringLiteral("select id from pic where collid=? and length(pic)=?"), itemId);
     query.bindInt(2, data.size());
-    query.bindBytes(3, data);
     query.open();
-    if (query.isEndOfResult())
-        return std::nullopt;
-    return query.readText(QStringLiteral("ID")).toLongLong();
+    std::vector<qint64> sameSize;
+    for (; !query.isEndOfResult(); query.next())
+        sameSize.push_back(query.readText(QStringLiteral("ID")).toLongLong());
+    for (const qint64 candidate : sameSize) {
+        setStatement(query, QStringLiteral("select pic=? as same from pic where id=?"));
+        query.bindBytes(1, data);
+        query.bindInt(2, candidate);
+        query.open();
+        if (query.readInt(QStringLiteral("same")) == 1)
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 void CollectionStore::deletePicture(qint64 pictureId) {
