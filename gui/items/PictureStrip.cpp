@@ -80,7 +80,7 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
     RzListBox1->setWrapping(false);
     RzListBox1->setMovement(QListView::Static);
     RzListBox1->setIconSize(thumbnailSize);
-    RzListBox1->setGridSize(QSize(thumbnailSize.width() + 40, thumbnailSize.height() + 22));
+    RzListBox1->setGridSize(QSize(thumbnailSize.width() + 64, thumbnailSize.height() + 22));
     RzListBox1->setTextElideMode(Qt::ElideMiddle);
     RzListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RzListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
