@@ -12,6 +12,7 @@
 #include "bench/Harness.h"
 #include "bench/JpegWriter.h"
 #include "bench/PictureCases.h"
+#include "bench/PictureViewerCases.h"
 #include "bench/ScrollCase.h"
 #include "gui/widgets/KoravelApplication.h"
 
@@ -89,7 +90,8 @@ CaseResult editorCases(const QDir& folder) {
     return editorCase(big, 100000, small, 10);
 }
 
-// Every group, or only those named on the command line (catalogues, viewer, editor, find).
+// Every group, or only those named on the command line (catalogues, viewer, editor, find,
+// pictures).
 std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen) {
     const auto wanted = [&chosen](const char* group) {
         return chosen.isEmpty() || chosen.contains(QLatin1String(group));
@@ -105,6 +107,9 @@ std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen)
         results.push_back(editorCases(folder));
     if (wanted("find"))
         for (const CaseResult& result : findCases(folder))
+            results.push_back(result);
+    if (wanted("pictures"))
+        for (const CaseResult& result : pictureViewerCases(folder, noisyJpeg(6000, 4000, 95)))
             results.push_back(result);
     return results;
 }

@@ -3,12 +3,14 @@
 // Saves pictures of the program's windows as a user sees them, for the README and for checking by
 // eye: screenshots OUTPUT_FOLDER. Runs on the offscreen platform unless another is set.
 #include "app/Session.h"
-#include "core/picture/PicturePreview.h"
+#include "core/picture/PictureIntake.h"
 #include "core/store/CollectionDatabase.h"
 #include "core/text/Gbk.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
 #include "gui/items/ItemEditor.h"
+#include "gui/pictures/PictureView.h"
+#include "gui/pictures/PictureWindow.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/PictureBox.h"
@@ -31,6 +33,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -134,6 +137,49 @@ QByteArray photo(QSize size) {
     return bytes;
 }
 
+// A detailed stand-in photograph of a bowl's base: a glaze with grain, a foot ring and a
+// six-character reign mark in underglaze blue, for looking at 1:1.
+QByteArray markedPhoto(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    quint32 grain = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            grain = grain * 1664525u + 1013904223u;
+            const int noise = int(grain >> 28) - 8;
+            row[x] = qRgb(226 + noise, 228 + noise, 218 + noise);
+        }
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPoint centre(size.width() / 2, size.height() / 2);
+    painter.setPen(QPen(QColor(150, 130, 100), size.height() / 40));
+    painter.drawEllipse(centre, size.height() * 2 / 5, size.height() * 2 / 5);
+    painter.setPen(QPen(QColor(40, 60, 140), size.height() / 200));
+    painter.drawRect(QRect(centre - QPoint(size.height() / 8, size.height() / 6),
+                           QSize(size.height() / 4, size.height() / 3)));
+    QFont font = painter.font();
+    font.setPixelSize(size.height() / 10);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 50, 130));
+    const QStringList columns{QStringLiteral("大明"), QStringLiteral("宣德"), QStringLiteral("年制")};
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            const QPoint at(centre.x() + size.height() / 12 - column * size.height() / 11,
+                            centre.y() - size.height() / 28 + row * size.height() / 8);
+            painter.drawText(QRect(at - QPoint(size.height() / 20, size.height() / 12),
+                                   QSize(size.height() / 10, size.height() / 8)),
+                             Qt::AlignCenter, columns[column].mid(row, 1));
+        }
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 92);
+    return bytes;
+}
+
 // A filled record, as the editor stores it; returns its ID.
 int addRecord(CollectionStore& store) {
     const int itemId = store.addPlaceholderItem();
@@ -147,9 +193,43 @@ int addRecord(CollectionStore& store) {
 // Stores stand-in photographs of the given sizes as the item's pictures, as the editor adds them.
 void addPhotos(CollectionStore& store, int itemId, const QList<std::pair<QString, QSize>>& photos) {
     for (const auto& [name, size] : photos) {
-        const Picture picture = Picture::fromStoredData(photo(size), PictureKind::Jpeg);
-        store.addPicture(itemId, name, picture, PicturePreview::make(picture));
+        store.addPicture(itemId,
+                         PictureIntake::prepare(name, EncodedPicture{PictureType::Jpeg, photo(size)}));
     }
+}
+
+// Lets the thumbnails made on the pool reach the strip before a window is saved.
+void settleThumbnails() {
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
+}
+
+// The picture viewer on a detailed photo fitted, at 1:1, and comparing it with another.
+void savePictureViewer(const QDir& out) {
+    Collection collection;
+    CollectionStore& store = collection.session.store();
+    const int itemId = addRecord(store);
+    std::vector<qint64> ids;
+    ids.push_back(store.addPicture(
+        itemId, PictureIntake::prepare(QStringLiteral("底款.jpg"),
+                                       EncodedPicture{PictureType::Jpeg, markedPhoto({4500, 3000})})));
+    ids.push_back(store.addPicture(
+        itemId, PictureIntake::prepare(QStringLiteral("对照.jpg"),
+                                       EncodedPicture{PictureType::Jpeg, markedPhoto({3000, 3000})})));
+    PictureWindow* viewer = PictureWindow::open(store, ids, 0, nullptr);
+    viewer->resize(900, 640);
+    QApplication::processEvents();
+    save(*viewer, out.filePath(QStringLiteral("picture-viewer-fit.png")));
+    part<QAction>(*viewer, "actionActualSize")->trigger();
+    while (!viewer->view()->isSharp())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QApplication::processEvents();
+    save(*viewer, out.filePath(QStringLiteral("picture-viewer-1to1.png")));
+    part<QAction>(*viewer, "actionFit")->trigger();
+    part<QAction>(*viewer, "actionCompare")->trigger();
+    QApplication::processEvents();
+    save(*viewer, out.filePath(QStringLiteral("picture-viewer-compare.png")));
+    delete viewer;
 }
 
 // The item viewer on one item with a landscape and a portrait photograph.
@@ -163,7 +243,7 @@ void saveItemViewer(const QDir& out) {
     Tfcollectshow& viewer = collection.session.itemViewer();
     viewer.resize(689, 508);
     viewer.showItem(store, itemId, QStringLiteral("青花缠枝莲纹碗"));
-    QApplication::processEvents();
+    settleThumbnails();
     save(viewer, out.filePath(QStringLiteral("item-viewer-landscape.png")));
     part<QListWidget>(viewer, "RzListBox1")->setCurrentRow(1);
     QApplication::processEvents();
@@ -188,7 +268,7 @@ void saveItemEditor(const QDir& out) {
         TfcollModify editor(store, adding ? EditorMode::Add : EditorMode::Edit, adding ? 0 : itemId,
                             adding ? QStringLiteral("新增藏品") : QStringLiteral("青花缠枝莲纹碗"));
         editor.show();
-        QApplication::processEvents();
+        settleThumbnails();
         save(editor, out.filePath(adding ? QStringLiteral("item-editor-add.png")
                                          : QStringLiteral("item-editor-edit.png")));
         editor.hide();
@@ -398,5 +478,6 @@ int main(int argc, char** argv) {
     saveExchange(out);
     saveFindWindows(out);
     saveSafetyNetWindows(out);
+    savePictureViewer(out);
     return 0;
 }

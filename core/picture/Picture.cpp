@@ -24,18 +24,6 @@ QImage decodeBitmap(const QByteArray& data) {
     return image;
 }
 
-// Qt's BMP writer: file header, BITMAPINFOHEADER, colour table for 1- and 8-bit images, rows
-// bottom-up; deeper images become 24-bit.
-QByteArray encodeBitmap(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "BMP");
-    if (!writer.write(image))
-        throw Error(QStringLiteral("无法写出 BMP 位图：%1").arg(writer.errorString()));
-    return bytes;
-}
-
 // The largest image of an icon file, or a null image when Qt has no icon reader for it.
 QImage decodeIcon(const QByteArray& data) {
     QBuffer buffer;
@@ -52,6 +40,17 @@ QImage decodeIcon(const QByteArray& data) {
 }
 
 } // namespace
+
+QByteArray Picture::bitmapFileOf(const QImage& image) {
+    // Qt's BMP writer lays the file out as said.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "BMP");
+    if (!writer.write(image))
+        throw Error(QStringLiteral("无法写出 BMP 位图：%1").arg(writer.errorString()));
+    return bytes;
+}
 
 Picture::Picture(PictureKind kind, QByteArray data, QSize size)
     : kind_(kind), data_(std::move(data)), size_(size) {}
@@ -94,7 +93,7 @@ Picture Picture::fromData(const QByteArray& data, PictureKind kind, bool fromFil
     }
     case PictureKind::Bitmap: {
         const QImage image = decodeBitmap(data);
-        return Picture(kind, fromFile ? encodeBitmap(image) : data, image.size());
+        return Picture(kind, fromFile ? bitmapFileOf(image) : data, image.size());
     }
     case PictureKind::Icon: {
         PictureFormat::checkIcon(data);

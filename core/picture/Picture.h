@@ -42,6 +42,9 @@ public:
     // are never read back as pictures. kindForTypeTag() is its inverse, for the exact tags only.
     static QString typeTag(PictureKind kind);
     static std::optional<PictureKind> kindForTypeTag(const QString& tag);
+    // The complete BMP file the program stores for a bitmap: file header, BITMAPINFOHEADER, a
+    // colour table for 1- and 8-bit images, rows bottom-up; deeper images become 24-bit.
+    static QByteArray bitmapFileOf(const QImage& image);
 
     PictureKind kind() const { return kind_; }
     QString typeTag() const { return typeTag(kind_); }

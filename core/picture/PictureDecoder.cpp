@@ -12,6 +12,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <cstdlib>
+
 namespace koravel {
 namespace {
 
@@ -52,8 +54,10 @@ public:
     }
 
     QSize size() {
-        const QSize size = reader_.size();
-        if (!size.isValid())
+        const QSize read = reader_.size();
+        // Qt's BMP reader gives a top-down bitmap (rows stored from the top) its negative height.
+        const QSize size(std::abs(read.width()), std::abs(read.height()));
+        if (size.isEmpty())
             throw failure();
         return size;
     }

@@ -3,6 +3,7 @@
 #include "core/picture/PicturePreview.h"
 
 #include "core/picture/JpegEncoder.h"
+#include "core/picture/PictureDecoder.h"
 
 namespace koravel {
 
@@ -15,6 +16,16 @@ QByteArray PicturePreview::make(const Picture& picture) {
     if (!isMadeFor(picture))
         return QByteArray();
     const QImage decoded = picture.image(bound);
+    return JpegEncoder::encode(decoded.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation), quality);
+}
+
+QByteArray PicturePreview::make(const EncodedPicture& picture) {
+    const QSize size = PictureDecoder::readSize(picture);
+    if (!size.isValid() || (size.width() <= bound.width() && size.height() <= bound.height()))
+        return QByteArray();
+    const QImage decoded = PictureDecoder::decode(picture, bound);
+    if (decoded.isNull())
+        return QByteArray();
     return JpegEncoder::encode(decoded.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation), quality);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/picture/Picture.h"
+#include "core/picture/PictureType.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -26,6 +27,9 @@ public:
     // bound, scaled down smoothly to fit inside it, encoded at `quality`. Empty for a picture
     // that gets none. Throws Error when the picture does not decode.
     static QByteArray make(const Picture& picture);
+    // The same for a picture of any format that is shown: a JPEG preview, in the picture's
+    // stored orientation, when it is larger than the bound. Empty otherwise.
+    static QByteArray make(const EncodedPicture& picture);
 };
 
 } // namespace koravel

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "core/picture/PictureTurn.h"
 #include "core/picture/PictureType.h"
 
 #include <QFuture>
@@ -16,6 +17,13 @@ namespace koravel {
 struct Thumbnail {
     QImage image;  // upright, fitted into the bound; null when the picture does not decode
     QString error; // the decoder's message when it does not
+};
+
+// Picture bytes with the turn to show them with: a stored picture's preview carries no Exif
+// orientation of its own, so the turn recorded for the picture goes with it.
+struct TurnedPicture {
+    EncodedPicture picture;
+    PictureTurn turn;
 };
 
 // Makes the thumbnails of many pictures at once on Qt's global thread pool, one picture a task,
@@ -34,6 +42,9 @@ public:
 
     // One thumbnail, made on the calling thread.
     static Thumbnail makeOne(const EncodedPicture& picture, QSize bound);
+    // The same with the turn given rather than read from the picture's own orientation.
+    static QFuture<Thumbnail> startTurned(QList<TurnedPicture> pictures, QSize bound);
+    static Thumbnail makeTurned(const TurnedPicture& picture, QSize bound);
 };
 
 } // namespace koravel

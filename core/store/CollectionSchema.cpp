@@ -61,6 +61,9 @@ const std::array<Step, CollectionSchema::latest>& steps() {
                             "doc BLOB)"),
              QStringLiteral("CREATE INDEX document_collid ON document(collid)"),
          }},
+        {CollectionSchema::pictureTurns,
+         {QStringLiteral("CREATE TABLE picturn (picid INTEGER PRIMARY KEY, orientation INTEGER NOT NULL, "
+                         "quarters INTEGER NOT NULL DEFAULT 0)")}},
     }};
     return all;
 }
@@ -106,7 +109,9 @@ CREATE TABLE placemove (collid INTEGER NOT NULL, seq INTEGER NOT NULL, date TEXT
 CREATE TABLE document (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER NOT NULL,
   seq INTEGER NOT NULL, FileName TEXT, type TEXT, doc BLOB);
 CREATE INDEX document_collid ON document(collid);
-PRAGMA user_version = 2;
+CREATE TABLE picturn (picid INTEGER PRIMARY KEY, orientation INTEGER NOT NULL,
+  quarters INTEGER NOT NULL DEFAULT 0);
+PRAGMA user_version = 3;
 )");
 }
 
@@ -114,9 +119,12 @@ CollectionSchema::State CollectionSchema::stateOf(DatabaseConnection& connection
     DatabaseQuery query(connection);
     query.addLine(QStringLiteral("select (select user_version from pragma_user_version) as version, "
                                  "(select count(*) from sqlite_master where type='table' and "
-                                 "name='picpreview') as previews"));
+                                 "name='picpreview') as previews, "
+                                 "(select count(*) from sqlite_master where type='table' and "
+                                 "name='picturn') as turns"));
     query.open();
-    return {query.readInt(QStringLiteral("version")), query.readInt(QStringLiteral("previews")) != 0};
+    return {query.readInt(QStringLiteral("version")), query.readInt(QStringLiteral("previews")) != 0,
+            query.readInt(QStringLiteral("turns")) != 0};
 }
 
 int CollectionSchema::upgrade(DatabaseConnection& connection) {

@@ -21,10 +21,13 @@ public:
     //      wrote every preview over trustedPreviewSize with bytes missing: the step deletes those,
     //      and a database that stays below it is read without them.
     //   2  recordTables: the tables of the records beyond the twelve fields (RecordTables).
+    //   3  pictureTurns: picturn, how each picture is turned for display (its Exif orientation
+    //      and the user's quarter turns), kept beside the bytes, which never change.
     static constexpr int previewsMarked = 1;
     static constexpr int recordTables = 2;
+    static constexpr int pictureTurns = 3;
     // The version this program makes and brings databases to.
-    static constexpr int latest = recordTables;
+    static constexpr int latest = pictureTurns;
 
     // The largest preview that every version of the program wrote whole: its JPEG encoder once
     // lost bytes whenever its output outgrew its first block of 64 KB.
@@ -37,6 +40,7 @@ public:
     struct State {
         int version = 0;
         bool hasPreviewTable = false;
+        bool hasTurnTable = false;
     };
     // Throws Error when the database cannot be read.
     static State stateOf(DatabaseConnection& connection);

@@ -5,6 +5,8 @@
 #include "core/Error.h"
 #include "core/database/DatabaseQuery.h"
 #include "core/database/Transaction.h"
+#include "core/picture/PictureDecoder.h"
+#include "core/picture/PictureFormat.h"
 #include "core/store/ItemFields.h"
 
 #include <QDateTime>
@@ -35,6 +37,16 @@ void storePreview(DatabaseQuery& query, qint64 pictureId, const QByteArray& prev
     setStatement(query, QStringLiteral("insert or replace into picpreview (picid, preview) values (?, ?)"),
                  pictureId);
     query.bindBytes(2, preview);
+    query.execute();
+}
+
+void storeTurn(DatabaseQuery& query, qint64 pictureId, PictureTurn turn) {
+    setStatement(
+        query,
+        QStringLiteral("insert or replace into picturn (picid, orientation, quarters) values (?, ?, ?)"),
+        pictureId);
+    query.bindInt(2, turn.orientation);
+    query.bindInt(3, turn.quarters);
     query.execute();
 }
 
@@ -134,12 +146,17 @@ int CollectionStore::addPlaceholderItem() {
 
 void CollectionStore::discardItem(int itemId) {
     const bool previews = schema().hasPreviewTable;
+    const bool turns = schema().hasTurnTable;
     Transaction transaction(connection_);
     DatabaseQuery query(connection_);
-    // The previews are found through the item's pictures, so they go first.
+    // The previews and turns are found through the item's pictures, so they go first.
     if (previews)
         execute(query,
                 QStringLiteral("delete from picpreview where picid in (select id from pic where collid=?)"),
+                itemId);
+    if (turns)
+        execute(query,
+                QStringLiteral("delete from picturn where picid in (select id from pic where collid=?)"),
                 itemId);
     execute(query, QStringLiteral("delete from pic where collid=?"), itemId);
     execute(query, QStringLiteral("delete from collinfo where id=?"), itemId);
@@ -162,43 +179,116 @@ std::vector<CollectionStore::PictureEntry> CollectionStore::pictures(int itemId)
 CollectionStore::StoredPicture CollectionStore::readPicture(qint64 pictureId) {
     schema();
     DatabaseQuery query(connection_);
-    setStatement(query, QStringLiteral("select exc,pic from pic where id=?"), pictureId);
+    setStatement(query, QStringLiteral("select exc,pic,FileName from pic where id=?"), pictureId);
     query.open();
     // Only the exact tags are pictures; rows of other kinds are kept, never shown.
-    return {Picture::kindForTypeTag(query.readText(QStringLiteral("exc"))),
-            query.readBytes(QStringLiteral("pic"))};
+    return {pictureTypeForTag(query.readText(QStringLiteral("exc"))),
+            PictureFormat::withoutStoredHeader(query.readBytes(QStringLiteral("pic"))),
+            query.readText(QStringLiteral("FileName"))};
 }
 
-qint64 CollectionStore::addPicture(int itemId, const QString& fileName, const Picture& picture,
-                                   const QByteArray& preview) {
-    const bool withPreview = !preview.isEmpty() && previewsTrusted();
+qint64 CollectionStore::addPicture(int itemId, const PreparedPicture& picture) {
+    const bool withPreview = !picture.preview.isEmpty() && previewsTrusted();
+    const bool withTurn = schema().hasTurnTable;
     Transaction transaction(connection_);
     DatabaseQuery query(connection_);
     setStatement(query, QStringLiteral("select * from pic where id=0"));
     query.open();
     query.append();
-    query.writeBytes(QStringLiteral("pic"), picture.storedData());
-    const QString tag = picture.typeTag();
+    query.writeBytes(QStringLiteral("pic"), picture.picture.data);
+    const QString tag = typeTagOf(picture.picture.type);
     if (!tag.isNull())
         query.writeText(QStringLiteral("exc"), tag);
     query.writeInt(QStringLiteral("collid"), itemId);
-    query.writeText(QStringLiteral("FileName"), fileName);
+    query.writeText(QStringLiteral("FileName"), picture.fileName);
     query.post();
     const qint64 pictureId = query.readText(QStringLiteral("ID")).toLongLong();
     if (withPreview)
-        storePreview(query, pictureId, preview);
+        storePreview(query, pictureId, picture.preview);
+    if (withTurn)
+        storeTurn(query, pictureId, PictureTurn{picture.orientation, 0});
     transaction.commit();
     return pictureId;
 }
 
+std::optional<qint64> CollectionStore::findPicture(int itemId, const QByteArray& data) {
+    schema();
+    DatabaseQuery query(connection_);
+    // SQLite tells a blob's length without reading it, but reads the whole blob of every row a
+    // statement compares: so first the pictures of the same size, then those byte for byte.
+    setStatement(query, QStringLiteral("select id from pic where collid=? and length(pic)=?"), itemId);
+    query.bindInt(2, data.size());
+    query.open();
+    std::vector<qint64> sameSize;
+    for (; !query.isEndOfResult(); query.next())
+        sameSize.push_back(query.readText(QStringLiteral("ID")).toLongLong());
+    for (const qint64 candidate : sameSize) {
+        setStatement(query, QStringLiteral("select pic=? as same from pic where id=?"));
+        query.bindBytes(1, data);
+        query.bindInt(2, candidate);
+        query.open();
+        if (query.readInt(QStringLiteral("same")) == 1)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 void CollectionStore::deletePicture(qint64 pictureId) {
     const bool previews = schema().hasPreviewTable;
+    const bool turns = schema().hasTurnTable;
     Transaction transaction(connection_);
     DatabaseQuery query(connection_);
     if (previews)
         execute(query, QStringLiteral("delete from picpreview where picid=?"), pictureId);
+    if (turns)
+        execute(query, QStringLiteral("delete from picturn where picid=?"), pictureId);
     execute(query, QStringLiteral("delete from pic where id=?"), pictureId);
     transaction.commit();
+}
+
+std::optional<PictureTurn> CollectionStore::readTurn(qint64 pictureId) {
+    if (!schema().hasTurnTable)
+        return std::nullopt;
+    DatabaseQuery query(connection_);
+    setStatement(query, QStringLiteral("select orientation,quarters from picturn where picid=?"), pictureId);
+    query.open();
+    if (query.isEndOfResult())
+        return std::nullopt;
+    return PictureTurn{query.readInt(QStringLiteral("orientation")),
+                       query.readInt(QStringLiteral("quarters"))}
+        .turnedBy(0);
+}
+
+PictureTurn CollectionStore::pictureTurn(qint64 pictureId) {
+    if (const std::optional<PictureTurn> turn = readTurn(pictureId))
+        return *turn;
+    const StoredPicture stored = readPicture(pictureId);
+    PictureTurn turn;
+    if (!stored.type)
+        return turn;
+    // Data that cannot even tell its orientation is reported when it is shown.
+    try {
+        turn.orientation = PictureDecoder::orientation(EncodedPicture{*stored.type, stored.data});
+    } catch (const Error&) {
+        return turn;
+    }
+    // Recorded once, so that its preview can be shown without the picture from then on; a
+    // database that cannot take it now has the orientation read again at a later showing.
+    try {
+        if (schema().hasTurnTable) {
+            DatabaseQuery query(connection_);
+            storeTurn(query, pictureId, turn);
+        }
+    } catch (const Error&) {
+    }
+    return turn;
+}
+
+void CollectionStore::writeTurn(qint64 pictureId, PictureTurn turn) {
+    if (!schema().hasTurnTable)
+        throw Error(QStringLiteral("收藏数据库“%1”版本较旧，无法保存图片的转向").arg(path()));
+    DatabaseQuery query(connection_);
+    storeTurn(query, pictureId, turn);
 }
 
 QByteArray CollectionStore::readPreview(qint64 pictureId) {

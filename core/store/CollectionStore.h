@@ -3,7 +3,9 @@
 #pragma once
 
 #include "core/database/DatabaseConnection.h"
-#include "core/picture/Picture.h"
+#include "core/picture/PictureIntake.h"
+#include "core/picture/PictureTurn.h"
+#include "core/picture/PictureType.h"
 #include "core/store/CollectionSchema.h"
 #include "core/store/ItemRecord.h"
 
@@ -59,16 +61,32 @@ public:
 
     struct StoredPicture {
         // Nothing for data stored with a kind the program does not show (icons, metafiles).
-        std::optional<PictureKind> kind;
+        std::optional<PictureType> type;
+        // Without the header older catalogues wrote before it (PictureFormat), shared rather
+        // than copied.
         QByteArray data;
+        QString fileName;
     };
-    // The picture's data as stored, shared rather than copied; empty for an ID that has no row.
+    // The picture's data as stored; empty for an ID that has no row.
     StoredPicture readPicture(qint64 pictureId);
-    // Stores a picture of the item under its file name, and its preview when it has one
-    // (PicturePreview::make), together; returns the picture's ID.
-    qint64 addPicture(int itemId, const QString& fileName, const Picture& picture, const QByteArray& preview);
-    // The picture and its preview, together.
+    // Stores a picture of the item under its file name, with its preview when it has one and
+    // its turn, together; returns the picture's ID.
+    qint64 addPicture(int itemId, const PreparedPicture& picture);
+    // The item's picture whose stored bytes are exactly `data`; nothing when it has none.
+    std::optional<qint64> findPicture(int itemId, const QByteArray& data);
+    // The picture, its preview and its turn, together.
     void deletePicture(qint64 pictureId);
+
+    // How the picture is turned for display; nothing when its orientation was never recorded
+    // (a picture added by an earlier version) or the database keeps no turns.
+    std::optional<PictureTurn> readTurn(qint64 pictureId);
+    // How the picture is turned for display, as every view shows it. For a picture whose
+    // orientation was never recorded it is read from the picture's data and recorded, where the
+    // database takes it; data of a kind not shown, or that tells no orientation, is upright.
+    PictureTurn pictureTurn(qint64 pictureId);
+    // Records how the picture is turned. A database that keeps no turns (one not brought up to
+    // date) is an Error.
+    void writeTurn(qint64 pictureId, PictureTurn turn);
 
     // The picture's preview; empty when it has none, or none that can be trusted (see
     // CollectionSchema::previewsMarked), or the database has no previews.

@@ -6,7 +6,7 @@
 #include "core/backup/CatalogueItems.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/catalogue/CatalogueElement.h"
-#include "core/picture/Picture.h"
+#include "core/picture/ThumbnailMaker.h"
 #include "core/store/CollectionStore.h"
 #include "gui/backup/BackupSettings.h"
 #include "gui/backup/CategoryChoices.h"
@@ -34,13 +34,12 @@ QIcon thumbnailOf(CollectionStore& store, qint64 pictureId) {
         return {};
     try {
         const CollectionStore::StoredPicture stored = store.readPicture(pictureId);
-        if (!stored.kind)
+        if (!stored.type)
             return {};
-        const QImage image =
-            Picture::fromStoredData(stored.data, *stored.kind)
-                .image(QSize(thumbnailSide, thumbnailSide))
-                .scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        return QIcon(QPixmap::fromImage(image));
+        const Thumbnail thumbnail = ThumbnailMaker::makeTurned(
+            {EncodedPicture{*stored.type, stored.data}, store.pictureTurn(pictureId)},
+            QSize(thumbnailSide, thumbnailSide));
+        return thumbnail.image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(thumbnail.image));
     } catch (const Error&) {
         return {};
     }

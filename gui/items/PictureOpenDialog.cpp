@@ -3,7 +3,8 @@
 #include "gui/items/PictureOpenDialog.h"
 
 #include "core/Error.h"
-#include "core/picture/Picture.h"
+#include "core/picture/PictureDecoder.h"
+#include "core/picture/PictureFileReader.h"
 #include "gui/widgets/PictureBox.h"
 
 #include <QComboBox>
@@ -29,6 +30,8 @@ const QList<PictureFilter>& pictureFilters() {
         {QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpg)")},
         {QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("JPEG Image File (*.jpeg)")},
         {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Bitmaps (*.bmp)")},
+        {QStringLiteral("其他图片 (*.png;*.gif;*.tif;*.tiff;*.webp;*.heic;*.heif)"),
+         QStringLiteral("其他图片 (*.png *.gif *.tif *.tiff *.webp *.heic *.heif)")},
     };
     return filters;
 }
@@ -43,7 +46,7 @@ QString& lastFolder() {
 
 PictureOpenDialog::PictureOpenDialog(QWidget* parent) : QFileDialog(parent), preview_(new PictureBox(this)) {
     setOption(QFileDialog::DontUseNativeDialog);
-    setFileMode(QFileDialog::ExistingFile);
+    setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
     if (!lastFolder().isEmpty())
         setDirectory(lastFolder());
@@ -74,28 +77,30 @@ QStringList PictureOpenDialog::filterCaptions() {
     return captions;
 }
 
-QString PictureOpenDialog::chosenFile() const {
-    if (result() != QDialog::Accepted || selectedFiles().isEmpty())
-        return QString();
-    return selectedFiles().first();
+QStringList PictureOpenDialog::chosenFiles() const {
+    if (result() != QDialog::Accepted)
+        return QStringList();
+    return selectedFiles();
 }
 
 void PictureOpenDialog::showPreview(const QString& path) {
-    // The preview is a courtesy: a file that does not load as a picture just shows nothing.
+    // The preview is a courtesy: a file that does not load as a picture just shows nothing. The
+    // reader refuses a huge file before reading it, so a mistaken click costs nothing.
     preview_->clear();
-    if (!QFileInfo(path).isFile() || !Picture::kindForFileName(path))
+    if (!QFileInfo(path).isFile())
         return;
     try {
-        preview_->setPicture(Picture::loadFromFile(path));
+        const EncodedPicture picture = PictureFileReader::read(path);
+        preview_->setPicture(picture, PictureTurn{PictureDecoder::orientation(picture), 0});
     } catch (const Error&) {
         preview_->clear();
     }
 }
 
 void PictureOpenDialog::rememberFolder() {
-    const QString chosen = chosenFile();
+    const QStringList chosen = chosenFiles();
     if (!chosen.isEmpty())
-        lastFolder() = QFileInfo(chosen).absolutePath();
+        lastFolder() = QFileInfo(chosen.first()).absolutePath();
 }
 
 } // namespace koravel

@@ -8,13 +8,13 @@ namespace koravel {
 
 class PictureBox;
 
-// The dialog that picks a picture file to add to an item: Qt's own file dialog (never the
+// The dialog that picks the picture files to add to an item: Qt's own file dialog (never the
 // desktop's, so that it looks and behaves the same everywhere and tests can drive it) with a
 // preview of the file under the cursor beside the file list.
 //
-// It offers the four filters of the picture kinds the program stores, the first selected, and
-// starts with ".jpg" in the file-name field. It opens in the folder of the file picked last in
-// this run, or in the current directory the first time.
+// It offers the four filters of the first picture kinds, the first selected, then one for the
+// further formats, and starts with ".jpg" in the file-name field. Several files can be chosen. It opens in
+// the folder of the file picked last in this run, or in the current directory the first time.
 class PictureOpenDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -23,8 +23,8 @@ public:
     // The captions shown in the filter list, in order.
     static QStringList filterCaptions();
 
-    // The chosen file's path after the dialog was accepted; empty when it was cancelled.
-    QString chosenFile() const;
+    // The chosen files' paths after the dialog was accepted; empty when it was cancelled.
+    QStringList chosenFiles() const;
 
     PictureBox* preview() const { return preview_; }
 

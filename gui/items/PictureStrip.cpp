@@ -3,9 +3,12 @@
 #include "gui/items/PictureStrip.h"
 
 #include "core/Error.h"
+#include "core/picture/PictureDecoder.h"
 #include "core/picture/PicturePreview.h"
 #include "core/store/CollectionStore.h"
+#include "gui/items/PictureAdding.h"
 #include "gui/items/PictureOpenDialog.h"
+#include "gui/pictures/PictureWindow.h"
 #include "gui/widgets/BitButton.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
@@ -13,9 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -29,6 +35,20 @@ BitButton* stripButton(QWidget* column, const char* name, const QString& hint, Q
     // The hint names the button for assistive tools; the window does not show hints.
     button->setAccessibleName(hint);
     return button;
+}
+
+// A thumbnail over its name: the strip shows one row of them.
+constexpr QSize thumbnailSize{48, 36};
+
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr)
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
 }
 
 } // namespace
@@ -45,7 +65,7 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
 
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("PictureList"));
-    strip->setFixedHeight(70);
+    strip->setFixedHeight(86);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -55,6 +75,15 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
     RzListBox1 = new QListWidget(strip);
     RzListBox1->setObjectName(QStringLiteral("RzListBox1"));
     RzListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    RzListBox1->setViewMode(QListView::IconMode);
+    RzListBox1->setFlow(QListView::LeftToRight);
+    RzListBox1->setWrapping(false);
+    RzListBox1->setMovement(QListView::Static);
+    RzListBox1->setIconSize(thumbnailSize);
+    RzListBox1->setGridSize(QSize(thumbnailSize.width() + 64, thumbnailSize.height() + 22));
+    RzListBox1->setTextElideMode(Qt::ElideMiddle);
+    RzListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RzListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(RzListBox1, 1);
     RzListBox2 = new QListWidget(strip);
     RzListBox2->setObjectName(QStringLiteral("RzListBox2"));
@@ -63,6 +92,15 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
 
     connect(RzListBox1, &QListWidget::itemSelectionChanged, this,
             [this] { guard([this] { RzListBox1Click(); }); });
+    connect(RzListBox1, &QListWidget::itemActivated, this, [this] { guard([this] { openViewer(); }); });
+    connect(Image1, &PictureBox::activated, this, [this] { guard([this] { openViewer(); }); });
+    connect(&thumbnails_, &QFutureWatcherBase::resultReadyAt, this, [this](int index) {
+        const Thumbnail made = thumbnails_.resultAt(index);
+        if (index < RzListBox1->count() && !made.image.isNull())
+            RzListBox1->item(index)->setIcon(QIcon(QPixmap::fromImage(made.image)));
+    });
+    if (mode == Mode::Editor)
+        setAcceptDrops(true);
     // Queued: the picture is read, and a failure reported, after the resize is done.
     connect(
         Image1, &PictureBox::previewOutgrown, this, [this] { guard([this] { replaceOutgrownPreview(); }); },
@@ -114,6 +152,12 @@ std::optional<qint64> PictureStrip::selectedPictureId() const {
 }
 
 void PictureStrip::refreshpiclist() {
+    fillList(std::nullopt);
+}
+
+void PictureStrip::fillList(std::optional<qint64> selected) {
+    thumbnails_.cancel();
+    thumbnails_.waitForFinished();
     {
         // The selection made here is shown once, at the end, not for every row appended.
         const QSignalBlocker blocker(RzListBox1);
@@ -121,7 +165,10 @@ void PictureStrip::refreshpiclist() {
         RzListBox2->clear();
         pictureIds_.clear();
         // Only the names and IDs: a picture's data is read when it is shown.
+        int selectedRow = 0;
         for (const CollectionStore::PictureEntry& entry : store().pictures(itemId_)) {
+            if (selected == entry.id)
+                selectedRow = RzListBox1->count();
             RzListBox1->addItem(entry.fileName);
             RzListBox2->addItem(QString::number(entry.id));
             pictureIds_.push_back(entry.id);
@@ -129,9 +176,31 @@ void PictureStrip::refreshpiclist() {
         if (pictureIds_.empty())
             showPlaceholder();
         else
-            RzListBox1->setCurrentRow(0);
+            RzListBox1->setCurrentRow(selectedRow);
     }
+    startThumbnails();
     RzListBox1Click();
+}
+
+void PictureStrip::startThumbnails() {
+    // Read here, decoded on the pool: the database connection belongs to this thread. A picture
+    // whose bytes cannot be had just keeps an empty icon.
+    QList<TurnedPicture> sources;
+    for (const qint64 pictureId : pictureIds_) {
+        TurnedPicture source{EncodedPicture{PictureType::Jpeg, store().readPreview(pictureId)}, {}};
+        try {
+            source.turn = store().pictureTurn(pictureId);
+            if (source.picture.data.isEmpty()) {
+                const CollectionStore::StoredPicture stored = store().readPicture(pictureId);
+                if (stored.type)
+                    source.picture = EncodedPicture{*stored.type, stored.data};
+            }
+        } catch (const Error&) {
+            source.picture.data.clear();
+        }
+        sources << source;
+    }
+    thumbnails_.setFuture(ThumbnailMaker::startTurned(sources, thumbnailSize * devicePixelRatioF()));
 }
 
 void PictureStrip::showPlaceholder() {
@@ -148,7 +217,7 @@ void PictureStrip::RzListBox1Click() {
     const PreviewShown preview = showPreview(*pictureId);
     if (preview == PreviewShown::Yes)
         return;
-    const std::optional<Picture> picture = showStoredPicture(*pictureId);
+    const std::optional<EncodedPicture> picture = showStoredPicture(*pictureId);
     if (preview == PreviewShown::Missing && picture)
         remakePreview(*pictureId, *picture);
 }
@@ -160,32 +229,37 @@ PictureStrip::PreviewShown PictureStrip::showPreview(qint64 pictureId) {
     // A preview is only a quicker way to the picture: a damaged one leaves the picture to be read.
     try {
         const Picture preview = Picture::fromStoredData(stored, PictureKind::Jpeg);
-        if (!Image1->previewCovers(preview.size()))
+        const PictureTurn turn = store().pictureTurn(pictureId);
+        if (!Image1->previewCovers(turn.shownSize(preview.size())))
             return PreviewShown::TooSmall;
-        Image1->setPreview(preview);
+        Image1->setPreview(preview, turn);
         return PreviewShown::Yes;
     } catch (const Error&) {
         return PreviewShown::Missing;
     }
 }
 
-std::optional<Picture> PictureStrip::showStoredPicture(qint64 pictureId) {
+std::optional<EncodedPicture> PictureStrip::showStoredPicture(qint64 pictureId) {
     const CollectionStore::StoredPicture stored = store().readPicture(pictureId);
     Image1->clear();
-    if (!stored.kind)
+    if (!stored.type)
         return std::nullopt;
-    const Picture picture = Picture::fromStoredData(stored.data, *stored.kind);
-    Image1->setPicture(picture);
+    const EncodedPicture picture{*stored.type, stored.data};
+    try {
+        Image1->setPicture(picture, store().pictureTurn(pictureId));
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("无法读取保存的图片：%1").arg(error.message()));
+    }
     return picture;
 }
 
-void PictureStrip::remakePreview(qint64 pictureId, const Picture& picture) {
-    if (!PicturePreview::isMadeFor(picture))
-        return;
+void PictureStrip::remakePreview(qint64 pictureId, const EncodedPicture& picture) {
     // The picture is shown already; a preview that cannot be stored now (a read-only or busy
     // database) is made again at a later showing, so there is nothing to report.
     try {
-        store().writePreview(pictureId, PicturePreview::make(picture));
+        const QByteArray preview = PicturePreview::make(picture);
+        if (!preview.isEmpty())
+            store().writePreview(pictureId, preview);
     } catch (const Error&) {
     }
 }
@@ -197,17 +271,41 @@ void PictureStrip::replaceOutgrownPreview() {
 }
 
 void PictureStrip::RzBitBtn3Click() {
-    CollectionStore& pictures = store();
+    store();
     PictureOpenDialog dialog(this);
     dialog.exec();
-    const QString path = dialog.chosenFile();
-    if (!path.isEmpty()) {
-        const Picture picture = Picture::loadFromFile(path);
-        Image1->setPicture(picture);
-        // Without its preview a picture is still shown, only read in full.
-        pictures.addPicture(itemId_, QFileInfo(path).fileName(), picture, PicturePreview::make(picture));
-    }
-    refreshpiclist();
+    const QStringList paths = dialog.chosenFiles();
+    if (paths.isEmpty())
+        refreshpiclist();
+    else
+        addFiles(paths);
+}
+
+void PictureStrip::addFiles(const QStringList& paths) {
+    const std::optional<qint64> last = PictureAdding::run(this, store().path(), itemId_, paths);
+    fillList(last);
+}
+
+void PictureStrip::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void PictureStrip::dropEvent(QDropEvent* event) {
+    const QStringList paths = droppedFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    guard([this, paths] { addFiles(paths); });
+}
+
+void PictureStrip::openViewer() {
+    const std::optional<qint64> pictureId = selectedPictureId();
+    if (!pictureId)
+        return;
+    auto* viewer = PictureWindow::open(store(), pictureIds_, RzListBox1->currentRow(), window());
+    connect(viewer, &PictureWindow::turnChanged, this,
+            [this] { guard([this] { fillList(selectedPictureId()); }); });
 }
 
 void PictureStrip::RzBitBtn4Click() {

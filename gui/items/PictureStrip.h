@@ -3,7 +3,10 @@
 #pragma once
 
 #include "core/picture/Picture.h"
+#include "core/picture/PictureTurn.h"
+#include "core/picture/ThumbnailMaker.h"
 
+#include <QFutureWatcher>
 #include <QWidget>
 
 #include <optional>
@@ -18,8 +21,11 @@ class CollectionStore;
 class PictureBox;
 
 // The pictures of one item as both item windows show them: the picture box Image1 above, and
-// below it a strip 70 pixels high with the list of the pictures' file names. The editor's strip
-// also has a white column at its left with the add (RzBitBtn3) and delete (RzBitBtn4) buttons.
+// below it a strip with a thumbnail of each picture over its file name. The editor's strip also
+// has a white column at its left with the add (RzBitBtn3) and delete (RzBitBtn4) buttons, and
+// takes picture files dropped onto it from a file manager. The thumbnails are made off the GUI
+// thread from the previews, each turned as its picture is shown. A double click or Enter on the
+// box or on an entry opens the picture viewer on that picture.
 //
 // RzListBox1 lists the file names, RzListBox2 (never shown) the picture IDs, both filled together
 // so that position n of each belongs to the same picture. Selecting an entry, by mouse or
@@ -42,18 +48,30 @@ public:
     // Fills the lists again with the item's pictures, selects the first and shows it; with none,
     // shows the placeholder nopic.jpg from the program's directory.
     void refreshpiclist();
+    // Adds picture files as the add button does once they are chosen, then fills the lists again
+    // and shows the last picture added.
+    void addFiles(const QStringList& paths);
 
     PictureBox* pictureBox() const { return Image1; }
     void setListBackground(const QColor& colour);
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    // Fills the lists and selects the entry of `selected`, or the first without one.
+    void fillList(std::optional<qint64> selected);
+    void startThumbnails();
+    // Opens the picture viewer on the selected picture.
+    void openViewer();
     QWidget* buildButtonColumn(QWidget* strip);
     CollectionStore& store() const;
     // Shows the selected entry's picture, or its preview; does nothing without a selection. Data
     // of a kind other than jpg or bmp leaves the box empty.
     void RzListBox1Click();
-    // Adds a picture picked in the picture-open dialog, with its preview when it gets one, then
-    // fills the strip again.
+    // Adds the pictures picked in the picture-open dialog, with their previews, then fills the
+    // strip again.
     void RzBitBtn3Click();
     // Deletes the selected picture and its preview after asking, then fills the strip again.
     void RzBitBtn4Click();
@@ -64,10 +82,11 @@ private:
     // The picture's preview when it has one that covers the box. Missing when it has none that
     // can be shown: none stored, one not to be trusted, one that does not decode cleanly.
     PreviewShown showPreview(qint64 pictureId);
-    // Shows the picture itself; returns it, or nothing for data of a kind that is not shown.
-    std::optional<Picture> showStoredPicture(qint64 pictureId);
+    // Shows the picture itself; returns its bytes, or nothing for data of a kind that is not
+    // shown.
+    std::optional<EncodedPicture> showStoredPicture(qint64 pictureId);
     // Stores a new preview for a picture shown without one, where it gets one.
-    void remakePreview(qint64 pictureId, const Picture& picture);
+    void remakePreview(qint64 pictureId, const EncodedPicture& picture);
     // After the box has grown past the preview it shows: the picture itself replaces it.
     void replaceOutgrownPreview();
 
@@ -82,6 +101,7 @@ private:
     int itemId_ = 0;
     // The IDs of the listed pictures, in the order of the lists.
     std::vector<qint64> pictureIds_;
+    QFutureWatcher<Thumbnail> thumbnails_;
 };
 
 } // namespace koravel

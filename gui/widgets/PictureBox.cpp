@@ -3,7 +3,9 @@
 #include "gui/widgets/PictureBox.h"
 
 #include "core/Error.h"
+#include "core/picture/PictureDecoder.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,34 +13,52 @@ namespace koravel {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PictureBox::setPicture(const Picture& picture) {
-    QImage image = picture.image(decodeTarget());
-    const QSize size = picture.size().isValid() ? picture.size() : image.size();
-    display(picture, std::move(image), size);
+    const QSize size = picture.size();
+    display([picture](QSize target) { return picture.image(target); }, size, PictureTurn{});
+}
+
+void PictureBox::setPicture(const EncodedPicture& picture, PictureTurn turn) {
+    display([picture](QSize target) { return PictureDecoder::decode(picture, target); },
+            PictureDecoder::readSize(picture), turn);
 }
 
 void PictureBox::setImage(const QImage& image) {
-    display(std::nullopt, image, image.size());
+    decode_ = nullptr;
+    turn_ = PictureTurn{};
+    storedSize_ = image.size();
+    showImage(image, image.size());
 }
 
-void PictureBox::setPreview(const Picture& preview) {
-    display(preview, preview.image(decodeTarget(), JpegDecoder::Damage::Refused), preview.size());
+void PictureBox::setPreview(const Picture& preview, PictureTurn turn) {
+    display([preview](QSize target) { return preview.image(target, JpegDecoder::Damage::Refused); },
+            preview.size(), turn);
     showsPreview_ = true;
 }
 
 bool PictureBox::previewCovers(QSize previewSize) const {
-    const QSize target = decodeTarget();
+    const QSize target = size() * devicePixelRatioF();
     return previewSize.width() >= target.width() || previewSize.height() >= target.height();
 }
 
 void PictureBox::clear() {
-    display(std::nullopt, QImage(), QSize());
+    decode_ = nullptr;
+    showImage(QImage(), QSize());
 }
 
-void PictureBox::display(std::optional<Picture> picture, QImage image, QSize pictureSize) {
-    picture_ = std::move(picture);
+void PictureBox::display(Decode decode, QSize storedSize, PictureTurn turn) {
+    const QSize target = turn.storedSize(size() * devicePixelRatioF());
+    QImage image = turn.apply(decode(target));
+    decode_ = std::move(decode);
+    turn_ = turn;
+    storedSize_ = storedSize.isValid() ? storedSize : turn.storedSize(image.size());
+    showImage(std::move(image), turn.shownSize(storedSize_));
+}
+
+void PictureBox::showImage(QImage image, QSize pictureSize) {
     showsPreview_ = false;
     image_ = std::move(image);
     pictureSize_ = image_.isNull() ? QSize() : pictureSize;
@@ -56,7 +76,7 @@ QRect PictureBox::pictureRect() const {
 }
 
 QSize PictureBox::decodeTarget() const {
-    return size() * devicePixelRatioF();
+    return turn_.storedSize(size() * devicePixelRatioF());
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
@@ -78,15 +98,20 @@ void PictureBox::paintEvent(QPaintEvent*) {
 void PictureBox::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     shown_ = QImage();
-    if (showsPreview_ && !previewCovers(picture_->size())) {
+    if (showsPreview_ && !previewCovers(turn_.shownSize(storedSize_))) {
         emit previewOutgrown();
         return;
     }
-    // A JPEG decoded for a smaller box is decoded again when it no longer covers this one. It
-    // decoded before, so a failure now is unexpected; the smaller decode then stays.
-    if (picture_ && picture_->imageSizeFor(decodeTarget()).width() > image_.width()) {
+    // A picture decoded for a smaller box is decoded again when that decode no longer covers the
+    // picture fitted into this one. It decoded before, so a failure now is unexpected; the smaller
+    // decode then stays.
+    const QSize target = decodeTarget();
+    if (!decode_ || target.isEmpty() || storedSize_.isEmpty())
+        return;
+    const QSize fitted = storedSize_.scaled(target, Qt::KeepAspectRatio).boundedTo(storedSize_);
+    if (turn_.storedSize(image_.size()).width() < fitted.width()) {
         try {
-            image_ = picture_->image(decodeTarget());
+            image_ = turn_.apply(decode_(target));
         } catch (const Error&) {
         }
     }
@@ -104,6 +129,20 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     if (click)
         emit clicked();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit activated();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit activated();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace koravel

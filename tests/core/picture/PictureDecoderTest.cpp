@@ -32,6 +32,8 @@ std::vector<Sample> samples() {
     return {
         {"JPEG", {PictureType::Jpeg, JpegEncoder::encode(image, 90)}, 40},
         {"BMP", {PictureType::Bitmap, PictureFixtures::bmp(image)}, 0},
+        // Rows stored from the top, as some scanners write them.
+        {"top-down BMP", {PictureType::Bitmap, PictureFixtures::topDownBmp(image)}, 0},
         {"PNG", {PictureType::Png, PictureSamples::written(image, "png")}, 0},
         {"GIF", {PictureType::Gif, PictureSamples::gif({image})}, 0},
         {"TIFF", {PictureType::Tiff, PictureSamples::written(image, "tiff")}, 0},

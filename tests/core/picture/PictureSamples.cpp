@@ -277,6 +277,33 @@ QByteArray PictureSamples::written(const QImage& image, const char* format) {
     return bytes;
 }
 
+std::vector<PictureSamples::FormatFile> PictureSamples::furtherFormats(const QImage& image) {
+    return {
+        {"a.png", written(image, "png"), "png"},  {"b.gif", gif({image}), "gif"},
+        {"c.tif", written(image, "tiff"), "tif"}, {"d.webp", written(image, "webp"), "webp"},
+        {"e.heic", heic(image), "heic"},
+    };
+}
+
+QByteArray PictureSamples::orientedJpeg(const QImage& image, int orientation) {
+    // An APP1 Exif segment right after the start-of-image marker: a little-endian TIFF header and
+    // a first directory of one entry, Orientation (0x0112, SHORT, 1 value).
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff += QByteArray("\x01\0", 2);
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);
+    tiff += char(orientation);
+    tiff += QByteArray(3, '\0');
+    tiff += QByteArray(4, '\0'); // no next directory
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    segment += payload;
+    QByteArray jpeg = written(image, "jpeg");
+    return jpeg.insert(2, segment);
+}
+
 int PictureSamples::largestDifference(const QImage& a, const QImage& b) {
     int largest = 0;
     for (int y = 0; y < a.height(); ++y) {

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <vector>
+
 namespace koravel::test {
 
 // Pictures for the decoding tests, made in code.
@@ -34,6 +36,18 @@ public:
     // An uncompressed RGB TIFF, little-endian, with an Orientation tag when `orientation` is
     // not 0.
     static QByteArray tiff(const QImage& image, int orientation);
+
+    // The picture as a file of each format beyond JPEG and BMP, with the tag it is stored under.
+    struct FormatFile {
+        const char* name;
+        QByteArray bytes;
+        const char* tag;
+    };
+    static std::vector<FormatFile> furtherFormats(const QImage& image);
+
+    // A JPEG written by Qt's plugin with an Exif segment recording the orientation (Exif
+    // numbering, 1..8), the pixels stored as `image` has them.
+    static QByteArray orientedJpeg(const QImage& image, int orientation);
 
     // The largest difference of any channel between two images of the same size.
     static int largestDifference(const QImage& a, const QImage& b);

@@ -76,6 +76,9 @@ TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
                 "table document:CREATE TABLE document (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid "
                 "INTEGER NOT NULL, seq INTEGER NOT NULL, FileName TEXT, type TEXT, doc BLOB)"),
             QStringLiteral("index document_collid:CREATE INDEX document_collid ON document(collid)"),
+            QStringLiteral(
+                "table picturn:CREATE TABLE picturn (picid INTEGER PRIMARY KEY, orientation INTEGER "
+                "NOT NULL, quarters INTEGER NOT NULL DEFAULT 0)"),
         }));
     EXPECT_EQ(collection.value(
                   QStringLiteral("select group_concat(user||'|'||typeof(pass)||'|'||pass) as v from pws")),

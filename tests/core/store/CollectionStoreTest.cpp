@@ -7,6 +7,7 @@
 #include "core/picture/PicturePreview.h"
 #include "core/store/ItemChoices.h"
 #include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/core/store/StoredItem.h"
 #include "tests/support/core/ErrorOf.h"
@@ -31,9 +32,14 @@ ItemRecord filledRecord() {
             QStringLiteral("上品"),       30000, QStringLiteral("北京"), QStringLiteral("第一行\n第二行")};
 }
 
-Picture smallJpeg() {
-    return Picture::fromStoredData(PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(40, 30))),
-                                   PictureKind::Jpeg);
+EncodedPicture smallJpeg() {
+    return EncodedPicture{PictureType::Jpeg,
+                          PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(40, 30)))};
+}
+
+// A picture as the strip hands it over for storing, with the preview given.
+PreparedPicture prepared(const QString& fileName, const EncodedPicture& picture, const QByteArray& preview) {
+    return PreparedPicture{fileName, picture, preview, 1};
 }
 
 QStringList names(const std::vector<CollectionStore::PictureEntry>& entries) {
@@ -83,8 +89,8 @@ TEST(CollectionStore, ItemRecordsAreAddedReadWrittenAndDiscarded) {
     EXPECT_EQ(read->BZ, QStringLiteral("第一行\n第二行"));
 
     const int otherId = store.addPlaceholderItem();
-    store.addPicture(itemId, QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview a"));
-    store.addPicture(otherId, QStringLiteral("b.jpg"), smallJpeg(), QByteArray("preview b"));
+    store.addPicture(itemId, prepared(QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview a")));
+    store.addPicture(otherId, prepared(QStringLiteral("b.jpg"), smallJpeg(), QByteArray("preview b")));
     store.discardItem(itemId);
     EXPECT_FALSE(store.readItem(itemId));
     EXPECT_TRUE(store.pictures(itemId).empty());
@@ -122,12 +128,12 @@ TEST(CollectionStore, WritingARowThatIsNotThereIsAnErrorAndStoresNothing) {
 TEST(CollectionStore, PicturesAreListedByIdAndNameAndReadOneByOne) {
     CollectionFolder collection;
     CollectionStore& store = collection.store;
-    const Picture jpeg = smallJpeg();
-    const Picture bitmap = Picture::fromStoredData(
-        PictureFixtures::bmp(PictureFixtures::quadrants(QSize(8, 6))), PictureKind::Bitmap);
-    const qint64 first = store.addPicture(7, QStringLiteral("a.jpg"), jpeg, {});
-    const qint64 second = store.addPicture(7, QStringLiteral("A.JPG"), bitmap, {});
-    store.addPicture(8, QStringLiteral("other.jpg"), jpeg, {});
+    const EncodedPicture jpeg = smallJpeg();
+    const EncodedPicture bitmap{PictureType::Bitmap,
+                                PictureFixtures::bmp(PictureFixtures::quadrants(QSize(8, 6)))};
+    const qint64 first = store.addPicture(7, prepared(QStringLiteral("a.jpg"), jpeg, QByteArray()));
+    const qint64 second = store.addPicture(7, prepared(QStringLiteral("A.JPG"), bitmap, QByteArray()));
+    store.addPicture(8, prepared(QStringLiteral("other.jpg"), jpeg, QByteArray()));
     // An icon added by an earlier version: kept, never shown.
     collection.run(QStringLiteral("insert into pic (collid, FileName, pic) values (7, 'icon.ico', x'0000')"));
 
@@ -140,11 +146,11 @@ TEST(CollectionStore, PicturesAreListedByIdAndNameAndReadOneByOne) {
     EXPECT_GT(second, first);
 
     const CollectionStore::StoredPicture read = store.readPicture(second);
-    EXPECT_EQ(read.kind, PictureKind::Bitmap);
-    EXPECT_EQ(read.data, bitmap.storedData());
-    EXPECT_EQ(store.readPicture(first).data, jpeg.storedData());
-    EXPECT_FALSE(store.readPicture(listed[2].id).kind);
-    EXPECT_FALSE(store.readPicture(listed[2].id + 100).kind);
+    EXPECT_EQ(read.type, PictureType::Bitmap);
+    EXPECT_EQ(read.data, bitmap.data);
+    EXPECT_EQ(store.readPicture(first).data, jpeg.data);
+    EXPECT_FALSE(store.readPicture(listed[2].id).type);
+    EXPECT_FALSE(store.readPicture(listed[2].id + 100).type);
     EXPECT_EQ(collection.value(QStringLiteral("select group_concat(coalesce(exc, 'NULL')) as v from pic")),
               QStringLiteral("jpg,bmp,jpg,NULL"));
 }
@@ -152,9 +158,12 @@ TEST(CollectionStore, PicturesAreListedByIdAndNameAndReadOneByOne) {
 TEST(CollectionStore, APictureAndItsPreviewAreAddedAndDeletedTogether) {
     CollectionFolder collection;
     CollectionStore& store = collection.store;
-    const qint64 kept = store.addPicture(7, QStringLiteral("kept.jpg"), smallJpeg(), QByteArray("kept"));
-    const qint64 gone = store.addPicture(7, QStringLiteral("gone.jpg"), smallJpeg(), QByteArray("gone"));
-    const qint64 plain = store.addPicture(7, QStringLiteral("plain.jpg"), smallJpeg(), {});
+    const qint64 kept =
+        store.addPicture(7, prepared(QStringLiteral("kept.jpg"), smallJpeg(), QByteArray("kept")));
+    const qint64 gone =
+        store.addPicture(7, prepared(QStringLiteral("gone.jpg"), smallJpeg(), QByteArray("gone")));
+    const qint64 plain =
+        store.addPicture(7, prepared(QStringLiteral("plain.jpg"), smallJpeg(), QByteArray()));
     EXPECT_EQ(previewRows(collection), 2);
     EXPECT_EQ(store.readPreview(gone), QByteArray("gone"));
     EXPECT_TRUE(store.readPreview(plain).isEmpty());
@@ -166,6 +175,56 @@ TEST(CollectionStore, APictureAndItsPreviewAreAddedAndDeletedTogether) {
               QStringList({QStringLiteral("kept.jpg"), QStringLiteral("plain.jpg")}));
     EXPECT_EQ(previewRows(collection), 1);
     EXPECT_TRUE(store.readPreview(gone).isEmpty());
+}
+
+// The turn is kept beside the picture and goes with it; the bytes never change.
+TEST(CollectionStore, APictureKeepsItsTurnUntilItIsDeleted) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    const EncodedPicture jpeg = smallJpeg();
+    const qint64 pictureId = store.addPicture(7, PreparedPicture{QStringLiteral("a.jpg"), jpeg, {}, 6});
+    EXPECT_EQ(store.readTurn(pictureId), (PictureTurn{6, 0}));
+    store.writeTurn(pictureId, PictureTurn{6, 3});
+
+    CollectionStore reopened(collection.databasePath());
+    EXPECT_EQ(reopened.pictureTurn(pictureId), (PictureTurn{6, 3}));
+    EXPECT_EQ(reopened.readPicture(pictureId).data, jpeg.data);
+
+    store.deletePicture(pictureId);
+    EXPECT_FALSE(store.readTurn(pictureId));
+    const qint64 other = store.addPicture(8, PreparedPicture{QStringLiteral("b.jpg"), jpeg, {}, 1});
+    store.discardItem(8);
+    EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from picturn")), QStringLiteral("0"));
+    EXPECT_FALSE(store.readTurn(other));
+}
+
+// A picture stored by an earlier version has its orientation read from its data the first time
+// it is asked for, and recorded.
+TEST(CollectionStore, AnOlderPictureGetsItsOrientationFromItsData) {
+    CollectionFolder collection;
+    const QByteArray turned =
+        test::PictureSamples::orientedJpeg(PictureFixtures::quadrants(QSize(40, 30)), 8);
+    collection.run(
+        QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, 'old.jpg', 'jpg', X'%1')")
+            .arg(QLatin1String(turned.toHex())));
+    const qint64 pictureId = collection.store.pictures(7).front().id;
+    EXPECT_FALSE(collection.store.readTurn(pictureId));
+    EXPECT_EQ(collection.store.pictureTurn(pictureId), (PictureTurn{8, 0}));
+    EXPECT_EQ(collection.value(QStringLiteral("select orientation||','||quarters as v from picturn")),
+              QStringLiteral("8,0"));
+}
+
+TEST(CollectionStore, APictureIsFoundByItsBytesWithinItsItemOnly) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    const EncodedPicture jpeg = smallJpeg();
+    const qint64 pictureId = store.addPicture(7, prepared(QStringLiteral("a.jpg"), jpeg, QByteArray()));
+    EXPECT_EQ(store.findPicture(7, jpeg.data), pictureId);
+    EXPECT_FALSE(store.findPicture(8, jpeg.data));
+    QByteArray changed = jpeg.data;
+    changed[changed.size() - 3] = char(changed[changed.size() - 3] ^ 1);
+    EXPECT_FALSE(store.findPicture(7, changed));
+    EXPECT_FALSE(store.findPicture(7, jpeg.data.left(jpeg.data.size() - 1)));
 }
 
 TEST(CollectionStore, ThePasswordCodeLivesInTheOneRowTheLoginReads) {
@@ -204,7 +263,8 @@ TEST(CollectionStore, AChangeRefusedHalfWayLeavesTheDatabaseAsItWas) {
          [](CollectionStore& store, int itemId, qint64) { store.discardItem(itemId); }},
         {"adding a picture, at its preview", refused(QStringLiteral("BEFORE INSERT ON picpreview")),
          [](CollectionStore& store, int itemId, qint64) {
-             store.addPicture(itemId, QStringLiteral("new.jpg"), smallJpeg(), QByteArray("new preview"));
+             store.addPicture(itemId,
+                              prepared(QStringLiteral("new.jpg"), smallJpeg(), QByteArray("new preview")));
          }},
         {"deleting a picture, at the picture", refused(QStringLiteral("BEFORE DELETE ON pic")),
          [](CollectionStore& store, int, qint64 pictureId) { store.deletePicture(pictureId); }},
@@ -214,8 +274,8 @@ TEST(CollectionStore, AChangeRefusedHalfWayLeavesTheDatabaseAsItWas) {
         CollectionFolder collection;
         const int itemId = collection.store.addPlaceholderItem();
         collection.store.writeItem(itemId, filledRecord());
-        const qint64 pictureId =
-            collection.store.addPicture(itemId, QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview"));
+        const qint64 pictureId = collection.store.addPicture(
+            itemId, prepared(QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview")));
         collection.run(c.trigger);
         const QString before = collection.dump();
         EXPECT_THROW(c.run(collection.store, itemId, pictureId), Error);
@@ -235,15 +295,15 @@ TEST(CollectionStore, OperationsInATransactionOfTheCallersTakeEffectTogether) {
     {
         Transaction change(store.connection());
         const int itemId = store.addPlaceholderItem();
-        store.addPicture(itemId, QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview"));
+        store.addPicture(itemId, prepared(QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview")));
         store.discardItem(store.addPlaceholderItem());
         // Ended without commit, as when a later step throws.
     }
     EXPECT_EQ(collection.dump(), before);
     {
         Transaction change(store.connection());
-        store.addPicture(store.addPlaceholderItem(), QStringLiteral("a.jpg"), smallJpeg(),
-                         QByteArray("preview"));
+        store.addPicture(store.addPlaceholderItem(),
+                         prepared(QStringLiteral("a.jpg"), smallJpeg(), QByteArray("preview")));
         change.commit();
     }
     EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from pic")), QStringLiteral("1"));
@@ -330,7 +390,7 @@ TEST(CollectionStore, AnOldDatabaseThatCannotBeBroughtUpToDateIsUsedWithoutDoubt
         EXPECT_EQ(collection.dump(), before);
         if (!readOnly) {
             const qint64 added =
-                store.addPicture(7, QStringLiteral("b.jpg"), smallJpeg(), QByteArray("preview"));
+                store.addPicture(7, prepared(QStringLiteral("b.jpg"), smallJpeg(), QByteArray("preview")));
             EXPECT_TRUE(store.readPreview(added).isEmpty());
             EXPECT_EQ(names(store.pictures(7)),
                       QStringList({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));

@@ -8,8 +8,12 @@
 #include "core/picture/PicturePreview.h"
 #include "core/store/CollectionSchema.h"
 #include "gui/items/PictureOpenDialog.h"
+#include "gui/items/PictureStrip.h"
+#include "gui/pictures/PictureWindow.h"
+#include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/PictureBox.h"
 #include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -20,6 +24,8 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,6 +70,8 @@ void insertPicture(const CollectionFolder& collection, const QString& fileName, 
 }
 
 const QByteArray cameraJpeg = PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(3000, 2000)));
+// Another photo, of other bytes: the same bytes are added to an item only once.
+const QByteArray otherCameraJpeg = PictureFixtures::jpeg(PictureFixtures::quadrants(QSize(2000, 3000)));
 const QByteArray corruptJpeg = QByteArray::fromHex("FFD8FFE000104A4649460001");
 
 void resizeWindow(PictureStripFixture& fixture, QSize size) {
@@ -82,7 +90,7 @@ TEST(PictureStrip, JpegIsStoredAsTheFileItself) {
     EXPECT_EQ(fixture.box()->pictureSize(), QSize(64, 48));
 }
 
-TEST(PictureStrip, LargeJpegIsStoredWithAPreviewOthersWithout) {
+TEST(PictureStrip, LargePicturesAreStoredWithAPreviewSmallOnesWithout) {
     PictureStripFixture fixture;
     fixture.addPicture(fixture.pictureFile(QStringLiteral("camera.jpg"), cameraJpeg));
     fixture.addPicture(fixture.pictureFile(QStringLiteral("small.jpg"), PictureFixtures::jpeg(red)));
@@ -98,7 +106,11 @@ TEST(PictureStrip, LargeJpegIsStoredWithAPreviewOthersWithout) {
     EXPECT_LE(preview.height(), PicturePreview::bound.height());
     EXPECT_EQ(preview.width(), PicturePreview::bound.width());
     EXPECT_NEAR(preview.height(), preview.width() * 2000 / 3000, 1);
-    EXPECT_EQ(previewRows(fixture.collection), 1);
+    EXPECT_TRUE(storedPreview(fixture.collection, QStringLiteral("small.jpg")).isEmpty());
+    // A large picture of another format gets a JPEG preview too.
+    EXPECT_EQ(JpegDecoder::readSize(storedPreview(fixture.collection, QStringLiteral("wide.bmp"))).width(),
+              PicturePreview::bound.width());
+    EXPECT_EQ(previewRows(fixture.collection), 2);
 }
 
 TEST(PictureStrip, ShowingUsesThePreviewWhileItCoversTheBoxAndReadsThePictureBeyond) {
@@ -157,7 +169,7 @@ TEST(PictureStrip, DamagedPreviewLeavesThePictureToBeShown) {
 TEST(PictureStrip, DeletingAPictureDeletesItsPreview) {
     PictureStripFixture fixture;
     fixture.addPicture(fixture.pictureFile(QStringLiteral("first.jpg"), cameraJpeg));
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("second.jpg"), cameraJpeg));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("second.jpg"), otherCameraJpeg));
     ASSERT_EQ(previewRows(fixture.collection), 2);
     fixture.select(0);
     ModalAnswerer answerer;
@@ -180,7 +192,7 @@ TEST(PictureStrip, DatabaseWithoutPreviewsGetsThemAsItsPicturesAreShown) {
     EXPECT_EQ(previewRows(fixture.collection), 1);
     EXPECT_EQ(fixture.collection.version(), CollectionSchema::latest);
 
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("new.jpg"), cameraJpeg));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("new.jpg"), otherCameraJpeg));
     EXPECT_EQ(previewRows(fixture.collection), 2);
     fixture.select(1);
     EXPECT_TRUE(fixture.box()->showsPreview());
@@ -338,7 +350,8 @@ TEST(PictureStrip, SameNamesStayApartAndDeleteRemovesTheSelectedOne) {
     QDir(fixture.pictures.path()).mkdir(QStringLiteral("other"));
     fixture.addPicture(fixture.pictureFile(QStringLiteral("pot.jpg"), PictureFixtures::jpeg(small)));
     fixture.addPicture(fixture.pictureFile(QStringLiteral("other/pot.jpg"), PictureFixtures::jpeg(wide)));
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("POT.JPG"), PictureFixtures::jpeg(small)));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("POT.JPG"),
+                                           PictureFixtures::jpeg(PictureFixtures::quadrants({16, 32}))));
 
     ASSERT_EQ(fixture.listed(),
               (QStringList{QStringLiteral("pot.jpg"), QStringLiteral("pot.jpg"), QStringLiteral("POT.JPG")}));
@@ -414,15 +427,16 @@ TEST(PictureStrip, CorruptStoredDataIsReportedAndTheStripGoesOn) {
     PictureStripFixture fixture;
     fixture.collection.run(QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, "
                                           "'bad.jpg', 'jpg', X'FFD8FFE000104A4649460001')"));
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("good.jpg"), PictureFixtures::jpeg(red)),
-                       [](QWidget* widget) {
-                           if (auto* box = qobject_cast<QMessageBox*>(widget))
-                               box->accept();
-                       });
+    ModalAnswerer shownFirst;
+    shownFirst.answer(QMessageBox::Ok);
+    guard([&fixture] { fixture.strip().refreshpiclist(); });
+    ASSERT_TRUE(shownFirst.waitDone());
     EXPECT_TRUE(fixture.box()->image().isNull());
-    ASSERT_EQ(fixture.listed(), (QStringList{QStringLiteral("bad.jpg"), QStringLiteral("good.jpg")}));
 
-    fixture.select(1);
+    // The picture added is the one shown afterwards, not the damaged first one.
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("good.jpg"), PictureFixtures::jpeg(red)));
+    ASSERT_EQ(fixture.listed(), (QStringList{QStringLiteral("bad.jpg"), QStringLiteral("good.jpg")}));
+    EXPECT_EQ(fixture.list("RzListBox1")->currentRow(), 1);
     EXPECT_EQ(fixture.box()->pictureSize(), red.size());
 
     ModalAnswerer answerer;
@@ -448,9 +462,165 @@ TEST(PictureStrip, PlaceholderComesFromTheProgramDirectoryWhateverTheWorkingDire
     EXPECT_EQ(fixture.box()->pictureSize(), PictureStripFixture::placeholderSize());
 }
 
-TEST(PictureOpenDialog, OffersTheFourFiltersAndMatchesAnyLetterCase) {
+// Several files chosen at once: each is stored, in the order chosen, except the one that fails,
+// which is listed with its reason at the end; the strip then shows the last one added.
+TEST(PictureStrip, SeveralFilesAreAddedAndOneThatFailsIsListedWithItsReason) {
+    PictureStripFixture fixture;
+    fixture.pictureFile(QStringLiteral("first.jpg"), PictureFixtures::jpeg(red));
+    fixture.pictureFile(QStringLiteral("broken.jpg"), QByteArray("not a picture"));
+    fixture.pictureFile(QStringLiteral("last.jpg"),
+                        PictureFixtures::jpeg(PictureFixtures::quadrants({24, 36})));
+    ModalAnswerer answerer;
+    answerer.then([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        // Several names in the file-name field, as a user's multiple selection puts them there.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("\"first.jpg\" \"broken.jpg\" \"last.jpg\""));
+        dialog->setDirectory(fixture.pictures.path());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answerer.answer(QMessageBox::Ok);
+    fixture.button("RzBitBtn3")->click();
+    ASSERT_TRUE(answerer.waitDone());
+    ASSERT_EQ(answerer.texts().size(), 1);
+    EXPECT_TRUE(answerer.texts().front().startsWith(QStringLiteral("以下图片没有添加：\nbroken.jpg：")))
+        << answerer.texts().front().toStdString();
+    EXPECT_EQ(fixture.listed(), (QStringList{QStringLiteral("first.jpg"), QStringLiteral("last.jpg")}));
+    EXPECT_EQ(fixture.list("RzListBox1")->currentRow(), 1);
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(24, 36));
+}
+
+TEST(PictureStrip, TheSameBytesAddedTwiceAreNoticedAndStoredOnce) {
+    PictureStripFixture fixture;
+    const QByteArray bytes = PictureFixtures::jpeg(red);
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("bowl.jpg"), bytes));
+    std::optional<QString> said;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("bowl again.jpg"), bytes),
+                       [&said](QWidget* widget) {
+                           if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+                               said = box->text();
+                               box->accept();
+                           }
+                       });
+    EXPECT_EQ(said, QStringLiteral("该图片已添加"));
+    EXPECT_EQ(fixture.rows(), 1);
+    EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("bowl.jpg")});
+}
+
+TEST(PictureStrip, FilesDroppedFromAFileManagerAreAdded) {
+    PictureStripFixture fixture;
+    auto* data = new QMimeData;
+    data->setUrls(
+        {QUrl::fromLocalFile(fixture.pictureFile(QStringLiteral("a.jpg"), PictureFixtures::jpeg(red))),
+         QUrl::fromLocalFile(
+             fixture.pictureFile(QStringLiteral("b.png"),
+                                 PictureSamples::written(PictureFixtures::quadrants({30, 20}), "png")))});
+    const QPoint at = fixture.box()->mapTo(&fixture.strip(), fixture.box()->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&fixture.strip(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&fixture.strip(), &drop);
+    delete data;
+    EXPECT_EQ(fixture.listed(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(30, 20));
+}
+
+// Each further format is stored as its own bytes under its tag and shown in the box and the
+// strip's thumbnails.
+TEST(PictureStrip, EachFurtherFormatIsStoredAsItsBytesAndShown) {
+    const QImage image = PictureFixtures::quadrants(QSize(60, 40));
+    for (const PictureSamples::FormatFile& c : PictureSamples::furtherFormats(image)) {
+        SCOPED_TRACE(c.name);
+        PictureStripFixture fixture;
+        const QString name = QLatin1String(c.name);
+        fixture.addPicture(fixture.pictureFile(name, c.bytes));
+        EXPECT_EQ(storedTag(fixture.collection, name), QLatin1String(c.tag));
+        EXPECT_EQ(storedPicture(fixture.collection, name), c.bytes);
+        EXPECT_EQ(fixture.box()->pictureSize(), image.size());
+        EXPECT_TRUE(PictureFixtures::near(fixture.box()->image().pixel(5, 5), qRgb(255, 0, 0)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.list("RzListBox1")->item(0)->icon().isNull(); }));
+    }
+}
+
+TEST(PictureStrip, AFileOver200MbIsRefusedBeforeItIsRead) {
+    PictureStripFixture fixture;
+    const QString huge = fixture.pictureFile(QStringLiteral("huge.jpg"), PictureFixtures::jpeg(red));
+    QFile file(huge);
+    ASSERT_TRUE(file.resize(qint64(300) * 1024 * 1024)); // sparse: nothing is written
+    std::optional<QString> said;
+    fixture.addPicture(huge, [&said](QWidget* widget) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            said = box->text();
+            box->accept();
+        }
+    });
+    ASSERT_TRUE(said.has_value());
+    EXPECT_TRUE(said->contains(QStringLiteral("太大（300 MB）"))) << said->toStdString();
+    EXPECT_EQ(fixture.rows(), 0);
+}
+
+// A photo taken on its side shows upright in the box and the strip, from its preview as from
+// itself; the stored bytes are the camera's.
+TEST(PictureStrip, ExifOrientationIsHonouredInTheBoxAndTheThumbnails) {
+    PictureStripFixture fixture;
+    const QByteArray small = PictureSamples::orientedJpeg(PictureFixtures::quadrants(QSize(40, 30)), 6);
+    const QByteArray large = PictureSamples::orientedJpeg(PictureFixtures::quadrants(QSize(1600, 1200)), 6);
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("small.jpg"), small));
+    EXPECT_EQ(fixture.box()->pictureSize(), QSize(30, 40));
+    // Turned a quarter clockwise: the stored bottom-left blue comes to the top left.
+    EXPECT_TRUE(PictureFixtures::near(fixture.box()->image().pixel(3, 3), qRgb(0, 0, 255)));
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("large.jpg"), large));
+    EXPECT_TRUE(fixture.box()->showsPreview());
+    EXPECT_EQ(fixture.box()->pictureSize().width() < fixture.box()->pictureSize().height(), true);
+    EXPECT_TRUE(PictureFixtures::near(fixture.box()->image().pixel(3, 3), qRgb(0, 0, 255)));
+    EXPECT_EQ(storedPicture(fixture.collection, QStringLiteral("large.jpg")), large);
+    QListWidget* list = fixture.list("RzListBox1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->item(1)->icon().isNull(); }));
+    const QSize thumbnail = list->item(1)->icon().availableSizes().value(0);
+    EXPECT_LT(thumbnail.width(), thumbnail.height());
+}
+
+// The viewer opens from the box by a double click or Enter, and from the strip by activating
+// an entry, on the picture chosen.
+TEST(PictureStrip, TheViewerOpensFromTheBoxAndFromTheStrip) {
+    for (const PictureStrip::Mode mode : {PictureStrip::Mode::Editor, PictureStrip::Mode::Viewer}) {
+        PictureStripFixture fixture;
+        fixture.addPicture(fixture.pictureFile(QStringLiteral("a.jpg"), PictureFixtures::jpeg(red)));
+        fixture.addPicture(fixture.pictureFile(QStringLiteral("b.jpg"),
+                                               PictureFixtures::jpeg(PictureFixtures::quadrants({20, 50}))));
+        QDialog host;
+        auto* strip = new PictureStrip(mode, &host);
+        host.resize(300, 400);
+        host.show();
+        strip->resize(300, 400);
+        strip->showPictures(fixture.collection.store, 7);
+        const auto viewers = [&] { return host.findChildren<PictureWindow*>(); };
+        const auto openedOn = [&](const QString& name) {
+            const QList<PictureWindow*> open = viewers();
+            const bool on = open.size() == 1 && open.front()->windowTitle().startsWith(name);
+            for (PictureWindow* window : open)
+                delete window;
+            return on;
+        };
+        auto* box = strip->findChild<PictureBox*>(QStringLiteral("Image1"));
+        QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+        EXPECT_TRUE(openedOn(QStringLiteral("a.jpg")));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(openedOn(QStringLiteral("a.jpg")));
+        auto* list = strip->findChild<QListWidget*>(QStringLiteral("RzListBox1"));
+        list->setCurrentRow(1);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_TRUE(openedOn(QStringLiteral("b.jpg")));
+    }
+}
+
+TEST(PictureOpenDialog, OffersTheFourFiltersThenOneForTheFurtherFormatsAndMatchesAnyLetterCase) {
     TempFolder folder;
-    for (const char* name : {"a.jpg", "b.JPG", "c.Jpeg", "d.BMP", "e.png", "f.txt"})
+    for (const char* name : {"a.jpg", "b.JPG", "c.Jpeg", "d.BMP", "e.png", "f.txt", "g.HEIC", "h.webp"})
         folder.write(QLatin1String(name), "x");
     PictureOpenDialog dialog;
     dialog.setDirectory(folder.path());
@@ -462,7 +632,8 @@ TEST(PictureOpenDialog, OffersTheFourFiltersAndMatchesAnyLetterCase) {
     EXPECT_EQ(
         captions,
         (QStringList{QStringLiteral("All (*.jpg;*.jpeg;*.bmp;)"), QStringLiteral("JPEG Image File (*.jpg)"),
-                     QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)")}));
+                     QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)"),
+                     QStringLiteral("其他图片 (*.png;*.gif;*.tif;*.tiff;*.webp;*.heic;*.heif)")}));
     EXPECT_EQ(types->currentIndex(), 0);
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral(".jpg"));
 
@@ -488,6 +659,7 @@ TEST(PictureOpenDialog, OffersTheFourFiltersAndMatchesAnyLetterCase) {
     listsOnly(2, {QStringLiteral("c.Jpeg")});
     listsOnly(3, {QStringLiteral("d.BMP")});
     listsOnly(1, {QStringLiteral("a.jpg"), QStringLiteral("b.JPG")});
+    listsOnly(4, {QStringLiteral("e.png"), QStringLiteral("g.HEIC"), QStringLiteral("h.webp")});
 }
 
 } // namespace
