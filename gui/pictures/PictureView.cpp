@@ -220,18 +220,19 @@ void PictureView::requestDetail() {
     const PictureTurn turn = turn_;
     const QSize storedSize = storedSize_;
     const int generation = generation_->load();
-    regionDecode_.setFuture(QtConcurrent::run([bytes, eighths, scaled, turn, storedSize, toShown, generation] {
-        Region region;
-        region.generation = generation;
-        region.image = turn.apply(JpegRegionDecoder::decode(bytes, eighths, scaled));
-        const double toFull = 8.0 / eighths;
-        const QRectF full = QRectF(scaled.x() * toFull, scaled.y() * toFull, scaled.width() * toFull,
-                                   scaled.height() * toFull)
-                                .intersected(QRectF(QPointF(0, 0), QSizeF(storedSize)));
-        region.area = toShown.mapRect(full);
-        region.scale = eighths / 8.0;
-        return region;
-    }));
+    regionDecode_.setFuture(
+        QtConcurrent::run([bytes, eighths, scaled, turn, storedSize, toShown, generation] {
+            Region region;
+            region.generation = generation;
+            region.image = turn.apply(JpegRegionDecoder::decode(bytes, eighths, scaled));
+            const double toFull = 8.0 / eighths;
+            const QRectF full = QRectF(scaled.x() * toFull, scaled.y() * toFull, scaled.width() * toFull,
+                                       scaled.height() * toFull)
+                                    .intersected(QRectF(QPointF(0, 0), QSizeF(storedSize)));
+            region.area = toShown.mapRect(full);
+            region.scale = eighths / 8.0;
+            return region;
+        }));
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
