@@ -40,11 +40,13 @@ public:
     // row is discarded); every later statement through it opens it again.
     void close();
 
+    // The open connection's handle, opening it first when it is closed: for the modules that
+    // work on a bare handle inside a transaction of this connection (core/records).
+    sqlite3* handle();
+
 private:
     friend class DatabaseQuery;
     friend class Transaction;
-    // The open connection's handle, opening it first when it is closed.
-    sqlite3* handle();
     void attach(DatabaseQuery* query);
     void detach(DatabaseQuery* query);
 
