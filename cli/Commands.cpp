@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 
+#include "cli/ShowCommand.h"
 #include "cli/VerifyCommand.h"
 
 namespace koravel::cli {
@@ -9,6 +10,7 @@ namespace koravel::cli {
 std::vector<Command> commands(const QString& keyPath) {
     return {
         verifyCommand(keyPath),
+        showCommand(keyPath),
     };
 }
 
