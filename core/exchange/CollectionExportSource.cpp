@@ -6,6 +6,7 @@
 #include "core/backup/DatabaseFiles.h"
 #include "core/exchange/ExchangeFields.h"
 #include "core/picture/PictureSniffer.h"
+#include "core/records/ExtendedRecords.h"
 #include "core/picture/PictureFormat.h"
 #include "core/xml/XmlDocument.h"
 
@@ -132,6 +133,7 @@ ExportCollection CollectionExportSource::read(const XmlNode& category, const QSt
     collection.date = QDate::currentDate();
     walk(category, readRecords(db->get()), collection);
     collection.pictures = [db](int itemId) { return readPictures(db->get(), itemId); };
+    collection.records = [db](int itemId) { return ExtendedRecords::read(db->get(), itemId); };
     return collection;
 }
 
