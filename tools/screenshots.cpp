@@ -12,6 +12,7 @@
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/PictureBox.h"
+#include "tools/RecordedItem.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -21,6 +22,7 @@
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -165,6 +167,32 @@ void saveItemViewer(const QDir& out) {
     viewer.hide();
 }
 
+// The viewer on a fully recorded item, each tab of its records in turn, and the editor on its
+// valuations.
+void saveRecordedItem(const QDir& out) {
+    Collection collection;
+    CollectionStore& store = collection.session.store();
+    const int itemId = addRecord(store);
+    addPhotos(store, itemId, {{QStringLiteral("底款.jpg"), QSize(900, 700)}});
+    recordFully(store, itemId, store.pictures(itemId).front().id);
+    Tfcollectshow& viewer = collection.session.itemViewer();
+    viewer.resize(860, 720);
+    viewer.showItem(store, itemId, QStringLiteral("青花缠枝莲纹碗"));
+    QTabWidget& records = *part<QTabWidget>(viewer, "ItemRecords");
+    for (int tab = 0; tab < records.count(); ++tab) {
+        records.setCurrentIndex(tab);
+        QApplication::processEvents();
+        save(viewer, out.filePath(QStringLiteral("item-viewer-records-%1.png").arg(tab + 1)));
+    }
+    viewer.hide();
+    TfcollModify editor(store, EditorMode::Edit, itemId, QStringLiteral("青花缠枝莲纹碗"));
+    editor.show();
+    part<QTabWidget>(editor, "ItemRecords")->setCurrentIndex(3);
+    QApplication::processEvents();
+    save(editor, out.filePath(QStringLiteral("item-editor-records.png")));
+    editor.hide();
+}
+
 // The item editor in add mode as it opens, and in edit mode on a filled record with three
 // pictures.
 void saveItemEditor(const QDir& out) {
@@ -231,5 +259,6 @@ int main(int argc, char** argv) {
     savePasswordDialog(out);
     saveItemViewer(out);
     saveItemEditor(out);
+    saveRecordedItem(out);
     return 0;
 }
