@@ -4,6 +4,7 @@
 
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
+#include "gui/records/StoragePlacesDialog.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/BitButton.h"
@@ -55,6 +56,7 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
     menus_ = MenuBar::build(*this);
+    StoragePlacesDialog::addMenuAction(menus_.tools, store_);
     // The menu bar comes on top of the window's client area, which keeps its size.
     resize(865, 573 + menuBar()->sizeHint().height());
 

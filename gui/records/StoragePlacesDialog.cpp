@@ -4,12 +4,14 @@
 
 #include "core/database/Transaction.h"
 #include "core/records/StoragePlaces.h"
+#include "core/store/CollectionStore.h"
 #include "gui/widgets/ErrorGuard.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -65,6 +67,17 @@ StoragePlacesDialog::StoragePlacesDialog(sqlite3* db, QWidget* parent)
     column->addLayout(row, 1);
     column->addWidget(close);
     guard([this] { fill(0); });
+}
+
+void StoragePlacesDialog::addMenuAction(QMenu* menu, CollectionStore& store) {
+    QAction* action = menu->addAction(QStringLiteral("存放位置(&L)…"));
+    action->setObjectName(QStringLiteral("actionPlaces"));
+    QObject::connect(action, &QAction::triggered, menu, [menu, &store] {
+        guard([menu, &store] {
+            StoragePlacesDialog manager(store.connection().handle(), menu->window());
+            manager.exec();
+        });
+    });
 }
 
 void StoragePlacesDialog::fill(qint64 current) {

@@ -5,10 +5,13 @@
 #include <QDialog>
 
 struct sqlite3;
+class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace koravel {
+
+class CollectionStore;
 
 // The small manager of the user's tree of storage places (房间 › 柜 › 层 › 盒), "fplaces": the
 // tree "PlaceTree" and the buttons "PlaceAddRoom" (a place at the top), "PlaceAdd" (a place in
@@ -20,6 +23,9 @@ public:
     StoragePlacesDialog(sqlite3* db, QWidget* parent = nullptr);
 
     static QString caption() { return QStringLiteral("存放位置"); }
+
+    // Adds "存放位置…" ("actionPlaces") to `menu`, which opens the manager on `store` (lent).
+    static void addMenuAction(QMenu* menu, CollectionStore& store);
 
 private:
     void fill(qint64 current);

@@ -10,6 +10,7 @@
 #include "core/records/StoragePlaces.h"
 #include "gui/items/ItemEditor.h"
 #include "gui/items/ItemViewer.h"
+#include "gui/records/StoragePlacesDialog.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/gui/records/RecordsWindow.h"
 #include "tests/support/gui/Controls.h"
@@ -23,6 +24,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QUrl>
@@ -418,6 +421,42 @@ TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
     ASSERT_EQ(moves->rowCount(), 2);
     EXPECT_EQ(cellText(moves, 1, 1), QStringLiteral("书房 › 柜一"));
     EXPECT_EQ(cellText(moves, 1, 3), QStringLiteral("送展"));
+}
+
+TEST(StoragePlacesManager, OpensFromItsMenuActionOnTheCollectionsPlacesAndRefusesARemovalThatWouldLoseAnItem) {
+    RecordsBench bench;
+    qint64 study = 0;
+    bench.stored([&] {
+        study = StoragePlaces::add(bench.db(), 0, QStringLiteral("书房"));
+        StoragePlaces::moveItem(bench.db(), bench.itemId, study, QDate(2024, 1, 1), QString());
+    });
+    QMenu tools;
+    StoragePlacesDialog::addMenuAction(&tools, bench.collection.store);
+    QAction* action = tools.findChild<QAction*>(QStringLiteral("actionPlaces"));
+    ASSERT_NE(action, nullptr);
+    QStringList shown;
+    ModalAnswerer answers;
+    answers
+        .then([&](QWidget* manager) {
+            EXPECT_EQ(manager->objectName(), QStringLiteral("fplaces"));
+            auto* tree = control<QTreeWidget>(manager, "PlaceTree");
+            ASSERT_EQ(tree->topLevelItemCount(), 1);
+            shown << tree->topLevelItem(0)->text(0);
+            tree->setCurrentItem(tree->topLevelItem(0));
+            press(manager, QStringLiteral("PlaceRemove"));
+            EXPECT_EQ(tree->topLevelItemCount(), 1);
+            qobject_cast<QDialog*>(manager)->accept();
+        })
+        .then([&](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->icon(), QMessageBox::Critical);
+            message->button(QMessageBox::Ok)->click();
+        });
+    action->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("书房")});
+    EXPECT_EQ(StoragePlaces::placeOf(bench.db(), bench.itemId), study);
 }
 
 } // namespace
