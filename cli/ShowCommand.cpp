@@ -42,9 +42,10 @@ int itemIdOf(const QString& argument) {
     bool number = false;
     const int id = argument.toInt(&number);
     if (!number || id <= 0)
-        throw Refusal(ExitCode::Usage, QStringLiteral("藏品编号应是正整数：%1 / the item ID must be a positive "
-                                                      "whole number: %1")
-                                           .arg(argument));
+        throw Refusal(ExitCode::Usage,
+                      QStringLiteral("藏品编号应是正整数：%1 / the item ID must be a positive "
+                                     "whole number: %1")
+                          .arg(argument));
     return id;
 }
 

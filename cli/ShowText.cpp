@@ -49,19 +49,24 @@ QStringList showText(const QJsonObject& item) {
     lines << QStringLiteral("图片：%1 张").arg(item.value(QStringLiteral("pictures")).toArray().size());
 
     entries(lines, QStringLiteral("款识铭文"), item.value(QStringLiteral("marks")).toArray(),
-            {QStringLiteral("text"), QStringLiteral("kind"), QStringLiteral("method"), QStringLiteral("place"),
-             QStringLiteral("reading")},
-            {{QStringLiteral("place"), QStringLiteral("部位 ")}, {QStringLiteral("reading"), QStringLiteral("释读 ")}});
+            {QStringLiteral("text"), QStringLiteral("kind"), QStringLiteral("method"),
+             QStringLiteral("place"), QStringLiteral("reading")},
+            {{QStringLiteral("place"), QStringLiteral("部位 ")},
+             {QStringLiteral("reading"), QStringLiteral("释读 ")}});
     entries(lines, QStringLiteral("尺寸"), item.value(QStringLiteral("measurements")).toArray(),
-            {QStringLiteral("part"), QStringLiteral("value"), QStringLiteral("unit")}, {}, QStringLiteral(" "));
+            {QStringLiteral("part"), QStringLiteral("value"), QStringLiteral("unit")}, {},
+            QStringLiteral(" "));
     entries(lines, QStringLiteral("来源"), item.value(QStringLiteral("provenance")).toArray(),
-            {QStringLiteral("source"), QStringLiteral("date"), QStringLiteral("kind"), QStringLiteral("house"),
-             QStringLiteral("sale"), QStringLiteral("lot"), QStringLiteral("price"), QStringLiteral("currency")},
-            {{QStringLiteral("lot"), QStringLiteral("拍品 ")}, {QStringLiteral("price"), QStringLiteral("价格 ")}});
+            {QStringLiteral("source"), QStringLiteral("date"), QStringLiteral("kind"),
+             QStringLiteral("house"), QStringLiteral("sale"), QStringLiteral("lot"), QStringLiteral("price"),
+             QStringLiteral("currency")},
+            {{QStringLiteral("lot"), QStringLiteral("拍品 ")},
+             {QStringLiteral("price"), QStringLiteral("价格 ")}});
     entries(lines, QStringLiteral("估价"), item.value(QStringLiteral("valuations")).toArray(),
             {QStringLiteral("date"), QStringLiteral("valuer"), QStringLiteral("basis"), QStringLiteral("low"),
              QStringLiteral("high"), QStringLiteral("currency"), QStringLiteral("reference")},
-            {{QStringLiteral("low"), QStringLiteral("低估 ")}, {QStringLiteral("high"), QStringLiteral("高估 ")}});
+            {{QStringLiteral("low"), QStringLiteral("低估 ")},
+             {QStringLiteral("high"), QStringLiteral("高估 ")}});
     entries(lines, QStringLiteral("品相检查"), item.value(QStringLiteral("conditions")).toArray(),
             {QStringLiteral("date"), QStringLiteral("by"), QStringLiteral("grade"), QStringLiteral("state"),
              QStringLiteral("notes")});

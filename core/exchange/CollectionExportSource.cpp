@@ -2,12 +2,12 @@
 
 #include "core/exchange/CollectionExportSource.h"
 
-#include "core/catalogue/CatalogueElement.h"
 #include "core/backup/DatabaseFiles.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "core/exchange/ExchangeFields.h"
+#include "core/picture/PictureFormat.h"
 #include "core/picture/PictureSniffer.h"
 #include "core/records/ExtendedRecords.h"
-#include "core/picture/PictureFormat.h"
 #include "core/xml/XmlDocument.h"
 
 #include <QHash>

@@ -33,8 +33,8 @@ QString CsvExport::text(const ExportCollection& collection) {
         cells << QString::number(item.pictureCount);
         const ExtendedRecord record = collection.records ? collection.records(item.id) : ExtendedRecord();
         const std::optional<double> valuation = RecordText::newestValuation(record);
-        cells << (valuation ? FieldText::plainNumber(*valuation) : QString())
-              << RecordText::location(record) << RecordText::measurements(record);
+        cells << (valuation ? FieldText::plainNumber(*valuation) : QString()) << RecordText::location(record)
+              << RecordText::measurements(record);
         text += CsvText::record(cells);
     }
     return text;

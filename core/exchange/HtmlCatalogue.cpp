@@ -2,16 +2,16 @@
 
 #include "core/exchange/HtmlCatalogue.h"
 
-#include "core/files/DurableFiles.h"
+#include "core/Error.h"
 #include "core/exchange/ExchangeFields.h"
 #include "core/exchange/ExportTotals.h"
 #include "core/exchange/FieldText.h"
-#include "core/exchange/RecordText.h"
 #include "core/exchange/HtmlText.h"
+#include "core/exchange/RecordText.h"
 #include "core/exchange/SafeFileNames.h"
-#include "core/picture/ThumbnailMaker.h"
-#include "core/Error.h"
+#include "core/files/DurableFiles.h"
 #include "core/picture/JpegEncoder.h"
+#include "core/picture/ThumbnailMaker.h"
 
 #include <QDateTime>
 #include <QDir>

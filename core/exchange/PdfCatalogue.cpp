@@ -5,10 +5,10 @@
 #include "core/exchange/ExchangeFields.h"
 #include "core/exchange/ExportTotals.h"
 #include "core/exchange/FieldText.h"
-#include "core/exchange/RecordText.h"
 #include "core/exchange/PdfPages.h"
 #include "core/exchange/PdfPicture.h"
 #include "core/exchange/PrintFont.h"
+#include "core/exchange/RecordText.h"
 
 #include <QTextLayout>
 

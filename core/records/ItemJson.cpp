@@ -2,11 +2,11 @@
 
 #include "core/records/ItemJson.h"
 
+#include "core/Error.h"
 #include "core/records/ExtendedRecords.h"
 #include "core/records/RecordStatement.h"
 #include "core/records/RecordWriting.h"
 #include "core/store/ItemFields.h"
-#include "core/Error.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -64,7 +64,8 @@ QJsonObject fields(sqlite3* db, int itemId) {
     QJsonObject fields;
     for (int index = 0; index < int(columns.size()); ++index) {
         const DatabaseValue value = row.value(index);
-        fields.insert(columns[index], itemFields()[index].kind() == FieldKind::Date ? day(value) : json(value));
+        fields.insert(columns[index],
+                      itemFields()[index].kind() == FieldKind::Date ? day(value) : json(value));
     }
     return fields;
 }

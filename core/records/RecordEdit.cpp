@@ -48,8 +48,9 @@ void RecordEdit::write(sqlite3* db, int itemId) const {
     std::vector<qint64> order;
     for (const DocumentInfo& document : record.documents) {
         const auto added = addedBytes.find(document.id);
-        const qint64 id = added != addedBytes.end() ? ItemDocuments::add(db, itemId, document.file, added->second)
-                                                    : document.id;
+        const qint64 id = added != addedBytes.end()
+                              ? ItemDocuments::add(db, itemId, document.file, added->second)
+                              : document.id;
         ids[document.id] = id;
         order.push_back(id);
     }

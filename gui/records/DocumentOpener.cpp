@@ -48,7 +48,8 @@ void DocumentOpener::open(const QString& fileName, const QByteArray& bytes) {
     file.close();
     file.setPermissions(QFileDevice::ReadOwner);
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        throw Error(QStringLiteral("无法打开附件“%1”：系统中没有能打开这类文件的程序").arg(safeName(fileName)));
+        throw Error(
+            QStringLiteral("无法打开附件“%1”：系统中没有能打开这类文件的程序").arg(safeName(fileName)));
 }
 
 } // namespace koravel

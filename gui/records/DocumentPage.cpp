@@ -43,7 +43,8 @@ DocumentPage::DocumentPage(RecordEdit& edit, std::function<QByteArray(qint64)> b
       buttons_(new QVBoxLayout) {
     list_->setObjectName(QStringLiteral("DocumentList"));
     list_->setColumnCount(3);
-    list_->setHorizontalHeaderLabels({QStringLiteral("文件"), QStringLiteral("类型"), QStringLiteral("大小")});
+    list_->setHorizontalHeaderLabels(
+        {QStringLiteral("文件"), QStringLiteral("类型"), QStringLiteral("大小")});
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->verticalHeader()->setDefaultSectionSize(24);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -23,7 +23,8 @@ QString noneText() {
 
 } // namespace
 
-EntryDelegate::EntryDelegate(const std::vector<EntryColumn>& columns, const EntryLinks& links, QObject* parent)
+EntryDelegate::EntryDelegate(const std::vector<EntryColumn>& columns, const EntryLinks& links,
+                             QObject* parent)
     : QStyledItemDelegate(parent), columns_(columns), links_(links) {}
 
 std::vector<LinkChoice> EntryDelegate::linkChoices(const EntryColumn& column) const {

@@ -15,7 +15,8 @@ namespace koravel {
 
 EntryTable::EntryTable(const QString& name, std::vector<EntryColumn> columns, EntryLinks links, bool editable,
                        QWidget* parent)
-    : QWidget(parent), columns_(std::move(columns)), links_(std::move(links)), table_(new QTableWidget(this)) {
+    : QWidget(parent), columns_(std::move(columns)), links_(std::move(links)),
+      table_(new QTableWidget(this)) {
     table_->setObjectName(name + QStringLiteral("List"));
     table_->setColumnCount(int(columns_.size()));
     QStringList captions;
@@ -101,8 +102,7 @@ void EntryTable::refreshLinks() {
     for (int row = 0; row < table_->rowCount(); ++row) {
         for (int column = 0; column < table_->columnCount(); ++column) {
             QTableWidgetItem* item = table_->item(row, column);
-            item->setData(Qt::DisplayRole,
-                          entryCellText(columns_[column], item->data(Qt::UserRole), links_));
+            item->setData(Qt::DisplayRole, entryCellText(columns_[column], item->data(Qt::UserRole), links_));
         }
     }
 }

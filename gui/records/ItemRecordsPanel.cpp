@@ -66,7 +66,8 @@ ItemRecordsPanel::ItemRecordsPanel(Mode mode, QWidget* parent) : QTabWidget(pare
     provenance_ = entryTable<Provenance>(QStringLiteral("Provenance"));
     valuations_ = entryTable<Valuation>(QStringLiteral("Valuation"));
     conditions_ = entryTable<ConditionCheck>(QStringLiteral("Condition"));
-    location_ = new LocationPage(edit_, [this] { return store_->connection().handle(); }, editable, this);
+    location_ = new LocationPage(
+        edit_, [this] { return store_->connection().handle(); }, editable, this);
     documents_ = new DocumentPage(
         edit_, [this](qint64 id) { return edit_.documentBytes(store_->connection().handle(), id); }, editable,
         this);
@@ -142,12 +143,9 @@ void ItemRecordsPanel::write() {
 }
 
 void ItemRecordsPanel::showCounts() {
-    const std::array<int, 7> counts{marks_->table()->rowCount(),
-                                    measurements_->table()->rowCount(),
-                                    provenance_->table()->rowCount(),
-                                    valuations_->table()->rowCount(),
-                                    conditions_->table()->rowCount(),
-                                    edit_.record.placeId != 0 ? 1 : 0,
+    const std::array<int, 7> counts{marks_->table()->rowCount(),       measurements_->table()->rowCount(),
+                                    provenance_->table()->rowCount(),  valuations_->table()->rowCount(),
+                                    conditions_->table()->rowCount(),  edit_.record.placeId != 0 ? 1 : 0,
                                     int(edit_.record.documents.size())};
     for (int tab = 0; tab < count(); ++tab) {
         const QString caption = tabCaptions().at(tab);

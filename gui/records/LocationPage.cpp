@@ -77,7 +77,8 @@ LocationPage::LocationPage(RecordEdit& edit, std::function<sqlite3*()> db, bool 
 
         connect(PlaceBox, &QComboBox::activated, this,
                 [this] { edit_.placeId = PlaceBox->currentData().toLongLong(); });
-        connect(MoveDate, &QDateEdit::dateChanged, this, [this](const QDate& date) { edit_.moveDate = date; });
+        connect(MoveDate, &QDateEdit::dateChanged, this,
+                [this](const QDate& date) { edit_.moveDate = date; });
         connect(MoveReason, &QLineEdit::textChanged, this,
                 [this](const QString& reason) { edit_.moveReason = reason.trimmed(); });
         connect(manage, &QAbstractButton::clicked, this, [this] { guard([this] { managePlaces(); }); });

@@ -70,7 +70,7 @@ template <> std::vector<EntryColumn> RecordEntryRows<Provenance>::columns() {
 }
 
 template <> EntryCells RecordEntryRows<Provenance>::cells(const Provenance& source) {
-    return {source.source, source.date, source.kind, source.house, source.sale,
+    return {source.source, source.date,          source.kind,     source.house,     source.sale,
             source.lot,    amount(source.price), source.currency, source.documentId};
 }
 
@@ -92,12 +92,12 @@ template <> std::vector<EntryColumn> RecordEntryRows<Valuation>::columns() {
 }
 
 template <> EntryCells RecordEntryRows<Valuation>::cells(const Valuation& valuation) {
-    return {valuation.date,        valuation.valuer,   valuation.basis,     amount(valuation.low),
+    return {valuation.date,         valuation.valuer,   valuation.basis,     amount(valuation.low),
             amount(valuation.high), valuation.currency, valuation.reference, valuation.documentId};
 }
 
 template <> Valuation RecordEntryRows<Valuation>::entry(const EntryCells& cells) {
-    return {cells[0].toDate(),   cells[1].toString(), cells[2].toString(), amountOf(cells[3]),
+    return {cells[0].toDate(),  cells[1].toString(), cells[2].toString(), amountOf(cells[3]),
             amountOf(cells[4]), cells[5].toString(), cells[6].toString(), cells[7].toLongLong()};
 }
 
@@ -117,8 +117,8 @@ template <> EntryCells RecordEntryRows<ConditionCheck>::cells(const ConditionChe
 
 template <> ConditionCheck RecordEntryRows<ConditionCheck>::entry(const EntryCells& cells) {
     const QList<qint64> pictures = cells[5].value<QList<qint64>>();
-    return {cells[0].toDate(),   cells[1].toString(), cells[2].toString(), cells[3].toString(),
-            cells[4].toString(), std::vector<qint64>(pictures.begin(), pictures.end())};
+    return {cells[0].toDate(),   cells[1].toString(), cells[2].toString(),
+            cells[3].toString(), cells[4].toString(), std::vector<qint64>(pictures.begin(), pictures.end())};
 }
 
 } // namespace koravel

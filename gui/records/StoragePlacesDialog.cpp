@@ -47,7 +47,8 @@ StoragePlacesDialog::StoragePlacesDialog(sqlite3* db, QWidget* parent)
         pressed->setObjectName(QLatin1String(name));
         pressed->setAutoDefault(false);
         buttons->addWidget(pressed);
-        connect(pressed, &QAbstractButton::clicked, this, [this, click] { guard([this, click] { click(this); }); });
+        connect(pressed, &QAbstractButton::clicked, this,
+                [this, click] { guard([this, click] { click(this); }); });
     };
     button("PlaceAddRoom", QStringLiteral("添加房间…"), [](StoragePlacesDialog* self) { self->addPlace(0); });
     button("PlaceAdd", QStringLiteral("添加下级…"),
@@ -85,8 +86,8 @@ void StoragePlacesDialog::fill(qint64 current) {
     std::map<qint64, QTreeWidgetItem*> items;
     for (const StoragePlace& place : StoragePlaces::all(db_)) {
         const auto parent = items.find(place.parentId);
-        auto* item = parent != items.end() ? new QTreeWidgetItem(parent->second)
-                                           : new QTreeWidgetItem(PlaceTree);
+        auto* item =
+            parent != items.end() ? new QTreeWidgetItem(parent->second) : new QTreeWidgetItem(PlaceTree);
         item->setText(0, place.name);
         item->setData(0, Qt::UserRole, place.id);
         items[place.id] = item;
@@ -103,10 +104,13 @@ qint64 StoragePlacesDialog::currentPlace() const {
 
 void StoragePlacesDialog::addPlace(qint64 parentId) {
     const QString within =
-        parentId == 0 ? QString() : QStringLiteral("（在“%1”中）").arg(StoragePlaces::pathText(StoragePlaces::path(db_, parentId)));
+        parentId == 0
+            ? QString()
+            : QStringLiteral("（在“%1”中）").arg(StoragePlaces::pathText(StoragePlaces::path(db_, parentId)));
     bool accepted = false;
-    const QString name = QInputDialog::getText(this, caption(), QStringLiteral("新位置的名称%1：").arg(within),
-                                               QLineEdit::Normal, QString(), &accepted);
+    const QString name =
+        QInputDialog::getText(this, caption(), QStringLiteral("新位置的名称%1：").arg(within),
+                              QLineEdit::Normal, QString(), &accepted);
     if (!accepted)
         return;
     qint64 added = 0;

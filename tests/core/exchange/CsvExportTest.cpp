@@ -81,7 +81,8 @@ TEST(CsvExport, WritesTheNewestValuationThePlaceAndTheMeasurementsAfterTheKnownC
     test::ExchangeCollection collection;
     collection.addRecords(collection.addItem(collection.root(), QStringLiteral("宣德青花碗"), {}));
     const QStringList lines = CsvExport::text(collection.read()).split(QStringLiteral("\r\n"));
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",0,2000,书房 › 柜一,通高 7.5 cm；口径 16 cm"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",0,2000,书房 › 柜一,通高 7.5 cm；口径 16 cm")))
+        << lines[1].toStdString();
 }
 
 class CsvExportFile : public testing::TestWithParam<CsvEncoding> {};

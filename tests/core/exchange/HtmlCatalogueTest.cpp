@@ -254,11 +254,12 @@ TEST(HtmlCatalogue, AnItemPageShowsTheRecordsBeyondTheFields) {
     QFile file(target + QStringLiteral("/items/") + pages.first());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(file.readAll());
-    for (const QString& shown : {QStringLiteral("<th>款识铭文</th><td>大明宣德年制，年款，书写，部位 外底</td>"),
-                                 QStringLiteral("<th>尺寸</th><td>通高 7.5 cm\n口径 16 cm</td>"),
-                                 QStringLiteral("张氏旧藏，1995年，拍卖，佳士得，春拍，拍品 123，价格 5000，USD"),
-                                 QStringLiteral("2020-05-01，李，市场价，800 至 1000 CNY\n2024-01-02，王，市场价，1000 至 2000 CNY"),
-                                 QStringLiteral("<th>存放位置</th><td>书房 › 柜一</td>")})
+    for (const QString& shown :
+         {QStringLiteral("<th>款识铭文</th><td>大明宣德年制，年款，书写，部位 外底</td>"),
+          QStringLiteral("<th>尺寸</th><td>通高 7.5 cm\n口径 16 cm</td>"),
+          QStringLiteral("张氏旧藏，1995年，拍卖，佳士得，春拍，拍品 123，价格 5000，USD"),
+          QStringLiteral("2020-05-01，李，市场价，800 至 1000 CNY\n2024-01-02，王，市场价，1000 至 2000 CNY"),
+          QStringLiteral("<th>存放位置</th><td>书房 › 柜一</td>")})
         EXPECT_TRUE(page.contains(shown)) << shown.toStdString();
 }
 

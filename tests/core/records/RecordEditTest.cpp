@@ -28,11 +28,23 @@ TEST_F(EditedRecord, AddedDocumentsAreStoredInTheUsersOrderAndTheLinksToThemFoll
     ASSERT_NE(invoice, certificate);
     EXPECT_EQ(edit.documentBytes(db.get(), certificate), QByteArray("鉴定证书"));
     std::swap(edit.record.documents[0], edit.record.documents[1]);
-    edit.record.provenance.push_back({QStringLiteral("佳士得"), QStringLiteral("2001年"),
-                                      QStringLiteral("拍卖"), {}, {}, {}, 5000.0, QStringLiteral("USD"),
+    edit.record.provenance.push_back({QStringLiteral("佳士得"),
+                                      QStringLiteral("2001年"),
+                                      QStringLiteral("拍卖"),
+                                      {},
+                                      {},
+                                      {},
+                                      5000.0,
+                                      QStringLiteral("USD"),
                                       invoice});
-    edit.record.valuations.push_back({QDate(2024, 1, 2), QStringLiteral("王"), QStringLiteral("市场价"), 1000.0,
-                                      2000.0, QStringLiteral("CNY"), {}, certificate});
+    edit.record.valuations.push_back({QDate(2024, 1, 2),
+                                      QStringLiteral("王"),
+                                      QStringLiteral("市场价"),
+                                      1000.0,
+                                      2000.0,
+                                      QStringLiteral("CNY"),
+                                      {},
+                                      certificate});
     write(edit);
 
     const ExtendedRecord stored = record(item);
@@ -42,7 +54,8 @@ TEST_F(EditedRecord, AddedDocumentsAreStoredInTheUsersOrderAndTheLinksToThemFoll
     EXPECT_EQ(ItemDocuments::bytes(db.get(), stored.documents[1].id), QByteArray("%PDF-1.4 invoice"));
     EXPECT_EQ(stored.provenance.at(0).documentId, stored.documents[1].id);
     EXPECT_EQ(stored.valuations.at(0).documentId, stored.documents[0].id);
-    EXPECT_EQ(value(QStringLiteral("SELECT SZJG FROM collinfo WHERE ID=%1").arg(item)), QStringLiteral("2000.0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT SZJG FROM collinfo WHERE ID=%1").arg(item)),
+              QStringLiteral("2000.0"));
 }
 
 TEST_F(EditedRecord, ARemovedDocumentGoesWithItsLinksAndTheOthersStay) {
@@ -78,8 +91,8 @@ TEST_F(EditedRecord, AChangedPlaceIsAMoveWithItsDateAndReasonAndAnUnchangedOneIs
     const ExtendedRecord stored = record(item);
     EXPECT_EQ(stored.placeId, study);
     ASSERT_EQ(stored.moves.size(), 1u);
-    EXPECT_EQ(stored.moves[0], (LocationMove{QDate(2025, 6, 1), QString(), QStringLiteral("书房"),
-                                             QStringLiteral("入藏")}));
+    EXPECT_EQ(stored.moves[0],
+              (LocationMove{QDate(2025, 6, 1), QString(), QStringLiteral("书房"), QStringLiteral("入藏")}));
 }
 
 TEST_F(EditedRecord, AnEntryThatCannotBeStoredLeavesEverythingAsItWas) {

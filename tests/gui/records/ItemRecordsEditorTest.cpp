@@ -25,9 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTreeWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -56,9 +56,10 @@ void press(QWidget* window, const QString& name) {
 // one picture of it.
 struct RecordsBench {
     RecordsBench() {
-        collection.run(QStringLiteral("insert into collinfo (CPBH,CPSL,CPND,CPCZ,CPCC,CPZL,GMSJ,GMJG,CPPX,SZJG,"
-                                      "GMDD,BZ) values ('A-1',1,'明朝','瓷','高 7 cm',0.4,'2020-01-02 00:00:00',"
-                                      "800,'中品',100,'北京','')"));
+        collection.run(
+            QStringLiteral("insert into collinfo (CPBH,CPSL,CPND,CPCZ,CPCC,CPZL,GMSJ,GMJG,CPPX,SZJG,"
+                           "GMDD,BZ) values ('A-1',1,'明朝','瓷','高 7 cm',0.4,'2020-01-02 00:00:00',"
+                           "800,'中品',100,'北京','')"));
         itemId = collection.value(QStringLiteral("select max(ID) as v from collinfo")).toInt();
         QImage mark(64, 48, QImage::Format_RGB32);
         mark.fill(QColor(30, 60, 160));
@@ -70,7 +71,8 @@ struct RecordsBench {
     sqlite3* db() { return collection.store.connection().handle(); }
     ExtendedRecord record() { return ExtendedRecords::read(db(), itemId); }
     QString field(const QString& column) const {
-        return collection.value(QStringLiteral("select %1 as v from collinfo where ID=%2").arg(column).arg(itemId));
+        return collection.value(
+            QStringLiteral("select %1 as v from collinfo where ID=%2").arg(column).arg(itemId));
     }
     template <typename Change> void stored(Change change) {
         Transaction transaction(collection.store.connection());
@@ -83,7 +85,8 @@ struct RecordsBench {
     // opens.
     void edit(const std::function<void(QWidget*)>& act, const QList<ModalAnswerer::Step>& dialogs = {},
               bool confirm = true, EditorMode mode = EditorMode::Edit) {
-        TfcollModify editor(collection.store, mode, mode == EditorMode::Edit ? itemId : 0, QStringLiteral("碗"));
+        TfcollModify editor(collection.store, mode, mode == EditorMode::Edit ? itemId : 0,
+                            QStringLiteral("碗"));
         // Shown without a modal loop of its own, so that every modal window is one that `act`
         // or the confirm opens.
         ModalAnswerer answers;
@@ -118,7 +121,8 @@ struct EntryKindCase {
 };
 
 template <typename Entry, typename Member>
-std::function<QStringList(const ExtendedRecord&)> texts(std::vector<Entry> ExtendedRecord::*entries, Member member) {
+std::function<QStringList(const ExtendedRecord&)> texts(std::vector<Entry> ExtendedRecord::*entries,
+                                                        Member member) {
     return [entries, member](const ExtendedRecord& record) {
         QStringList texts;
         for (const Entry& entry : record.*entries) {
@@ -133,15 +137,30 @@ std::function<QStringList(const ExtendedRecord&)> texts(std::vector<Entry> Exten
 
 const std::vector<EntryKindCase>& entryKinds() {
     static const std::vector<EntryKindCase> cases{
-        {"Mark", 0, {QStringLiteral("大明宣德年制"), QStringLiteral("御制"), QStringLiteral("乾隆")},
-         QStringLiteral("大清乾隆年制"), texts(&ExtendedRecord::marks, &Mark::text)},
-        {"Measurement", 1, {QStringLiteral("16"), QStringLiteral("7.5"), QStringLiteral("12")}, QStringLiteral("8"),
+        {"Mark",
+         0,
+         {QStringLiteral("大明宣德年制"), QStringLiteral("御制"), QStringLiteral("乾隆")},
+         QStringLiteral("大清乾隆年制"),
+         texts(&ExtendedRecord::marks, &Mark::text)},
+        {"Measurement",
+         1,
+         {QStringLiteral("16"), QStringLiteral("7.5"), QStringLiteral("12")},
+         QStringLiteral("8"),
          texts(&ExtendedRecord::measurements, &Measurement::value)},
-        {"Provenance", 0, {QStringLiteral("张氏旧藏"), QStringLiteral("香港苏富比"), QStringLiteral("北京翰海")},
-         QStringLiteral("香港佳士得"), texts(&ExtendedRecord::provenance, &Provenance::source)},
-        {"Valuation", 1, {QStringLiteral("王先生"), QStringLiteral("李先生"), QStringLiteral("赵先生")},
-         QStringLiteral("钱先生"), texts(&ExtendedRecord::valuations, &Valuation::valuer)},
-        {"Condition", 1, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, QStringLiteral("丁"),
+        {"Provenance",
+         0,
+         {QStringLiteral("张氏旧藏"), QStringLiteral("香港苏富比"), QStringLiteral("北京翰海")},
+         QStringLiteral("香港佳士得"),
+         texts(&ExtendedRecord::provenance, &Provenance::source)},
+        {"Valuation",
+         1,
+         {QStringLiteral("王先生"), QStringLiteral("李先生"), QStringLiteral("赵先生")},
+         QStringLiteral("钱先生"),
+         texts(&ExtendedRecord::valuations, &Valuation::valuer)},
+        {"Condition",
+         1,
+         {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")},
+         QStringLiteral("丁"),
          texts(&ExtendedRecord::conditions, &ConditionCheck::checker)},
     };
     return cases;
@@ -208,11 +227,18 @@ TEST(ItemRecordsEditor, ChoicesAmountsDatesAndLinksAreStoredAsChosen) {
     });
     const ExtendedRecord record = bench.record();
     ASSERT_EQ(record.marks.size(), 1u);
-    EXPECT_EQ(record.marks[0], (Mark{QStringLiteral("大明宣德年制"), QStringLiteral("年款"), QStringLiteral("书写"),
-                                     QStringLiteral("外底"), QStringLiteral("六字二行楷书款"), bench.pictureId}));
+    EXPECT_EQ(record.marks[0],
+              (Mark{QStringLiteral("大明宣德年制"), QStringLiteral("年款"), QStringLiteral("书写"),
+                    QStringLiteral("外底"), QStringLiteral("六字二行楷书款"), bench.pictureId}));
     ASSERT_EQ(record.valuations.size(), 1u);
-    EXPECT_EQ(record.valuations[0], (Valuation{QDate(2024, 5, 6), {}, QStringLiteral("保险重置价"), 12000.5, 18000.0,
-                                               QStringLiteral("HKD"), {}, 0}));
+    EXPECT_EQ(record.valuations[0], (Valuation{QDate(2024, 5, 6),
+                                               {},
+                                               QStringLiteral("保险重置价"),
+                                               12000.5,
+                                               18000.0,
+                                               QStringLiteral("HKD"),
+                                               {},
+                                               0}));
 }
 
 TEST(ItemRecordsEditor, TheNewestValuationAndConditionCheckWriteTheMarketValueAndTheCondition) {
@@ -289,8 +315,10 @@ TEST(ItemRecordsEditor, CancellingKeepsTheRecordsAsTheyWere) {
     }
     bench.stored([&] {
         sqlite3* db = bench.db();
-        ExtendedRecords::replaceMarks(db, bench.itemId, {{QStringLiteral("大明成化年制"), QStringLiteral("年款"), {}, {}, {}, 0}});
-        ExtendedRecords::replaceValuations(db, bench.itemId, {{QDate(2021, 1, 1), {}, {}, 300.0, {}, {}, {}, 0}});
+        ExtendedRecords::replaceMarks(
+            db, bench.itemId, {{QStringLiteral("大明成化年制"), QStringLiteral("年款"), {}, {}, {}, 0}});
+        ExtendedRecords::replaceValuations(db, bench.itemId,
+                                           {{QDate(2021, 1, 1), {}, {}, 300.0, {}, {}, {}, 0}});
         StoragePlaces::add(db, 0, QStringLiteral("书房"));
         ItemDocuments::add(db, bench.itemId, QStringLiteral("发票.txt"), QByteArray("invoice"));
     });
@@ -304,7 +332,8 @@ TEST(ItemRecordsEditor, CancellingKeepsTheRecordsAsTheyWere) {
     bench.edit(changeEverything, {chooseFile(document)}, false, EditorMode::Add);
     EXPECT_GT(bench.addedId, bench.itemId);
     const QString sequence = QStringLiteral("1:'collinfo'|");
-    EXPECT_EQ(bench.collection.dump().replace(sequence + QString::number(bench.addedId), sequence + QString::number(bench.itemId)),
+    EXPECT_EQ(bench.collection.dump().replace(sequence + QString::number(bench.addedId),
+                                              sequence + QString::number(bench.itemId)),
               before);
 }
 
@@ -333,18 +362,20 @@ TEST(ItemRecordsEditor, ADocumentIsStoredAsItsBytesAndOpenedWithTheDesktopsViewe
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not there)");
     };
 
-    bench.edit([&](QWidget* window) {
-        test::showRecordsPage(window, control<QWidget>(window, "DocumentList"));
-        press(window, QStringLiteral("DocumentAdd"));
-        // Opened before it is stored, from the bytes read.
-        press(window, QStringLiteral("DocumentOpen"));
-        ASSERT_EQ(desktop.opened.size(), 1);
-        EXPECT_EQ(openedBytes(), bytes);
-        // Linked from a valuation.
-        QTableWidget* valuations = list(window, QStringLiteral("Valuation"));
-        press(window, QStringLiteral("ValuationAdd"));
-        enterCell(window, valuations, 0, 7, QStringLiteral("鉴定证书.pdf"));
-    }, {chooseFile(path)});
+    bench.edit(
+        [&](QWidget* window) {
+            test::showRecordsPage(window, control<QWidget>(window, "DocumentList"));
+            press(window, QStringLiteral("DocumentAdd"));
+            // Opened before it is stored, from the bytes read.
+            press(window, QStringLiteral("DocumentOpen"));
+            ASSERT_EQ(desktop.opened.size(), 1);
+            EXPECT_EQ(openedBytes(), bytes);
+            // Linked from a valuation.
+            QTableWidget* valuations = list(window, QStringLiteral("Valuation"));
+            press(window, QStringLiteral("ValuationAdd"));
+            enterCell(window, valuations, 0, 7, QStringLiteral("鉴定证书.pdf"));
+        },
+        {chooseFile(path)});
     const ExtendedRecord record = bench.record();
     ASSERT_EQ(record.documents.size(), 1u);
     EXPECT_EQ(record.documents[0].file, QStringLiteral("鉴定证书.pdf"));
@@ -389,18 +420,21 @@ void choosePlace(QWidget* window, const QString& path) {
 
 TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
     RecordsBench bench;
-    bench.edit([&](QWidget* window) {
-        test::showRecordsPage(window, control<QWidget>(window, "PlaceBox"));
-        press(window, QStringLiteral("ManagePlaces"));
-        choosePlace(window, QStringLiteral("书房 › 柜一"));
-        control<QLineEdit>(window, "MoveReason")->setText(QStringLiteral("入藏"));
-    }, {[](QWidget* places) {
-            press(places, QStringLiteral("PlaceAddRoom"));
-            press(places, QStringLiteral("PlaceAdd"));
-            press(places, QStringLiteral("PlaceAddRoom"));
-            qobject_cast<QDialog*>(places)->accept();
+    bench.edit(
+        [&](QWidget* window) {
+            test::showRecordsPage(window, control<QWidget>(window, "PlaceBox"));
+            press(window, QStringLiteral("ManagePlaces"));
+            choosePlace(window, QStringLiteral("书房 › 柜一"));
+            control<QLineEdit>(window, "MoveReason")->setText(QStringLiteral("入藏"));
         },
-        placeName(QStringLiteral("书房")), placeName(QStringLiteral("柜一")), placeName(QStringLiteral("库房"))});
+        {[](QWidget* places) {
+             press(places, QStringLiteral("PlaceAddRoom"));
+             press(places, QStringLiteral("PlaceAdd"));
+             press(places, QStringLiteral("PlaceAddRoom"));
+             qobject_cast<QDialog*>(places)->accept();
+         },
+         placeName(QStringLiteral("书房")), placeName(QStringLiteral("柜一")),
+         placeName(QStringLiteral("库房"))});
     bench.edit([&](QWidget* window) {
         choosePlace(window, QStringLiteral("库房"));
         control<QLineEdit>(window, "MoveReason")->setText(QStringLiteral("送展"));
@@ -408,9 +442,10 @@ TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
     const ExtendedRecord record = bench.record();
     EXPECT_EQ(record.location, QStringList{QStringLiteral("库房")});
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(record.moves, (std::vector<LocationMove>{
-                                {today, QString(), QStringLiteral("书房 › 柜一"), QStringLiteral("入藏")},
-                                {today, QStringLiteral("书房 › 柜一"), QStringLiteral("库房"), QStringLiteral("送展")}}));
+    EXPECT_EQ(record.moves,
+              (std::vector<LocationMove>{
+                  {today, QString(), QStringLiteral("书房 › 柜一"), QStringLiteral("入藏")},
+                  {today, QStringLiteral("书房 › 柜一"), QStringLiteral("库房"), QStringLiteral("送展")}}));
 
     Tfcollectshow viewer;
     viewer.resize(900, 700);
@@ -423,7 +458,8 @@ TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
     EXPECT_EQ(cellText(moves, 1, 3), QStringLiteral("送展"));
 }
 
-TEST(StoragePlacesManager, OpensFromItsMenuActionOnTheCollectionsPlacesAndRefusesARemovalThatWouldLoseAnItem) {
+TEST(StoragePlacesManager,
+     OpensFromItsMenuActionOnTheCollectionsPlacesAndRefusesARemovalThatWouldLoseAnItem) {
     RecordsBench bench;
     qint64 study = 0;
     bench.stored([&] {
