@@ -280,6 +280,10 @@ QString TfcollModify::itemName() const {
     return eCollName->text();
 }
 
+void TfcollModify::setCategoryPath(const QStringList& categoryPath) {
+    records_->setCategoryPath(categoryPath);
+}
+
 void TfcollModify::setVisible(bool visible) {
     if (visible && !isVisible()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -51,6 +51,9 @@ public:
     int itemId() const { return CollID; }
     // The name as entered.
     QString itemName() const;
+    // The path of the item's category from the root, which decides what parts the records offer
+    // to measure first.
+    void setCategoryPath(const QStringList& categoryPath);
 
     void setVisible(bool visible) override;
     // Every way of closing ends here: the close query runs first, and never refuses.

@@ -285,6 +285,35 @@ ModalAnswerer::Step chooseFile(const QString& path) {
     };
 }
 
+TEST(ItemRecordsEditor, TheItemsCategoryDecidesWhichPartsAreOfferedFirstForMeasuring) {
+    const struct {
+        QStringList category;
+        QStringList first;
+    } cases[] = {
+        {{QStringLiteral("藏品目录"), QStringLiteral("书画"), QStringLiteral("立轴")},
+         {QStringLiteral("画心"), QStringLiteral("装裱"), QStringLiteral("通高")}},
+        {{QStringLiteral("藏品目录"), QStringLiteral("杂项")},
+         {QStringLiteral("通高"), QStringLiteral("口径"), QStringLiteral("底径")}},
+    };
+    for (const auto& c : cases) {
+        RecordsBench bench;
+        TfcollModify editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("画"));
+        editor.setCategoryPath(c.category);
+        editor.show();
+        QApplication::processEvents();
+        QTableWidget* measurements = list(&editor, QStringLiteral("Measurement"));
+        test::showRecordsPage(&editor, measurements);
+        press(&editor, QStringLiteral("MeasurementAdd"));
+        auto* parts = measurements->viewport()->findChild<QComboBox*>();
+        ASSERT_NE(parts, nullptr);
+        QStringList offered;
+        for (int index = 1; index <= 3; ++index)
+            offered << parts->itemText(index);
+        EXPECT_EQ(offered, c.first) << c.category.join(u'/').toStdString();
+        editor.reject();
+    }
+}
+
 // Everything the panel can change, changed: entries of each kind, a document (the file dialog
 // answered by chooseFile) and the place.
 void changeEverything(QWidget* window) {
