@@ -301,15 +301,7 @@ TEST(ItemRecordsEditor, TheItemsCategoryDecidesWhichPartsAreOfferedFirstForMeasu
         editor.setCategoryPath(c.category);
         editor.show();
         QApplication::processEvents();
-        QTableWidget* measurements = list(&editor, QStringLiteral("Measurement"));
-        test::showRecordsPage(&editor, measurements);
-        press(&editor, QStringLiteral("MeasurementAdd"));
-        auto* parts = measurements->viewport()->findChild<QComboBox*>();
-        ASSERT_NE(parts, nullptr);
-        QStringList offered;
-        for (int index = 1; index <= 3; ++index)
-            offered << parts->itemText(index);
-        EXPECT_EQ(offered, c.first) << c.category.join(u'/').toStdString();
+        EXPECT_EQ(test::offeredParts(&editor).mid(0, 3), c.first) << c.category.join(u'/').toStdString();
         editor.reject();
     }
 }

@@ -4,6 +4,7 @@
 
 #include "tests/support/gui/Controls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -61,6 +62,18 @@ void enterCell(QWidget* window, QTableWidget* table, int row, int column, const 
     }
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
+}
+
+QStringList offeredParts(QWidget* editor) {
+    auto* measurements = control<QTableWidget>(editor, "MeasurementList");
+    showRecordsPage(editor, measurements);
+    control<QAbstractButton>(editor, "MeasurementAdd")->click();
+    QApplication::processEvents();
+    auto* parts = qobject_cast<QComboBox*>(openCellEditor(measurements));
+    QStringList offered;
+    for (int index = 1; parts != nullptr && index < parts->count(); ++index)
+        offered << parts->itemText(index);
+    return offered;
 }
 
 QString cellText(const QTableWidget* table, int row, int column) {
