@@ -306,6 +306,27 @@ TEST(ItemRecordsEditor, TheItemsCategoryDecidesWhichPartsAreOfferedFirstForMeasu
     }
 }
 
+// A database that was not brought up to date (read-only, or an upgrade that failed) has no
+// tables for the records: the editor keeps working on the twelve fields.
+TEST(ItemRecordsEditor, WithoutTheRecordTablesThePanelIsDisabledAndTheFieldsStillSave) {
+    CollectionFolder collection;
+    collection.makeOld(true);
+    collection.run(QStringLiteral("insert into collinfo (CPBH, SZJG) values ('OLD-1', 5)"));
+    TfcollModify editor(collection.store, EditorMode::Edit, 1, QStringLiteral("旧藏"));
+    ModalAnswerer answers;
+    answers.answer(QMessageBox::Ok);
+    editor.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(control<QWidget>(&editor, "ItemRecords")->isEnabled());
+    control<QLineEdit>(&editor, "CPBH")->setText(QStringLiteral("OLD-2"));
+    press(&editor, QStringLiteral("Modify"));
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("成功修改藏品信息")});
+    EXPECT_EQ(collection.value(QStringLiteral("select CPBH as v from collinfo where ID=1")),
+              QStringLiteral("OLD-2"));
+    EXPECT_EQ(collection.version(), 0);
+}
+
 // Everything the panel can change, changed: entries of each kind, a document (the file dialog
 // answered by chooseFile) and the place.
 void changeEverything(QWidget* window) {
@@ -421,6 +442,12 @@ TEST(ItemRecordsEditor, ADocumentIsStoredAsItsBytesAndOpenedWithTheDesktopsViewe
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
+// Clicks a button without letting events run afterwards: a modal answerer looking meanwhile would
+// take the window under a question just answered for the next one asked.
+void click(QWidget* window, const char* name) {
+    control<QAbstractButton>(window, name)->click();
+}
+
 // Answers the name question of the places' manager.
 ModalAnswerer::Step placeName(const QString& name) {
     return [name](QWidget* widget) {
@@ -449,9 +476,9 @@ TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
             control<QLineEdit>(window, "MoveReason")->setText(QStringLiteral("入藏"));
         },
         {[](QWidget* places) {
-             press(places, QStringLiteral("PlaceAddRoom"));
-             press(places, QStringLiteral("PlaceAdd"));
-             press(places, QStringLiteral("PlaceAddRoom"));
+             click(places, "PlaceAddRoom");
+             click(places, "PlaceAdd");
+             click(places, "PlaceAddRoom");
              qobject_cast<QDialog*>(places)->accept();
          },
          placeName(QStringLiteral("书房")), placeName(QStringLiteral("柜一")),
