@@ -187,6 +187,14 @@ TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, 
     column->addLayout(middle, 1);
     records_ = new ItemRecordsPanel(ItemRecordsPanel::Mode::Editor, this);
     column->addWidget(records_);
+    // The fields show what the confirm will store: the newest valuation and check have the last
+    // word on the market value and the condition.
+    connect(records_, &ItemRecordsPanel::marketValueChanged, this, [this](double value) {
+        Panel3->findChild<NumericEdit*>(QStringLiteral("SZJG"))->setValue(value);
+    });
+    connect(records_, &ItemRecordsPanel::conditionChanged, this, [this](const QString& grade) {
+        Panel3->findChild<QComboBox*>(QStringLiteral("CPPX"))->setCurrentText(grade);
+    });
     buildButtonStrip();
     column->addWidget(fCollModify);
 

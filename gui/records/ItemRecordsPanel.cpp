@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/picture/Picture.h"
+#include "core/records/NewestEntries.h"
 #include "core/records/RecordChoices.h"
 #include "core/records/RecordTables.h"
 #include "core/store/CollectionStore.h"
@@ -66,6 +67,8 @@ ItemRecordsPanel::ItemRecordsPanel(Mode mode, QWidget* parent) : QTabWidget(pare
     provenance_ = entryTable<Provenance>(QStringLiteral("Provenance"));
     valuations_ = entryTable<Valuation>(QStringLiteral("Valuation"));
     conditions_ = entryTable<ConditionCheck>(QStringLiteral("Condition"));
+    connect(valuations_, &EntryTable::rowsChanged, this, &ItemRecordsPanel::tellNewest);
+    connect(conditions_, &EntryTable::rowsChanged, this, &ItemRecordsPanel::tellNewest);
     location_ = new LocationPage(
         edit_, [this] { return store_->connection().handle(); }, editable, this);
     documents_ = new DocumentPage(
@@ -153,6 +156,16 @@ void ItemRecordsPanel::showCounts() {
                             ? caption
                             : QStringLiteral("%1 (%2)").arg(caption).arg(counts[std::size_t(tab)]));
     }
+}
+
+void ItemRecordsPanel::tellNewest() {
+    const std::vector<Valuation> valuations = entriesOf<Valuation>(valuations_->rows());
+    if (const std::optional<std::size_t> newest = NewestEntries::valuation(valuations))
+        if (const std::optional<double> value = NewestEntries::marketValue(valuations[*newest]))
+            emit marketValueChanged(*value);
+    const std::vector<ConditionCheck> checks = entriesOf<ConditionCheck>(conditions_->rows());
+    if (const std::optional<std::size_t> newest = NewestEntries::condition(checks))
+        emit conditionChanged(checks[*newest].grade);
 }
 
 void ItemRecordsPanel::showMarkPicture() {

@@ -47,11 +47,18 @@ public:
     // when the database has no record tables.
     void write();
 
+signals:
+    // The editor's valuations or condition checks changed, and with them what the newest gives
+    // the item's market value (SZJG) or condition (CPPX); not sent when none gives one.
+    void marketValueChanged(double value);
+    void conditionChanged(const QString& grade);
+
 private:
     template <typename Entry> EntryTable* entryTable(const QString& name);
     EntryLinks links();
     void showCounts();
     void showMarkPicture();
+    void tellNewest();
 
     const Mode mode_;
     CollectionStore* store_ = nullptr;

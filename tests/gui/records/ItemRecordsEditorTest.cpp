@@ -260,6 +260,9 @@ TEST(ItemRecordsEditor, TheNewestValuationAndConditionCheckWriteTheMarketValueAn
         press(window, QStringLiteral("ConditionAdd"));
         enterCell(window, checks, 1, 0, QStringLiteral("2019-01-01"));
         enterCell(window, checks, 1, 2, QStringLiteral("完整"));
+        // The fields show it before the confirm.
+        EXPECT_EQ(control<QWidget>(window, "SZJG")->property("value").toDouble(), 7000.0);
+        EXPECT_EQ(control<QComboBox>(window, "CPPX")->currentText(), QStringLiteral("残缺"));
     });
     EXPECT_EQ(bench.field(QStringLiteral("SZJG")).toDouble(), 7000.0);
     EXPECT_EQ(bench.field(QStringLiteral("CPPX")), QStringLiteral("残缺"));
