@@ -11,7 +11,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -33,6 +32,15 @@ QByteArray fileBytes(const QString& path) {
     if (bytes.size() != file.size())
         throw Error(QStringLiteral("无法读取附件 %1：%2").arg(path, file.errorString()));
     return bytes;
+}
+
+// A document's size as the list shows it: "824 字节", "35.2 KB", "3.1 MB".
+QString sizeText(qint64 bytes) {
+    if (bytes < 1024)
+        return QStringLiteral("%1 字节").arg(bytes);
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg(double(bytes) / 1024, 0, 'f', 1);
+    return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
 }
 
 } // namespace
@@ -83,7 +91,7 @@ void DocumentPage::refresh() {
         list_->insertRow(row);
         list_->setItem(row, 0, new QTableWidgetItem(document.file));
         list_->setItem(row, 1, new QTableWidgetItem(document.type));
-        list_->setItem(row, 2, new QTableWidgetItem(QLocale::system().formattedDataSize(document.bytes)));
+        list_->setItem(row, 2, new QTableWidgetItem(sizeText(document.bytes)));
     }
     list_->resizeColumnsToContents();
     if (current >= 0 && current < list_->rowCount())
