@@ -9,6 +9,7 @@
 #include "cli/OrphansCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/SearchCommand.h"
+#include "cli/ShowCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/VerifyCommand.h"
 
@@ -16,9 +17,9 @@ namespace koravel::cli {
 
 std::vector<Command> commands(const QString& keyPath) {
     return {
-        backupCommand(keyPath),  verifyCommand(keyPath),  restoreCommand(keyPath),
-        compactCommand(keyPath), orphansCommand(keyPath), exportCommand(keyPath),
-        importCommand(keyPath),  summaryCommand(keyPath), searchCommand(keyPath),
+        backupCommand(keyPath),  verifyCommand(keyPath), restoreCommand(keyPath), compactCommand(keyPath),
+        orphansCommand(keyPath), exportCommand(keyPath), importCommand(keyPath),  summaryCommand(keyPath),
+        searchCommand(keyPath),  showCommand(keyPath),
     };
 }
 

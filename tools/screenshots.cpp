@@ -14,6 +14,7 @@
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/PictureBox.h"
+#include "tools/RecordedItem.h"
 #include "tools/SafetyNetShots.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -252,6 +254,32 @@ void saveItemViewer(const QDir& out) {
     QApplication::processEvents();
     save(viewer, out.filePath(QStringLiteral("item-viewer-picture-only.png")));
     viewer.hide();
+}
+
+// The viewer on a fully recorded item, each tab of its records in turn, and the editor on its
+// valuations.
+void saveRecordedItem(const QDir& out) {
+    Collection collection;
+    CollectionStore& store = collection.session.store();
+    const int itemId = addRecord(store);
+    addPhotos(store, itemId, {{QStringLiteral("底款.jpg"), QSize(900, 700)}});
+    recordFully(store, itemId, store.pictures(itemId).front().id);
+    Tfcollectshow& viewer = collection.session.itemViewer();
+    viewer.resize(860, 720);
+    viewer.showItem(store, itemId, QStringLiteral("青花缠枝莲纹碗"));
+    QTabWidget& records = *part<QTabWidget>(viewer, "ItemRecords");
+    for (int tab = 0; tab < records.count(); ++tab) {
+        records.setCurrentIndex(tab);
+        QApplication::processEvents();
+        save(viewer, out.filePath(QStringLiteral("item-viewer-records-%1.png").arg(tab + 1)));
+    }
+    viewer.hide();
+    TfcollModify editor(store, EditorMode::Edit, itemId, QStringLiteral("青花缠枝莲纹碗"));
+    editor.show();
+    part<QTabWidget>(editor, "ItemRecords")->setCurrentIndex(3);
+    QApplication::processEvents();
+    save(editor, out.filePath(QStringLiteral("item-editor-records.png")));
+    editor.hide();
 }
 
 // The item editor in add mode as it opens, and in edit mode on a filled record with three
@@ -479,5 +507,6 @@ int main(int argc, char** argv) {
     saveFindWindows(out);
     saveSafetyNetWindows(out);
     savePictureViewer(out);
+    saveRecordedItem(out);
     return 0;
 }

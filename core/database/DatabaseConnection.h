@@ -43,12 +43,13 @@ public:
     // The rows inserted, updated or deleted through this connection since it was made, across
     // closes and reopens; what other connections to the file write is not counted.
     qint64 rowsChanged() const;
+    // The open connection's handle, opening it first when it is closed: for the modules that
+    // work on a bare handle inside a transaction of this connection (core/records).
+    sqlite3* handle();
 
 private:
     friend class DatabaseQuery;
     friend class Transaction;
-    // The open connection's handle, opening it first when it is closed.
-    sqlite3* handle();
     void attach(DatabaseQuery* query);
     void detach(DatabaseQuery* query);
 

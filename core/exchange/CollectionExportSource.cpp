@@ -7,6 +7,7 @@
 #include "core/exchange/ExchangeFields.h"
 #include "core/picture/PictureFormat.h"
 #include "core/picture/PictureSniffer.h"
+#include "core/records/ExtendedRecords.h"
 #include "core/xml/XmlDocument.h"
 
 #include <QHash>
@@ -164,6 +165,7 @@ ExportCollection opened(const QString& databasePath, const QString& name,
     collection.date = QDate::currentDate();
     fill(readRecords(db->get()), collection);
     collection.pictures = [db](int itemId) { return readPictures(db->get(), itemId); };
+    collection.records = [db](int itemId) { return ExtendedRecords::read(db->get(), itemId); };
     return collection;
 }
 

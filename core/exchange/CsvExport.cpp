@@ -7,6 +7,7 @@
 #include "core/exchange/ExchangeFields.h"
 #include "core/exchange/ExportFile.h"
 #include "core/exchange/FieldText.h"
+#include "core/exchange/RecordText.h"
 
 namespace koravel {
 
@@ -15,6 +16,9 @@ QStringList CsvExport::header() {
     for (const ExchangeField& field : ExchangeFields::all())
         header << field.caption;
     header << QStringLiteral("图片数");
+    // The flat parts of the records beyond the twelve fields come after every column that older
+    // readers know, which keep their places.
+    header << QStringLiteral("最新估价") << QStringLiteral("存放位置") << QStringLiteral("尺寸明细");
     return header;
 }
 
@@ -27,6 +31,10 @@ QString CsvExport::text(const ExportCollection& collection) {
         for (qsizetype index = 0; index < fields.size(); ++index)
             cells << FieldText::plain(item.fields[index], fields[index].kind);
         cells << QString::number(item.pictureCount);
+        const ExtendedRecord record = collection.records ? collection.records(item.id) : ExtendedRecord();
+        const std::optional<double> valuation = RecordText::newestValuation(record);
+        cells << (valuation ? FieldText::plainNumber(*valuation) : QString()) << RecordText::location(record)
+              << RecordText::measurements(record);
         text += CsvText::record(cells);
     }
     return text;

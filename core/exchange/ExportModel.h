@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/picture/PictureType.h"
+#include "core/records/ExtendedRecord.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -64,6 +65,9 @@ struct ExportCollection {
     std::vector<ExportItem> items;
     // The pictures of an item by its ID, in the order the item windows show them. Throws Error.
     std::function<QList<ExportPicture>(int itemId)> pictures;
+    // The records of an item beyond the twelve fields, by its ID; unset where there are none to
+    // export. Throws Error.
+    std::function<ExtendedRecord(int itemId)> records;
 };
 
 } // namespace koravel

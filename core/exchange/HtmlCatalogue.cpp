@@ -7,6 +7,7 @@
 #include "core/exchange/ExportTotals.h"
 #include "core/exchange/FieldText.h"
 #include "core/exchange/HtmlText.h"
+#include "core/exchange/RecordText.h"
 #include "core/exchange/SafeFileNames.h"
 #include "core/files/DurableFiles.h"
 #include "core/picture/JpegEncoder.h"
@@ -262,6 +263,11 @@ private:
             body += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n")
                         .arg(HtmlText::escaped(fields[index].caption),
                              HtmlText::escaped(FieldText::display(item.fields[index], fields[index])));
+        const ExtendedRecord record = collection_.records ? collection_.records(item.id) : ExtendedRecord();
+        for (const RecordSection& section : RecordText::sections(record))
+            body += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n")
+                        .arg(HtmlText::escaped(section.caption),
+                             HtmlText::escaped(section.lines.join(QLatin1Char('\n'))));
         body += QStringLiteral("</table>\n");
         return page(item.name, QStringLiteral("../"), body);
     }

@@ -8,6 +8,7 @@
 #include "core/exchange/PdfPages.h"
 #include "core/exchange/PdfPicture.h"
 #include "core/exchange/PrintFont.h"
+#include "core/exchange/RecordText.h"
 
 #include <QTextLayout>
 
@@ -84,8 +85,9 @@ public:
     CardPainter(PdfPages& pages, const ExportCollection& collection)
         : pages_(pages), collection_(collection) {}
 
-    // Draws the card into `card`; returns where its notes stop (their length when all fitted).
-    qsizetype draw(const ExportItem& item, const QRectF& card) {
+    // Draws the card into `card` with `text` (cardText) under the fields and pictures; returns
+    // where the text stops (its length when all fitted).
+    qsizetype draw(const ExportItem& item, const QString& text, const QRectF& card) {
         QPainter& painter = pages_.painter();
         painter.setPen(Qt::black);
         painter.setFont(PrintFont::font(16, true));
@@ -115,11 +117,11 @@ public:
 
         const QRectF notes(card.left(), strip.bottom() + mm::mm(4), card.width(),
                            card.bottom() - strip.bottom() - mm::mm(4));
-        return drawNotes(item, notes, 0);
+        return drawNotes(text, notes, 0);
     }
 
-    // Notes from `start` on a page of their own; returns where they stop.
-    qsizetype drawRest(const ExportItem& item, qsizetype start, const QRectF& page) {
+    // The text from `start` on a page of its own; returns where it stops.
+    qsizetype drawRest(const ExportItem& item, const QString& text, qsizetype start, const QRectF& page) {
         QPainter& painter = pages_.painter();
         painter.setPen(Qt::black);
         painter.setFont(PrintFont::font(12, true));
@@ -127,19 +129,25 @@ public:
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(item.name + QStringLiteral("（续）"),
                                                           Qt::ElideMiddle, int(title.width())));
-        return drawNotes(item,
+        return drawNotes(text,
                          QRectF(page.left(), title.bottom() + mm::mm(3), page.width(),
                                 page.bottom() - title.bottom() - mm::mm(3)),
                          start);
     }
 
-    // The notes with their line breaks as the Unicode line separator, the only one QTextLayout
-    // breaks lines at.
-    static QString notesOf(const ExportItem& item) {
-        QString notes = FieldText::plain(item.fields.last(), FieldKind::Text).trimmed();
-        notes.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
-        notes.replace(QLatin1Char('\r'), QChar(QChar::LineSeparator));
-        return notes.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    // The notes, then the records beyond the twelve fields (marks, measurements, provenance, the
+    // valuations' history, ...) under their captions, with their line breaks as the Unicode line
+    // separator, the only one QTextLayout breaks lines at.
+    static QString cardText(const ExportItem& item, const ExtendedRecord& record) {
+        QString text = FieldText::plain(item.fields.last(), FieldKind::Text).trimmed();
+        for (const RecordSection& section : RecordText::sections(record)) {
+            if (!text.isEmpty())
+                text += QStringLiteral("\n\n");
+            text += QStringLiteral("【%1】\n").arg(section.caption) + section.lines.join(QLatin1Char('\n'));
+        }
+        text.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+        text.replace(QLatin1Char('\r'), QChar(QChar::LineSeparator));
+        return text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
     }
 
 private:
@@ -194,8 +202,7 @@ private:
         }
     }
 
-    qsizetype drawNotes(const ExportItem& item, const QRectF& area, qsizetype start) {
-        const QString notes = notesOf(item);
+    qsizetype drawNotes(const QString& notes, const QRectF& area, qsizetype start) {
         QPainter& painter = pages_.painter();
         double top = area.top();
         if (start == 0) {
@@ -238,11 +245,13 @@ bool PdfCatalogue::write(const ExportCollection& collection, const QString& path
         const QRectF card(body.left(), body.top() + onPage * (cardHeight + PdfPages::mm(8)), body.width(),
                           cardHeight);
         ++onPage;
-        qsizetype notesDrawn = cards.draw(item, card);
-        const qsizetype notesSize = CardPainter::notesOf(item).size();
+        const QString text =
+            CardPainter::cardText(item, collection.records ? collection.records(item.id) : ExtendedRecord());
+        qsizetype notesDrawn = cards.draw(item, text, card);
+        const qsizetype notesSize = text.size();
         while (notesDrawn < notesSize) {
             pages.newPage();
-            const qsizetype next = cards.drawRest(item, notesDrawn, body);
+            const qsizetype next = cards.drawRest(item, text, notesDrawn, body);
             if (next == notesDrawn)
                 break;
             notesDrawn = next;

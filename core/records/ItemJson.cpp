@@ -6,22 +6,15 @@
 #include "core/records/ExtendedRecords.h"
 #include "core/records/RecordStatement.h"
 #include "core/records/RecordWriting.h"
+#include "core/store/ItemFields.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <array>
-
 namespace koravel {
 namespace {
-
-const std::array<const char*, 12>& twelveColumns() {
-    static const std::array<const char*, 12> columns{"CPBH", "CPSL", "CPND", "CPCZ", "CPCC", "CPZL",
-                                                     "GMSJ", "GMJG", "CPPX", "SZJG", "GMDD", "BZ"};
-    return columns;
-}
 
 QJsonValue json(const DatabaseValue& value) {
     if (const auto* integer = std::get_if<qint64>(&value))
@@ -47,8 +40,8 @@ QJsonValue link(qint64 id) {
     return id != 0 ? QJsonValue(id) : QJsonValue(QJsonValue::Null);
 }
 
-// The purchase date is stored as a day at 00:00, which the date alone tells.
-QJsonValue purchaseDate(const DatabaseValue& value) {
+// A day is stored at 00:00, which the date alone tells.
+QJsonValue day(const DatabaseValue& value) {
     if (const auto* text = std::get_if<QString>(&value)) {
         const QDateTime stored = QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (stored.isValid() && stored.time() == QTime(0, 0))
@@ -59,8 +52,8 @@ QJsonValue purchaseDate(const DatabaseValue& value) {
 
 QJsonObject fields(sqlite3* db, int itemId) {
     QStringList columns;
-    for (const char* column : twelveColumns())
-        columns << QLatin1String(column);
+    for (const ItemField& field : itemFields())
+        columns << field.column;
     RecordStatement row(
         db, QStringLiteral("SELECT %1 FROM collinfo WHERE ID=?").arg(columns.join(QStringLiteral(", "))),
         records::readingFailed());
@@ -72,7 +65,7 @@ QJsonObject fields(sqlite3* db, int itemId) {
     for (int index = 0; index < int(columns.size()); ++index) {
         const DatabaseValue value = row.value(index);
         fields.insert(columns[index],
-                      columns[index] == QLatin1String("GMSJ") ? purchaseDate(value) : json(value));
+                      itemFields()[index].kind() == FieldKind::Date ? day(value) : json(value));
     }
     return fields;
 }

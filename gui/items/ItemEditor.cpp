@@ -2,11 +2,13 @@
 
 #include "gui/items/ItemEditor.h"
 
+#include "core/database/Transaction.h"
 #include "core/store/CollectionStore.h"
 #include "core/store/ItemFields.h"
 #include "gui/items/FieldControls.h"
 #include "gui/items/FieldGeometry.h"
 #include "gui/items/PictureStrip.h"
+#include "gui/records/ItemRecordsPanel.h"
 #include "gui/widgets/BitButton.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
@@ -33,7 +35,7 @@ namespace koravel {
 namespace {
 
 // The outer size the editor opens with; its frame, where the window system has one, is part of it.
-const QSize initialOuterSize(719, 547);
+const QSize initialOuterSize(719, 547 + ItemRecordsPanel::panelHeight);
 // The typing limit of the name, as of the single-line fields.
 const int nameLimit = 100;
 
@@ -183,6 +185,16 @@ TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, 
     pictureArea->addWidget(pictures);
     middle->addWidget(Panel2, 1);
     column->addLayout(middle, 1);
+    records_ = new ItemRecordsPanel(ItemRecordsPanel::Mode::Editor, this);
+    column->addWidget(records_);
+    // The fields show what the confirm will store: the newest valuation and check have the last
+    // word on the market value and the condition.
+    connect(records_, &ItemRecordsPanel::marketValueChanged, this, [this](double value) {
+        Panel3->findChild<NumericEdit*>(QStringLiteral("SZJG"))->setValue(value);
+    });
+    connect(records_, &ItemRecordsPanel::conditionChanged, this, [this](const QString& grade) {
+        Panel3->findChild<QComboBox*>(QStringLiteral("CPPX"))->setCurrentText(grade);
+    });
     buildButtonStrip();
     column->addWidget(fCollModify);
 
@@ -276,6 +288,10 @@ QString TfcollModify::itemName() const {
     return eCollName->text();
 }
 
+void TfcollModify::setCategoryPath(const QStringList& categoryPath) {
+    records_->setCategoryPath(categoryPath);
+}
+
 void TfcollModify::setVisible(bool visible) {
     if (visible && !isVisible()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -310,6 +326,7 @@ void TfcollModify::FormShow() {
     if (CollID == 0)
         CollID = store_.addPlaceholderItem();
     pictures->showPictures(store_, CollID);
+    records_->showRecords(store_, CollID);
 }
 
 void TfcollModify::resizeEvent(QResizeEvent* event) {
@@ -321,11 +338,16 @@ void TfcollModify::FormResize() {
     const QSize outer = frameGeometry().size();
     eCollName->resize(std::max(0, outer.width() - 120), eCollName->height());
     QWidget* notes = fields_[notesField()];
-    notes->resize(notes->width(), std::max(0, outer.height() - 310));
+    notes->resize(notes->width(), std::max(0, outer.height() - 310 - ItemRecordsPanel::panelHeight));
 }
 
 void TfcollModify::ModifyClick() {
+    // The records come after the twelve fields, so that the newest valuation and condition check
+    // write SZJG and CPPX over what the fields hold.
+    Transaction transaction(store_.connection());
     store_.writeItem(CollID, enteredRecord(), shown_ ? &*shown_ : nullptr);
+    records_->write();
+    transaction.commit();
     MessageBox::message(QStringLiteral("成功") + windowTitle());
     done(ModalResult::Ok);
 }

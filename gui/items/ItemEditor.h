@@ -16,19 +16,21 @@ namespace koravel {
 
 class BitButton;
 class CollectionStore;
+class ItemRecordsPanel;
 class PictureStrip;
 
 enum class EditorMode { Add, Edit };
 
-// The item editor: the record of one item (its twelve fields in collinfo) and, through the
-// picture strip in Panel2, its pictures. The caller creates one editor per command, runs it
-// modally and, after ModalResult::Ok, reads itemId() and itemName() into the catalogue.
+// The item editor: the record of one item (its twelve fields in collinfo), through the picture
+// strip in Panel2 its pictures, and under them the records beyond the fields (ItemRecordsPanel). The caller
+// creates one editor per command, runs it modally and, after ModalResult::Ok, reads itemId() and itemName()
+// into the catalogue.
 //
 // Opening reads the record, or appends a placeholder row when there is none (add mode, or an
 // edit whose row has vanished) and takes its ID. Confirming writes the fields the user changed,
-// all twelve for a placeholder row, and closes with Ok only when the write succeeded; a failed
-// write is shown and the editor stays open. A stored value that a control cannot show as it is
-// (a text longer than the typing limit of 100, a date before the year 100, NULL, text in a
+// all twelve for a placeholder row, then the records, in one transaction, and closes with Ok only when the
+// write succeeded; a failed write is shown and the editor stays open. A stored value that a control cannot
+// show as it is (a text longer than the typing limit of 100, a date before the year 100, NULL, text in a
 // number column) is shown as near as the control can, and kept as stored while that field is
 // left alone.
 // Closing with any other result (Cancel for the cancel button, Esc and the close box) deletes the
@@ -49,6 +51,9 @@ public:
     int itemId() const { return CollID; }
     // The name as entered.
     QString itemName() const;
+    // The path of the item's category from the root, which decides what parts the records offer
+    // to measure first.
+    void setCategoryPath(const QStringList& categoryPath);
 
     void setVisible(bool visible) override;
     // Every way of closing ends here: the close query runs first, and never refuses.
@@ -90,6 +95,8 @@ private:
     // The picture area: the picture strip with its picture box and list.
     QWidget* Panel2;
     PictureStrip* pictures;
+    // The records beyond the twelve fields, under them.
+    ItemRecordsPanel* records_;
 
     // The record read, as its controls showed it; nothing for a placeholder row.
     std::optional<ItemRecord> shown_;

@@ -2,6 +2,7 @@
 
 #include "gui/items/ItemEntries.h"
 
+#include "core/catalogue/CatalogueElement.h"
 #include "core/store/CollectionStore.h"
 #include "gui/backup/DeletionNote.h"
 #include "gui/items/ItemEditor.h"
@@ -21,6 +22,17 @@ bool isItem(VirtualStringTree& tree, VirtualNode* node) {
     return node != nullptr && nodeData(tree, node)->NodeKind == ElementKind::Item;
 }
 
+// The names of the categories from the root down to the one holding `element` (or `element`
+// itself when it is a category), which decide what parts the editor offers to measure first.
+QStringList categoryPath(XmlNode element) {
+    if (CatalogueElement::kind(element) == ElementKind::Item)
+        element = element.parent();
+    QStringList path;
+    for (; !element.isNull() && element.isElement(); element = element.parent())
+        path.prepend(CatalogueElement::name(element));
+    return path;
+}
+
 } // namespace
 
 void ItemEntries::addItem() {
@@ -30,6 +42,7 @@ void ItemEntries::addItem() {
     }
     auto editor =
         std::make_unique<TfcollModify>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
+    editor->setCategoryPath(categoryPath(nodeData(tree_, TargetCategory(tree_))->Element));
     if (editor->exec() == ModalResult::Ok) {
         VirtualNode* category = TargetCategory(tree_);
         XmlNode item = nodeData(tree_, category)->Element.appendElement(CatalogueElement::itemTag());
@@ -50,6 +63,7 @@ void ItemEntries::editItem() {
         return;
     TCollNodeData* data = nodeData(tree_, focused);
     auto editor = std::make_unique<TfcollModify>(store_, EditorMode::Edit, data->ID, data->Name, owner_);
+    editor->setCategoryPath(categoryPath(data->Element));
     if (editor->exec() == ModalResult::Ok) {
         data->ID = editor->itemId();
         data->Name = editor->itemName();

@@ -9,6 +9,7 @@
 #include "gui/items/FieldControls.h"
 #include "gui/items/FieldGeometry.h"
 #include "gui/items/PictureStrip.h"
+#include "gui/records/ItemRecordsPanel.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/PictureBox.h"
@@ -161,6 +162,8 @@ Tfcollectshow::Tfcollectshow(QWidget* parent) : QWidget(parent, Qt::FramelessWin
     area->addWidget(pictures);
     body->addWidget(Panel2, 1);
     column->addLayout(body, 1);
+    records_ = new ItemRecordsPanel(ItemRecordsPanel::Mode::Viewer, this);
+    column->addWidget(records_);
 
     connect(pictures->pictureBox(), &PictureBox::clicked, this, [this] { Image1Click(); });
 }
@@ -226,6 +229,7 @@ void Tfcollectshow::FormShow() {
         eCollName->setText(name_);
         showRecord(store_->readItem(itemId_).value_or(ItemRecord()));
         pictures->showPictures(*store_, itemId_);
+        records_->showRecords(*store_, itemId_);
         Panel3->setVisible(true);
     });
 }
@@ -238,7 +242,7 @@ void Tfcollectshow::resizeEvent(QResizeEvent* event) {
 void Tfcollectshow::FormResize() {
     eCollName->resize(width() - 100, eCollName->height());
     QWidget* notes = fields_[notesField()];
-    notes->resize(notes->width(), height() - 230);
+    notes->resize(notes->width(), height() - 230 - ItemRecordsPanel::panelHeight);
 }
 
 void Tfcollectshow::Image1Click() {

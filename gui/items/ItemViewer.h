@@ -12,10 +12,12 @@ class QLineEdit;
 namespace koravel {
 
 class CollectionStore;
+class ItemRecordsPanel;
 struct ItemRecord;
 class PictureStrip;
 
-// The item viewer: the name, the twelve fields and the pictures of one item, all read-only. One
+// The item viewer: the name, the twelve fields, the pictures and the records beyond the fields
+// (ItemRecordsPanel) of one item, all read-only. One
 // instance lives for the whole run; the main window places it in its right-hand pane and shows
 // it for every item that gets the focus. Every showing reads the item afresh; closing it only
 // hides it. Without a parent it is a borderless window.
@@ -50,6 +52,8 @@ private:
     std::vector<QWidget*> fields_;
     QWidget* Panel2;
     PictureStrip* pictures;
+    // The records beyond the twelve fields, under them.
+    ItemRecordsPanel* records_;
 
     CollectionStore* store_ = nullptr;
     int itemId_ = 0;

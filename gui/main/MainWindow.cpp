@@ -9,6 +9,7 @@
 #include "gui/find/CollectionFinder.h"
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
+#include "gui/records/StoragePlacesDialog.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/BitButton.h"
@@ -61,6 +62,7 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
     menus_ = MenuBar::build(*this);
+    StoragePlacesDialog::addMenuAction(menus_.tools, store_);
     // The menu bar comes on top of the window's client area, which keeps its size.
     resize(865, 573 + menuBar()->sizeHint().height());
 

@@ -278,8 +278,13 @@ TEST(CliExchange, AnExportImportedIntoAnEmptyCollectionExportsAlike) {
     const auto withoutPictureCounts = [](const QString& path) {
         std::vector<QStringList> rows;
         const QByteArray bytes = contents(path);
-        for (const CsvRecord& record : CsvText::parse(CsvEncodings::decode(bytes).text).records)
-            rows.push_back(record.cells.mid(0, record.cells.size() - 1));
+        const std::vector<CsvRecord> records = CsvText::parse(CsvEncodings::decode(bytes).text).records;
+        const qsizetype count = records.front().cells.indexOf(QStringLiteral("图片数"));
+        for (const CsvRecord& record : records) {
+            QStringList cells = record.cells;
+            cells.removeAt(count);
+            rows.push_back(cells);
+        }
         return rows;
     };
     const std::vector<QStringList> before = withoutPictureCounts(first);

@@ -2,6 +2,9 @@
 
 #include "core/access/Crypt.h"
 #include "core/backup/CollectionBackup.h"
+#include "core/database/Transaction.h"
+#include "core/records/ExtendedRecords.h"
+#include "core/records/StoragePlaces.h"
 #include "core/store/CollectionDatabase.h"
 #include "core/store/CollectionStore.h"
 #include "tests/cli/CliProcess.h"
@@ -154,6 +157,72 @@ TEST_F(CollectionFolder, VerifyAsksForTheAccessPasswordWhenThereIsOne) {
         EXPECT_EQ(refused.exitCode, 4) << input.toStdString();
         EXPECT_TRUE(refused.output.isEmpty());
         EXPECT_TRUE(refused.errors.contains(QStringLiteral("拒绝访问"))) << refused.errors.toStdString();
+    }
+}
+
+// The item of the catalogue, with records of its own.
+TEST_F(CollectionFolder, ShowGivesTheWholeRecordOfAnItem) {
+    {
+        CollectionStore store(database());
+        Transaction transaction(store.connection());
+        sqlite3* db = store.connection().handle();
+        ExtendedRecords::replaceMarks(db, 1,
+                                      {{QStringLiteral("大明宣德年制"), QStringLiteral("年款"),
+                                        QStringLiteral("书写"), QStringLiteral("外底"), QString(), 0}});
+        ExtendedRecords::replaceMeasurements(db, 1, {{QStringLiteral("通高"), 7.5, QStringLiteral("cm")}});
+        ExtendedRecords::replaceValuations(
+            db, 1,
+            {{QDate(2024, 1, 2), QStringLiteral("王"), QStringLiteral("市场价"), 1000.0, 2000.0,
+              QStringLiteral("CNY"), QString(), 0}});
+        StoragePlaces::moveItem(db, 1, StoragePlaces::add(db, 0, QStringLiteral("书房")), QDate(2024, 2, 3),
+                                QStringLiteral("入藏"));
+        transaction.commit();
+    }
+    const Ending asJson =
+        runCli({QStringLiteral("show"), folder.path(), QStringLiteral("1"), QStringLiteral("--json")});
+    ASSERT_EQ(asJson.exitCode, 0) << asJson.errors.toStdString();
+    const QJsonObject item = json(asJson);
+    EXPECT_EQ(item.value(QStringLiteral("name")).toString(), QStringLiteral("碗"));
+    EXPECT_EQ(item.value(QStringLiteral("path")).toString(), QStringLiteral("藏品目录"));
+    EXPECT_EQ(item.value(QStringLiteral("fields")).toObject().value(QStringLiteral("SZJG")).toDouble(),
+              2000.0);
+    EXPECT_EQ(item.value(QStringLiteral("marks"))
+                  .toArray()
+                  .at(0)
+                  .toObject()
+                  .value(QStringLiteral("text"))
+                  .toString(),
+              QStringLiteral("大明宣德年制"));
+    EXPECT_EQ(item.value(QStringLiteral("measurements"))
+                  .toArray()
+                  .at(0)
+                  .toObject()
+                  .value(QStringLiteral("value"))
+                  .toDouble(),
+              7.5);
+    EXPECT_EQ(item.value(QStringLiteral("location")).toString(), QStringLiteral("书房"));
+    EXPECT_TRUE(item.value(QStringLiteral("provenance")).toArray().isEmpty());
+
+    const Ending plain = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("1")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors.toStdString();
+    const QStringList lines = plain.output.split(QLatin1Char('\n'));
+    for (const QString& line :
+         {QStringLiteral("市值价格：2000"), QStringLiteral("款识铭文："),
+          QStringLiteral("  大明宣德年制，年款，书写，部位 外底"), QStringLiteral("  通高 7.5 cm"),
+          QStringLiteral("  2024-01-02，王，市场价，低估 1000，高估 2000，CNY"),
+          QStringLiteral("存放位置：书房"), QStringLiteral("  2024-02-03，到 书房，入藏")})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " not in\n" << plain.output.toStdString();
+    EXPECT_FALSE(plain.output.contains(QStringLiteral("来源：")));
+}
+
+TEST_F(CollectionFolder, ShowRefusesAnItemWithoutARecordAndAnIdThatIsNoNumber) {
+    const Ending missing = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("99")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.errors.contains(QStringLiteral("99"))) << missing.errors.toStdString();
+    EXPECT_TRUE(missing.output.isEmpty());
+    for (const QString& id : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-3")}) {
+        const Ending wrong = runCli({QStringLiteral("show"), folder.path(), id});
+        EXPECT_EQ(wrong.exitCode, 2) << id.toStdString();
     }
 }
 

@@ -56,14 +56,14 @@ TEST(CsvExport, WritesHeaderAndOneQuotedRecordPerItemInTreeOrder) {
     SampleCollection sample;
     const QString expected = QStringLiteral(
         "路径,名称,藏品编号,藏品数量,藏品年代,藏品材质,藏品尺寸,藏品重量,购买时间,购买价格,藏品品相,市值价格,"
-        "购买地点,相关备注,图片数\r\n"
+        "购买地点,相关备注,图片数,最新估价,存放位置,尺寸明细\r\n"
         "藏品目录/瓷器,青花缠枝莲纹梅瓶,0012,2,明代,瓷,\"高 32 cm, 口径 6 "
         "cm\",0.3,2019-03-05,1234567.5,极优品,"
-        "2500000,\"北京 \"\"潘家园\"\"\",\"第一行\r\n第二行，有逗号\n第三行\",2\r\n"
-        "藏品目录/瓷器/明\\/清,\"粉彩\"\"百鹿\"\"尊, 一对\",,1,,,,,2021-11-30,88000,,120000.25,,,1\r\n"
-        "藏品目录,鎏金铜佛 😀 𠀀,,1,,,,-0.5,,,,,,,0\r\n"
-        "藏品目录/玉器,白玉一人口大山水火木金長門言食青龍鼎,,,,,,,,300,,,,,0\r\n"
-        "藏品目录/玉器,失踪的记录,,,,,,,,,,,,,0\r\n");
+        "2500000,\"北京 \"\"潘家园\"\"\",\"第一行\r\n第二行，有逗号\n第三行\",2,,,\r\n"
+        "藏品目录/瓷器/明\\/清,\"粉彩\"\"百鹿\"\"尊, 一对\",,1,,,,,2021-11-30,88000,,120000.25,,,1,,,\r\n"
+        "藏品目录,鎏金铜佛 😀 𠀀,,1,,,,-0.5,,,,,,,0,,,\r\n"
+        "藏品目录/玉器,白玉一人口大山水火木金長門言食青龍鼎,,,,,,,,300,,,,,0,,,\r\n"
+        "藏品目录/玉器,失踪的记录,,,,,,,,,,,,,0,,,\r\n");
     EXPECT_EQ(CsvExport::text(sample.read()), expected);
 }
 
@@ -74,7 +74,15 @@ TEST(CsvExport, WritesStoredValuesOfAnotherKindAsTheyAre) {
                         {QStringLiteral("GMSJ"), QStringLiteral("去年春天")},
                         {QStringLiteral("GMJG"), 7}});
     const QStringList lines = CsvExport::text(collection.read()).split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines[1], QStringLiteral("藏品目录,手写的数据,,两件,,,,,去年春天,7,,,,,0"));
+    EXPECT_EQ(lines[1], QStringLiteral("藏品目录,手写的数据,,两件,,,,,去年春天,7,,,,,0,,,"));
+}
+
+TEST(CsvExport, WritesTheNewestValuationThePlaceAndTheMeasurementsAfterTheKnownColumns) {
+    test::ExchangeCollection collection;
+    collection.addRecords(collection.addItem(collection.root(), QStringLiteral("宣德青花碗"), {}));
+    const QStringList lines = CsvExport::text(collection.read()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",0,2000,书房 › 柜一,通高 7.5 cm；口径 16 cm")))
+        << lines[1].toStdString();
 }
 
 class CsvExportFile : public testing::TestWithParam<CsvEncoding> {};

@@ -2,6 +2,11 @@
 
 #include "tests/core/exchange/ExchangeSample.h"
 
+#include "core/database/SqliteCalls.h"
+#include "core/database/Transaction.h"
+#include "core/records/ExtendedRecords.h"
+#include "core/records/StoragePlaces.h"
+
 #include "core/catalogue/CatalogueElement.h"
 #include "core/database/DatabaseConnection.h"
 #include "core/database/DatabaseQuery.h"
@@ -80,6 +85,31 @@ int ExchangeCollection::recordCount(const QString& databasePath) {
     query.addLine(QStringLiteral("select count(*) as n from collinfo"));
     query.open();
     return query.readInt(QStringLiteral("n"));
+}
+
+void ExchangeCollection::addRecords(int itemId) {
+    const SqliteDatabase db = sqlite::openExisting(databasePath());
+    Transaction transaction(db.get(), QStringLiteral("test"));
+    ExtendedRecords::replaceMarks(db.get(), itemId,
+                                  {{QStringLiteral("大明宣德年制"), QStringLiteral("年款"),
+                                    QStringLiteral("书写"), QStringLiteral("外底"), QString(), 0}});
+    ExtendedRecords::replaceMeasurements(db.get(), itemId,
+                                         {{QStringLiteral("通高"), 7.5, QStringLiteral("cm")},
+                                          {QStringLiteral("口径"), 16.0, QStringLiteral("cm")}});
+    ExtendedRecords::replaceProvenance(
+        db.get(), itemId,
+        {{QStringLiteral("张氏旧藏"), QStringLiteral("1995年"), QStringLiteral("拍卖"),
+          QStringLiteral("佳士得"), QStringLiteral("春拍"), QStringLiteral("123"), 5000.0,
+          QStringLiteral("USD"), 0}});
+    ExtendedRecords::replaceValuations(db.get(), itemId,
+                                       {{QDate(2020, 5, 1), QStringLiteral("李"), QStringLiteral("市场价"),
+                                         800.0, 1000.0, QStringLiteral("CNY"), QString(), 0},
+                                        {QDate(2024, 1, 2), QStringLiteral("王"), QStringLiteral("市场价"),
+                                         1000.0, 2000.0, QStringLiteral("CNY"), QString(), 0}});
+    const qint64 study = StoragePlaces::add(db.get(), 0, QStringLiteral("书房"));
+    StoragePlaces::moveItem(db.get(), itemId, StoragePlaces::add(db.get(), study, QStringLiteral("柜一")),
+                            QDate(2024, 2, 3), QString());
+    transaction.commit();
 }
 
 ExportCollection ExchangeCollection::read() const {

@@ -30,6 +30,10 @@ public:
     // its pictures, and its item node appended to `category`. Returns the item ID.
     int addItem(XmlNode category, const QString& name, const QMap<QString, QVariant>& columns,
                 const QList<QByteArray>& pictures = {});
+    // Records beyond the twelve fields for the item: the mark "大明宣德年制", the measurements
+    // 通高 7.5 cm and 口径 16 cm, a purchase at auction, valuations of 2020 (800–1000 CNY) and
+    // 2024 (1000–2000 CNY), and the place 书房 › 柜一.
+    void addRecords(int itemId);
     // An item node whose ID has no record.
     void addItemWithoutRecord(XmlNode category, const QString& name, int id);
 

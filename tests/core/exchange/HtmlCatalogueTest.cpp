@@ -244,5 +244,24 @@ TEST_F(HtmlCatalogueTest, AHeadlessBrowserDrawsTheIndexAndACategoryWithItsPictur
     EXPECT_TRUE(blue);
 }
 
+TEST(HtmlCatalogue, AnItemPageShowsTheRecordsBeyondTheFields) {
+    test::ExchangeCollection collection;
+    collection.addRecords(collection.addItem(collection.root(), QStringLiteral("宣德青花碗"), {}));
+    const QString target = collection.folder.file(QStringLiteral("网页"));
+    ASSERT_TRUE(HtmlCatalogue::write(collection.read(), target, {}));
+    const QStringList pages = QDir(target + QStringLiteral("/items")).entryList({QStringLiteral("*.html")});
+    ASSERT_EQ(pages.size(), 1);
+    QFile file(target + QStringLiteral("/items/") + pages.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    for (const QString& shown :
+         {QStringLiteral("<th>款识铭文</th><td>大明宣德年制，年款，书写，部位 外底</td>"),
+          QStringLiteral("<th>尺寸</th><td>通高 7.5 cm\n口径 16 cm</td>"),
+          QStringLiteral("张氏旧藏，1995年，拍卖，佳士得，春拍，拍品 123，价格 5000，USD"),
+          QStringLiteral("2020-05-01，李，市场价，800 至 1000 CNY\n2024-01-02，王，市场价，1000 至 2000 CNY"),
+          QStringLiteral("<th>存放位置</th><td>书房 › 柜一</td>")})
+        EXPECT_TRUE(page.contains(shown)) << shown.toStdString();
+}
+
 } // namespace
 } // namespace koravel

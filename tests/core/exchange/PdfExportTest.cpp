@@ -150,5 +150,19 @@ TEST(PrintFontFace, RefusesDataThatIsNoFontOrLacksTheFaceWithoutReadingPastIt) {
               QStringLiteral("字体文件中没有“No Such Family”"));
 }
 
+TEST(PdfCard, ShowsMarksMeasurementsProvenanceAndTheValuationHistory) {
+    test::ExchangeCollection collection;
+    collection.addRecords(collection.addItem(collection.root(), QStringLiteral("宣德青花碗"), {}));
+    const QString pdf = collection.folder.file(QStringLiteral("图录.pdf"));
+    ASSERT_TRUE(PdfCatalogue::write(collection.read(), pdf, 1, {}));
+    const QString text = textOf(pdf);
+    for (const QString& shown :
+         {QStringLiteral("【款识铭文】大明宣德年制，年款，书写，部位外底"),
+          QStringLiteral("【尺寸】通高7.5cm口径16cm"), QStringLiteral("张氏旧藏，1995年，拍卖，佳士得"),
+          QStringLiteral("【估价】2020-05-01，李，市场价，800至1000CNY2024-01-02，王，市场价，1000至2000CNY"),
+          QStringLiteral("【存放位置】书房›柜一")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in " << text.toStdString();
+}
+
 } // namespace
 } // namespace koravel

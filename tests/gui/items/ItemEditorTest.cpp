@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "gui/items/ItemEditor.h"
+#include "gui/records/ItemRecordsPanel.h"
 
 #include "core/store/ItemChoices.h"
 #include "gui/widgets/NumericEdit.h"
@@ -661,7 +662,7 @@ TEST(ItemEditor, ResizingWidensTheNameAndLengthensTheNotes) {
     const Editor e(&w);
     w.show();
     QApplication::processEvents();
-    EXPECT_EQ(w.frameGeometry().size(), QSize(719, 547));
+    EXPECT_EQ(w.frameGeometry().size(), QSize(719, 547 + ItemRecordsPanel::panelHeight));
     EXPECT_EQ(e.eCollName->width(), 599);
     EXPECT_EQ(e.BZ->height(), 237);
     const QPoint gmdd = e.GMDD->mapTo(&w, QPoint());

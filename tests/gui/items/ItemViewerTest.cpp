@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "gui/items/ItemViewer.h"
+#include "gui/records/ItemRecordsPanel.h"
 
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/PictureBox.h"
@@ -147,7 +148,7 @@ TEST_F(ItemViewerTest, NameAndNotesFollowTheViewersSize) {
     QCoreApplication::processEvents();
     EXPECT_EQ(v.eCollName->width(), name + 100);
     EXPECT_EQ(v.BZ->height(), notes + 100);
-    EXPECT_EQ(v.BZ->height(), 608 - 230);
+    EXPECT_EQ(v.BZ->height(), 608 - 230 - ItemRecordsPanel::panelHeight);
 }
 
 // Laying out a long note that has no blanks, wrapped at word boundaries, costs time that grows

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "gui/records/EntryColumn.h"
+
+#include <QWidget>
+
+class QAbstractButton;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace koravel {
+
+// A list of record entries of one kind, one row an entry and one column a part of it. In the
+// editor its cells are edited in place and the buttons beside it add an entry at the end, remove
+// the current one and move it up or down; in the viewer it is read-only and has no buttons.
+// The table is named `name` + "List", its buttons `name` + "Add", "Remove", "Up" and "Down".
+class EntryTable : public QWidget {
+    Q_OBJECT
+public:
+    EntryTable(const QString& name, std::vector<EntryColumn> columns, EntryLinks links, bool editable,
+               QWidget* parent = nullptr);
+
+    void setRows(const std::vector<EntryCells>& rows);
+    std::vector<EntryCells> rows() const;
+    // Offers `choices` in the lists of a column of choices.
+    void setChoices(int column, const QStringList& choices);
+    // Shows the links' names afresh, after the pictures or documents they name changed.
+    void refreshLinks();
+
+    QTableWidget* table() const { return table_; }
+
+signals:
+    // An entry was added, removed, moved or edited.
+    void rowsChanged();
+
+private:
+    void appendRow(const EntryCells& cells);
+    void addEntry();
+    void removeEntry();
+    void moveEntry(int step);
+    QAbstractButton* button(const QString& name, const QString& text);
+
+    std::vector<EntryColumn> columns_;
+    EntryLinks links_;
+    QTableWidget* table_;
+    QVBoxLayout* buttons_ = nullptr;
+};
+
+} // namespace koravel
