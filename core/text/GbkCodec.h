@@ -33,6 +33,15 @@ public:
     // too, read as loosely as their lead byte allows (U+FFFD and one byte when even that fails).
     static QByteArray fromUtf8WithReferences(QByteArrayView utf8);
 
+    // The same, appended to `gbk`, for text that comes in pieces: a buffer reserved up front is
+    // filled without being reallocated. A piece should end on a whole character (see
+    // wholeCharactersIn), so that the pieces together give what the whole text would.
+    static void appendFromUtf8WithReferences(QByteArrayView utf8, QByteArray& gbk);
+
+    // The length of the longest start of `utf8` that does not end inside a character whose
+    // lead byte asks for more bytes than are left.
+    static qsizetype wholeCharactersIn(QByteArrayView utf8);
+
     // UTF-8 to GBK where references have no meaning (a password): a character GBK lacks, or a
     // sequence that is not well-formed UTF-8 (as long as its lead byte says), becomes "?" and
     // makes lossless false.

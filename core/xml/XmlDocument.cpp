@@ -3,13 +3,12 @@
 #include "core/xml/XmlDocument.h"
 
 #include "core/Error.h"
-#include "core/files/DurableFiles.h"
+#include "core/text/GbkCodec.h"
 #include "core/xml/XmlEncoding.h"
+#include "core/xml/XmlFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -17,7 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
+#include <utility>
 
 namespace koravel {
 namespace {
@@ -107,12 +106,46 @@ private:
     size_t next_ = 0;
 };
 
-class ByteArrayWriter : public pugi::xml_writer {
+// Takes the writer's text piece by piece into a buffer reserved up front, converting each piece
+// to GBK as it comes: the whole text is never held twice, and the buffer is not reallocated
+// while it fills.
+class SavedBytes : public pugi::xml_writer {
 public:
-    void write(const void* data, size_t size) override {
-        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    // `bytes` is a buffer to fill again, its capacity kept; it is emptied first.
+    SavedBytes(XmlEncoding::Charset charset, QByteArray&& bytes, qsizetype room)
+        : charset_(charset), bytes_(std::move(bytes)) {
+        bytes_.resize(0);
+        bytes_.reserve(room);
     }
-    QByteArray bytes;
+
+    void write(const void* data, size_t size) override {
+        const QByteArrayView piece(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        if (charset_ == XmlEncoding::Charset::Utf8) {
+            bytes_.append(piece);
+        } else if (pending_.isEmpty()) {
+            convert(piece);
+        } else {
+            const QByteArray joined = std::exchange(pending_, {}) + piece;
+            convert(joined);
+        }
+    }
+
+    QByteArray finish() && {
+        GbkCodec::appendFromUtf8WithReferences(pending_, bytes_);
+        return std::move(bytes_);
+    }
+
+private:
+    // A character cut by the end of a piece waits for the rest of it.
+    void convert(QByteArrayView piece) {
+        const qsizetype whole = GbkCodec::wholeCharactersIn(piece);
+        GbkCodec::appendFromUtf8WithReferences(piece.first(whole), bytes_);
+        pending_ = piece.sliced(whole).toByteArray();
+    }
+
+    XmlEncoding::Charset charset_;
+    QByteArray bytes_;
+    QByteArray pending_;
 };
 
 QByteArray utf8(const QString& text) {
@@ -215,33 +248,9 @@ Error readError(const QString& path, const QString& reason) {
     return Error(QStringLiteral("无法读取“%1”：%2\nLine: 0\n").arg(nativePath(path), reason));
 }
 
-// What is wrong with `path` as a file to read or to replace: empty for a regular file (reached
-// directly or through symbolic links) and for nothing at all; otherwise what stands there.
-QString notARegularFile(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isFile() || (!info.exists() && !info.isSymLink()))
-        return {};
-    if (!info.exists())
-        return QStringLiteral("这是一个符号链接，它指向的“%1”不存在").arg(nativePath(info.symLinkTarget()));
-    const QString through =
-        info.isSymLink() ? QStringLiteral("它指向“%1”，").arg(nativePath(info.symLinkTarget())) : QString();
-    if (info.isDir())
-        return through + QStringLiteral("这是一个文件夹，不是文件");
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
-        if (S_ISFIFO(status.st_mode))
-            return through + QStringLiteral("这是一个命名管道，不是文件");
-        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-            return through + QStringLiteral("这是一个设备，不是文件");
-        if (S_ISSOCK(status.st_mode))
-            return through + QStringLiteral("这是一个套接字，不是文件");
-    }
-    return through + QStringLiteral("这不是普通文件");
-}
-
 QByteArray readWholeFile(const QString& path) {
     // Checked before opening: a named pipe would wait for a writer, a device might never end.
-    if (const QString wrong = notARegularFile(path); !wrong.isEmpty())
+    if (const QString wrong = XmlFile::notARegularFile(path); !wrong.isEmpty())
         throw readError(path, wrong);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -250,10 +259,6 @@ QByteArray readWholeFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw readError(path, file.errorString());
     return bytes;
-}
-
-Error saveError(const QString& path, const QString& reason) {
-    return Error(QStringLiteral("无法保存“%1”：%2").arg(nativePath(path), reason));
 }
 
 } // namespace
@@ -293,6 +298,10 @@ struct XmlDocument::Impl {
     // The UTF-8 text that the in-place parse points into; it lives as long as the tree built on it.
     QByteArray buffer;
     ChildCursors cursors;
+    // The size of the file of the last load or save.
+    qsizetype lastSavedSize = 0;
+    // The bytes of the last save, shared with whoever writes them.
+    QByteArray lastSaved;
 };
 
 bool XmlNode::isElement() const {
@@ -407,6 +416,7 @@ void XmlDocument::load(const QString& path) {
     }
 
     impl_->buffer = std::move(converted.text);
+    impl_->lastSavedSize = source.size();
     const pugi::xml_parse_result result = impl_->document.load_buffer_inplace(
         impl_->buffer.data(), static_cast<size_t>(impl_->buffer.size()), parseOptions, pugi::encoding_utf8);
     if (!result) {
@@ -430,46 +440,27 @@ void XmlDocument::load(const QString& path) {
     }
 }
 
-void XmlDocument::save(const QString& path) const {
+QByteArray XmlDocument::serialise(const QString& path) const {
     if (isEmpty())
-        throw saveError(path, QStringLiteral("文档没有内容"));
+        throw XmlFile::saveError(path, QStringLiteral("文档没有内容"));
     const QString declared = encoding();
     const std::optional<XmlEncoding::Charset> charset = XmlEncoding::charsetNamed(utf8(declared));
     if (!charset)
-        throw saveError(path, QStringLiteral("不支持文字编码“%1”").arg(declared));
+        throw XmlFile::saveError(path, QStringLiteral("不支持文字编码“%1”").arg(declared));
 
-    ByteArrayWriter writer;
+    // The size of the last load or save, with room to spare, spares the buffer growing step by step.
+    // The last save's buffer is filled again once nothing else holds it: a fresh one would have
+    // its memory handed out by the system page by page as it fills.
+    QByteArray buffer = impl_->lastSaved.isDetached() ? std::move(impl_->lastSaved) : QByteArray();
+    SavedBytes writer(*charset, std::move(buffer), impl_->lastSavedSize + impl_->lastSavedSize / 8 + 4096);
     impl_->document.save(writer, "", formatOptions, pugi::encoding_utf8);
-    const QByteArray bytes = XmlEncoding::fromUtf8(writer.bytes, *charset);
+    impl_->lastSaved = std::move(writer).finish();
+    impl_->lastSavedSize = impl_->lastSaved.size();
+    return impl_->lastSaved;
+}
 
-    // QSaveFile would put its new file in the place of anything there, a device node a symbolic
-    // link points at included, and would make a file wherever a dangling link points: only a
-    // regular file is ever replaced, and a link is written through only to one that exists.
-    if (const QString wrong = notARegularFile(path); !wrong.isEmpty())
-        throw saveError(path, wrong);
-
-    // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
-    // the target only on commit; it also refuses a target that exists and is not writable.
-    QSaveFile file(path);
-    // Unbuffered, so that a failing write reports the system's reason rather than a later flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw saveError(path, file.errorString());
-    // A short write (the disk filling up) is followed by another, which reports why it failed.
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw saveError(path, reason);
-        }
-        written += count;
-    }
-    if (!file.commit())
-        throw saveError(path, file.errorString());
-    // The new file took the place of the old one in the folder of the file itself, which is not
-    // the folder of the path when that is a link.
-    const QString written = QFileInfo(path).canonicalFilePath();
-    DurableFiles::syncFolderOf(written.isEmpty() ? path : written);
+void XmlDocument::save(const QString& path) const {
+    XmlFile::replace(path, serialise(path));
 }
 
 bool XmlDocument::isEmpty() const {
