@@ -55,6 +55,7 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
     menus_ = MenuBar::build(*this);
+    connect(&saves_, &SaveQueue::failed, this, [](const QString& message) { showErrorBox(message); });
     // The menu bar comes on top of the window's client area, which keeps its size.
     resize(865, 573 + menuBar()->sizeHint().height());
 
@@ -242,7 +243,10 @@ bool TForm1::FormClose() {
     // A catalogue that failed to load has nothing to write, and the unreadable file stays as it is.
     if (!CollDoc.hasContent())
         return true;
-    if (guard([this] { saveCatalogue(); }))
+    // The save here reports for the changes whose writes failed.
+    saves_.waitUntilWritten();
+    saves_.forgetFailures();
+    if (guard([this] { CollDoc.save(settings_.treePath); }))
         return true;
     // The error is shown. Without a way out a folder that cannot be written would keep the
     // window open for ever; the way out loses the changes, so it is never the default.
@@ -252,7 +256,7 @@ bool TForm1::FormClose() {
 }
 
 void TForm1::saveCatalogue() {
-    CollDoc.save(settings_.treePath);
+    CollDoc.saveThrough(saves_, settings_.treePath);
 }
 
 void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
