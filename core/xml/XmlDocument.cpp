@@ -391,44 +391,54 @@ XmlDocument::~XmlDocument() = default;
 
 void XmlDocument::load(const QString& path) {
     impl_->clear();
-    const QByteArray source = readWholeFile(path);
-
-    const XmlEncoding::Declared declared = XmlEncoding::declaredEncoding(source);
-    const std::optional<XmlEncoding::Charset> charset = XmlEncoding::charsetNamed(declared.name);
-    if (!charset) {
-        throw loadError(
-            path, QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)),
-            source, declared.offset, XmlEncoding::Charset::Utf8);
+    XmlEncoding::Charset charset = XmlEncoding::Charset::Utf8;
+    bool emptyFile = false;
+    // Enough of the start of the file to quote it in a message.
+    QByteArray opening;
+    {
+        // The file's own bytes are let go before the parse, which needs room of its own.
+        const QByteArray source = readWholeFile(path);
+        const XmlEncoding::Declared declared = XmlEncoding::declaredEncoding(source);
+        const std::optional<XmlEncoding::Charset> named = XmlEncoding::charsetNamed(declared.name);
+        if (!named) {
+            throw loadError(
+                path, QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)),
+                source, declared.offset, XmlEncoding::Charset::Utf8);
+        }
+        charset = *named;
+        XmlEncoding::Converted converted = XmlEncoding::toUtf8(source, charset);
+        if (converted.failedAt >= 0) {
+            const QString reason = charset == XmlEncoding::Charset::Gbk
+                                       ? QStringLiteral("文件中有不属于 GBK 编码的字节")
+                                       : QStringLiteral("文件中有不属于 UTF-8 编码的字节");
+            throw loadError(path, reason, source, converted.failedAt, charset);
+        }
+        impl_->buffer = std::move(converted.text);
+        impl_->lastSavedSize = source.size();
+        emptyFile = source.isEmpty();
+        opening = source.left(4 * snippetLength);
     }
 
-    XmlEncoding::Converted converted = XmlEncoding::toUtf8(source, *charset);
-    if (converted.failedAt >= 0) {
-        const QString reason = *charset == XmlEncoding::Charset::Gbk
-                                   ? QStringLiteral("文件中有不属于 GBK 编码的字节")
-                                   : QStringLiteral("文件中有不属于 UTF-8 编码的字节");
-        throw loadError(path, reason, source, converted.failedAt, *charset);
-    }
-
-    const qsizetype badReference = invalidCharacterReference(converted.text);
+    const qsizetype badReference = invalidCharacterReference(impl_->buffer);
     if (badReference >= 0) {
-        throw loadError(path, QStringLiteral("XML 格式错误：字符引用不代表任何字符"), converted.text,
-                        badReference, XmlEncoding::Charset::Utf8);
+        const QByteArray text = std::exchange(impl_->buffer, {});
+        impl_->clear();
+        throw loadError(path, QStringLiteral("XML 格式错误：字符引用不代表任何字符"), text, badReference,
+                        XmlEncoding::Charset::Utf8);
     }
 
-    impl_->buffer = std::move(converted.text);
-    impl_->lastSavedSize = source.size();
     const pugi::xml_parse_result result = impl_->document.load_buffer_inplace(
         impl_->buffer.data(), static_cast<size_t>(impl_->buffer.size()), parseOptions, pugi::encoding_utf8);
     if (!result) {
-        // The in-place parse has written into the buffer; the message quotes a fresh conversion.
+        // The in-place parse has written into the buffer; the message quotes the file read again.
         impl_->clear();
-        const QByteArray text = XmlEncoding::toUtf8(source, *charset).text;
+        const QByteArray text = XmlEncoding::toUtf8(readWholeFile(path), charset).text;
         // A missing root element is noticed at the end of the text.
         const qsizetype offset = result.status == pugi::status_no_document_element
                                      ? text.size()
                                      : static_cast<qsizetype>(result.offset);
         const QString reason =
-            source.isEmpty() ? QStringLiteral("XML 格式错误：文件是空的，没有根元素") : reasonOf(result);
+            emptyFile ? QStringLiteral("XML 格式错误：文件是空的，没有根元素") : reasonOf(result);
         throw loadError(path, reason, text, offset, XmlEncoding::Charset::Utf8);
     }
     // The parser also takes a declaration that is not at the very start (after text it drops);
@@ -436,7 +446,7 @@ void XmlDocument::load(const QString& path) {
     // something else, even an encoding that cannot be written.
     if (XmlEncoding::charsetNamed(utf8(encoding())) != charset) {
         impl_->clear();
-        throw loadError(path, QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), source, 0, *charset);
+        throw loadError(path, QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), opening, 0, charset);
     }
 }
 
