@@ -27,20 +27,24 @@ OpenFigures openInChild(const char* mode, const QString& treePath) {
 } // namespace
 
 std::vector<CaseResult> openCatalogueCases(const QString& treePath, const std::string& itemsLabel) {
-    std::vector<double> seconds, baselineSeconds, megabytes, baselineMegabytes;
+    std::vector<double> seconds, plainSeconds, megabytes, plainMegabytes, libxml2Megabytes;
     for (int run = 0; run < runsPerCase; ++run) {
         const OpenFigures program = openInChild("open-form", treePath);
+        const OpenFigures plain = openInChild("open-plain", treePath);
         const OpenFigures libxml2 = openInChild("open-libxml2", treePath);
         seconds.push_back(program.seconds);
         megabytes.push_back(program.megabytes);
-        baselineSeconds.push_back(libxml2.seconds);
-        baselineMegabytes.push_back(libxml2.megabytes);
+        plainSeconds.push_back(plain.seconds);
+        plainMegabytes.push_back(plain.megabytes);
+        libxml2Megabytes.push_back(libxml2.megabytes);
     }
     return {
-        {"open a catalogue of " + itemsLabel + " items (vs libxml2 parse)", "s", median(seconds),
-         median(baselineSeconds), 0.4},
-        {"memory of that catalogue (vs libxml2 document)", "MB", median(megabytes), median(baselineMegabytes),
-         0.45},
+        {"open " + itemsLabel + " items, window usable (vs plain iconv + pugixml in-place parse)", "s",
+         median(seconds), median(plainSeconds), 0.70},
+        {"memory of that catalogue (vs the plain parse's peak)", "MB", median(megabytes),
+         median(plainMegabytes), 1.00},
+        {"memory of that catalogue (vs libxml2 document)", "MB", median(megabytes), median(libxml2Megabytes),
+         0.35},
     };
 }
 

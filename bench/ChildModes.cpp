@@ -4,6 +4,7 @@
 
 #include "bench/Harness.h"
 #include "bench/LibxmlParse.h"
+#include "bench/PlainXml.h"
 #include "core/store/CollectionStore.h"
 #include "gui/main/MainWindow.h"
 #include "gui/tree/VirtualNode.h"
@@ -82,6 +83,12 @@ int openLibxml2(const QString& treePath) {
     return 0;
 }
 
+int openPlain(const QString& treePath) {
+    PlainXml::Document document;
+    measure([&] { PlainXml::open(treePath, document); });
+    return 0;
+}
+
 int start(int argc, char** argv, const QString& treePath) {
     KoravelApplication app(argc, argv);
     KoravelApplication::useProgramFont();
@@ -107,6 +114,8 @@ int runChildMode(int argc, char** argv) {
     const QString treePath = QString::fromLocal8Bit(argv[3]);
     if (std::strcmp(argv[2], "open-form") == 0)
         return openForm(argc, argv, treePath);
+    if (std::strcmp(argv[2], "open-plain") == 0)
+        return openPlain(treePath);
     if (std::strcmp(argv[2], "open-libxml2") == 0)
         return openLibxml2(treePath);
     if (std::strcmp(argv[2], "start") == 0)

@@ -8,9 +8,11 @@
 #include "bench/ChildModes.h"
 #include "bench/CollectionWriter.h"
 #include "bench/EditorCase.h"
+#include "bench/EndToEndCases.h"
 #include "bench/Harness.h"
 #include "bench/JpegWriter.h"
 #include "bench/PictureCases.h"
+#include "bench/SaveCases.h"
 #include "bench/ScrollCase.h"
 #include "gui/widgets/KoravelApplication.h"
 
@@ -57,6 +59,12 @@ std::vector<CaseResult> catalogueCases(const QDir& folder) {
     progress("opening catalogues");
     for (const CaseResult& result : openCatalogueCases(million, "1 000 000"))
         results.push_back(result);
+    progress("saving");
+    for (const CaseResult& result : saveCases(million, "1 000 000"))
+        results.push_back(result);
+    progress("changing the catalogue in the window");
+    for (const CaseResult& result : endToEndCases(million, "1 000 000"))
+        results.push_back(result);
     results.push_back(startCase(tenThousand, "10 000"));
     results.push_back(startCase(hundredThousand, "100 000"));
     progress("scrolling");
@@ -100,6 +108,12 @@ std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen)
     if (wanted("viewer"))
         for (const CaseResult& result : viewerCases(folder))
             results.push_back(result);
+    if (wanted("changes")) {
+        const QString million = folder.filePath(QStringLiteral("tree-changes.xml"));
+        CatalogueWriter::writeNested(million, {10, 10, 10}, 1000);
+        for (const CaseResult& result : endToEndCases(million, "1 000 000"))
+            results.push_back(result);
+    }
     if (wanted("editor"))
         results.push_back(editorCases(folder));
     return results;
