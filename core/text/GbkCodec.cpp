@@ -3,6 +3,7 @@
 #include "core/text/GbkCodec.h"
 
 #include "core/text/GbkTables.h"
+#include "core/text/HugePages.h"
 #include "core/text/LooseUtf8.h"
 
 #include <algorithm>
@@ -22,7 +23,9 @@ using Byte = unsigned char;
 // the buffer then at least doubles, so that growing never turns quadratic.
 class Output {
 public:
-    explicit Output(qsizetype capacity) : bytes_(capacity, Qt::Uninitialized) {}
+    explicit Output(qsizetype capacity) : bytes_(capacity, Qt::Uninitialized) {
+        preferHugePages(bytes_.data(), static_cast<std::size_t>(capacity));
+    }
 
     // Writes after the bytes already there, with room for `capacity` more; what the buffer has
     // reserved is used before anything is allocated.
@@ -102,12 +105,16 @@ qsizetype roomForUtf8(qsizetype gbkLeft) {
     return gbkLeft + (gbkLeft + 1) / 2 + 1;
 }
 
-// Converts GBK to UTF-8. At each byte where the GBK is not valid, `fallback(in, end)` says what
-// stands for it.
-template <typename Fallback> QByteArray decode(QByteArrayView gbk, Fallback&& fallback) {
+// Converts GBK to UTF-8, after what `utf8` holds. At each byte where the GBK is not valid,
+// `fallback(in, end)` says what stands for it. Unless the piece is the last, a byte at its end
+// that may start a pair is left for the next: `*stoppedAt` says where the conversion ended.
+template <typename Fallback>
+QByteArray decode(QByteArrayView gbk, QByteArray&& utf8, Fallback&& fallback, bool last = true,
+                  const Byte** stoppedAt = nullptr) {
     const auto* in = reinterpret_cast<const Byte*>(gbk.data());
     const auto* const end = in + gbk.size();
-    Output out(roomForUtf8(gbk.size()));
+    Output out =
+        utf8.isNull() ? Output(roomForUtf8(gbk.size())) : Output(std::move(utf8), roomForUtf8(gbk.size()));
     char* to = out.start();
     while (in < end) {
         if (*in < 0x80) {
@@ -132,12 +139,16 @@ template <typename Fallback> QByteArray decode(QByteArrayView gbk, Fallback&& fa
             ++in;
             continue;
         }
+        if (!last && end - in == 1)
+            break;
         const Replacement replacement = fallback(in, end);
         if (replacement.stop)
             break;
         putReplacement(replacement, roomForUtf8(end - in - replacement.consumed), out, to);
         in += replacement.consumed;
     }
+    if (stoppedAt != nullptr)
+        *stoppedAt = in;
     return std::move(out).finish(to);
 }
 
@@ -239,7 +250,7 @@ Replacement referenceAt(const Byte* in, const Byte* end) {
 GbkCodec::Decoded GbkCodec::toUtf8(QByteArrayView gbk) {
     const auto* const begin = reinterpret_cast<const Byte*>(gbk.data());
     qsizetype failedAt = -1;
-    QByteArray utf8 = decode(gbk, [&](const Byte* in, const Byte*) {
+    QByteArray utf8 = decode(gbk, QByteArray(), [&](const Byte* in, const Byte*) {
         failedAt = in - begin;
         return Replacement{.stop = true};
     });
@@ -248,8 +259,22 @@ GbkCodec::Decoded GbkCodec::toUtf8(QByteArrayView gbk) {
     return {std::move(utf8), -1};
 }
 
+GbkCodec::Appended GbkCodec::appendToUtf8(QByteArrayView gbk, QByteArray& utf8, bool last) {
+    const auto* const begin = reinterpret_cast<const Byte*>(gbk.data());
+    qsizetype failedAt = -1;
+    const Byte* stoppedAt = begin;
+    utf8 = decode(
+        gbk, std::move(utf8),
+        [&](const Byte* in, const Byte*) {
+            failedAt = in - begin;
+            return Replacement{.stop = true};
+        },
+        last, &stoppedAt);
+    return {stoppedAt - begin, failedAt};
+}
+
 QByteArray GbkCodec::toUtf8Replacing(QByteArrayView gbk) {
-    return decode(gbk, [](const Byte*, const Byte*) {
+    return decode(gbk, QByteArray(), [](const Byte*, const Byte*) {
         return Replacement{.text = "\xEF\xBF\xBD", .size = 3, .consumed = 1};
     });
 }

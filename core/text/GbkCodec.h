@@ -24,6 +24,16 @@ public:
     };
     static Decoded toUtf8(QByteArrayView gbk);
 
+    // The same for a file read piece by piece, appended to `utf8`: a buffer reserved up front is
+    // filled without being reallocated. A byte at the end of a piece that is not the last, and
+    // that may start a pair, is left for the next piece; consumed says how many bytes were
+    // converted. failedAt is an offset in this piece, or -1.
+    struct Appended {
+        qsizetype consumed = 0;
+        qsizetype failedAt = -1;
+    };
+    static Appended appendToUtf8(QByteArrayView gbk, QByteArray& utf8, bool last);
+
     // GBK to UTF-8; each byte at which the GBK stops being valid becomes U+FFFD and is skipped,
     // so the byte after it is read afresh.
     static QByteArray toUtf8Replacing(QByteArrayView gbk);

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/text/GbkCodec.h"
+#include "core/text/HugePages.h"
 #include "core/xml/XmlEncoding.h"
 #include "core/xml/XmlFile.h"
 
@@ -248,17 +249,62 @@ Error readError(const QString& path, const QString& reason) {
     return Error(QStringLiteral("无法读取“%1”：%2\nLine: 0\n").arg(nativePath(path), reason));
 }
 
-QByteArray readWholeFile(const QString& path) {
+void openForReading(QFile& file, const QString& path) {
     // Checked before opening: a named pipe would wait for a writer, a device might never end.
     if (const QString wrong = XmlFile::notARegularFile(path); !wrong.isEmpty())
         throw readError(path, wrong);
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw readError(path, file.errorString());
+}
+
+QByteArray readWholeFile(const QString& path) {
+    QFile file(path);
+    openForReading(file, path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw readError(path, file.errorString());
     return bytes;
+}
+
+// Up to `room` bytes, fewer only at the end of the file.
+qint64 readUpTo(QFile& file, const QString& path, char* into, qint64 room) {
+    qint64 read = 0;
+    while (read < room) {
+        const qint64 count = file.read(into + read, room - read);
+        if (count < 0)
+            throw readError(path, file.errorString());
+        if (count == 0)
+            break;
+        read += count;
+    }
+    return read;
+}
+
+// A GBK file is read a piece at a time, each piece converted as it comes into one buffer reserved
+// for the whole text: the file's own bytes are never held whole, and the buffer's memory is
+// asked for in huge pages. The first piece is already in `piece`, `filled` bytes of it.
+QByteArray gbkFileAsUtf8(QFile& file, const QString& path, QByteArray& piece, qint64 filled) {
+    const qint64 size = std::max(file.size(), filled);
+    QByteArray utf8;
+    utf8.reserve(size + size / 2 + 16);
+    preferHugePages(utf8.data(), static_cast<std::size_t>(utf8.capacity()));
+    qint64 pieceStart = 0;
+    for (;;) {
+        const bool last = filled < piece.size();
+        const GbkCodec::Appended appended =
+            GbkCodec::appendToUtf8(QByteArrayView(piece.constData(), filled), utf8, last);
+        if (appended.failedAt >= 0) {
+            throw loadError(path, QStringLiteral("文件中有不属于 GBK 编码的字节"), readWholeFile(path),
+                            pieceStart + appended.failedAt, XmlEncoding::Charset::Gbk);
+        }
+        if (last)
+            return utf8;
+        // At most the lead byte of a pair waits for the next piece.
+        const qint64 left = filled - appended.consumed;
+        std::memmove(piece.data(), piece.constData() + appended.consumed, static_cast<std::size_t>(left));
+        pieceStart += appended.consumed;
+        filled = left + readUpTo(file, path, piece.data() + left, piece.size() - left);
+    }
 }
 
 } // namespace
@@ -392,32 +438,40 @@ XmlDocument::~XmlDocument() = default;
 void XmlDocument::load(const QString& path) {
     impl_->clear();
     XmlEncoding::Charset charset = XmlEncoding::Charset::Utf8;
-    bool emptyFile = false;
     // Enough of the start of the file to quote it in a message.
     QByteArray opening;
     {
-        // The file's own bytes are let go before the parse, which needs room of its own.
-        const QByteArray source = readWholeFile(path);
-        const XmlEncoding::Declared declared = XmlEncoding::declaredEncoding(source);
+        QFile file(path);
+        openForReading(file, path);
+        QByteArray piece(qsizetype(1) << 20, Qt::Uninitialized);
+        const qint64 filled = readUpTo(file, path, piece.data(), piece.size());
+        const QByteArray start(piece.constData(), std::min<qint64>(filled, 4 * snippetLength));
+        // The declaration stands at the start of the file, well within its first piece.
+        const XmlEncoding::Declared declared =
+            XmlEncoding::declaredEncoding(QByteArray::fromRawData(piece.constData(), filled));
         const std::optional<XmlEncoding::Charset> named = XmlEncoding::charsetNamed(declared.name);
         if (!named) {
             throw loadError(
                 path, QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)),
-                source, declared.offset, XmlEncoding::Charset::Utf8);
+                QByteArray(piece.constData(), filled), declared.offset, XmlEncoding::Charset::Utf8);
         }
         charset = *named;
-        XmlEncoding::Converted converted = XmlEncoding::toUtf8(source, charset);
-        if (converted.failedAt >= 0) {
-            const QString reason = charset == XmlEncoding::Charset::Gbk
-                                       ? QStringLiteral("文件中有不属于 GBK 编码的字节")
-                                       : QStringLiteral("文件中有不属于 UTF-8 编码的字节");
-            throw loadError(path, reason, source, converted.failedAt, charset);
+        opening = start;
+        if (charset == XmlEncoding::Charset::Gbk) {
+            impl_->buffer = gbkFileAsUtf8(file, path, piece, filled);
+        } else {
+            QByteArray source = QByteArray(piece.constData(), filled) + file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw readError(path, file.errorString());
+            XmlEncoding::Converted converted = XmlEncoding::toUtf8(source, charset);
+            if (converted.failedAt >= 0)
+                throw loadError(path, QStringLiteral("文件中有不属于 UTF-8 编码的字节"), source,
+                                converted.failedAt, charset);
+            impl_->buffer = std::move(converted.text);
         }
-        impl_->buffer = std::move(converted.text);
-        impl_->lastSavedSize = source.size();
-        emptyFile = source.isEmpty();
-        opening = source.left(4 * snippetLength);
+        impl_->lastSavedSize = file.pos();
     }
+    const bool emptyFile = opening.isEmpty();
 
     const qsizetype badReference = invalidCharacterReference(impl_->buffer);
     if (badReference >= 0) {
