@@ -3,6 +3,16 @@
 #include "bench/CatalogueCases.h"
 
 #include "bench/ChildRun.h"
+#include "bench/CollectionWriter.h"
+#include "core/access/Crypt.h"
+#include "core/access/PasswordKey.h"
+#include "core/store/CollectionStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
 
 #include <sstream>
 
@@ -53,6 +63,30 @@ CaseResult startCase(const QString& treePath, const std::string& itemsLabel) {
     for (int run = 0; run < runsPerCase; ++run)
         seconds.push_back(runChild({"--child", "start", treePath.toStdString()}).wallSeconds);
     return {"start on a catalogue of " + itemsLabel + " items, window usable", "s", median(seconds), 0, 0};
+}
+
+std::vector<CaseResult> loginCases(const QString& treePath, const std::string& itemsLabel) {
+    const QString database = QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat"));
+    if (!QFile::exists(database))
+        CollectionWriter::createWithItems(database, 10);
+    {
+        CollectionStore store(database);
+        store.setPasswordCode(EncodePassword(QStringLiteral("bench"), PasswordKey::besideProgram()));
+    }
+    std::vector<double> untilDialog, untilWindow;
+    for (int run = 0; run < runsPerCase; ++run) {
+        const auto spawned = std::chrono::steady_clock::now().time_since_epoch().count();
+        const ChildOutcome outcome = runChild({"--child", "login", treePath.toStdString(), std::to_string(spawned)});
+        std::istringstream reported(outcome.output);
+        double dialog = 0, window = 0;
+        reported >> dialog >> window;
+        untilDialog.push_back(dialog);
+        untilWindow.push_back(window);
+    }
+    return {
+        {"start to the login dialog, " + itemsLabel + " items", "s", median(untilDialog), 0, 0},
+        {"login to a usable window, " + itemsLabel + " items", "s", median(untilWindow), 0, 0},
+    };
 }
 
 } // namespace koravel::bench

@@ -67,6 +67,8 @@ std::vector<CaseResult> catalogueCases(const QDir& folder) {
         results.push_back(result);
     results.push_back(startCase(tenThousand, "10 000"));
     results.push_back(startCase(hundredThousand, "100 000"));
+    for (const CaseResult& result : loginCases(million, "1 000 000"))
+        results.push_back(result);
     progress("scrolling");
     results.push_back(scrollCase(flat, 100000, 100));
     return results;

@@ -117,17 +117,22 @@ public:
         : charset_(charset), bytes_(std::move(bytes)) {
         bytes_.resize(0);
         bytes_.reserve(room);
+        pending_.reserve(batchSize + 64 * 1024);
     }
 
     void write(const void* data, size_t size) override {
         const QByteArrayView piece(static_cast<const char*>(data), static_cast<qsizetype>(size));
         if (charset_ == XmlEncoding::Charset::Utf8) {
             bytes_.append(piece);
-        } else if (pending_.isEmpty()) {
-            convert(piece);
-        } else {
-            const QByteArray joined = std::exchange(pending_, {}) + piece;
-            convert(joined);
+            return;
+        }
+        // The writer's pieces are small: they are gathered, and converted a batch at a time.
+        pending_.append(piece);
+        if (pending_.size() >= batchSize) {
+            const qsizetype whole = GbkCodec::wholeCharactersIn(pending_);
+            GbkCodec::appendFromUtf8WithReferences(QByteArrayView(pending_).first(whole), bytes_);
+            // A character cut by the end of a piece waits for the rest of it.
+            pending_.remove(0, whole);
         }
     }
 
@@ -137,12 +142,7 @@ public:
     }
 
 private:
-    // A character cut by the end of a piece waits for the rest of it.
-    void convert(QByteArrayView piece) {
-        const qsizetype whole = GbkCodec::wholeCharactersIn(piece);
-        GbkCodec::appendFromUtf8WithReferences(piece.first(whole), bytes_);
-        pending_ = piece.sliced(whole).toByteArray();
-    }
+    static constexpr qsizetype batchSize = 128 * 1024;
 
     XmlEncoding::Charset charset_;
     QByteArray bytes_;
