@@ -76,7 +76,8 @@ std::vector<CaseResult> loginCases(const QString& treePath, const std::string& i
     std::vector<double> untilDialog, untilWindow;
     for (int run = 0; run < runsPerCase; ++run) {
         const auto spawned = std::chrono::steady_clock::now().time_since_epoch().count();
-        const ChildOutcome outcome = runChild({"--child", "login", treePath.toStdString(), std::to_string(spawned)});
+        const ChildOutcome outcome =
+            runChild({"--child", "login", treePath.toStdString(), std::to_string(spawned)});
         std::istringstream reported(outcome.output);
         double dialog = 0, window = 0;
         reported >> dialog >> window;

@@ -44,8 +44,8 @@ CaseResult editorCase(const QString& bigDatabasePath, int bigItems, const QStrin
     addItem(small, user);
     const MedianPair times =
         medianPairSeconds([&] { roundTrips(big, user); }, [&] { roundTrips(small, user); });
-    return {"editor round trip, add an item, " + std::to_string(bigItems) + " items (vs " +
-                std::to_string(smallItems) + ")",
+    return {"item editor alone, add an item (no catalogue save), " + std::to_string(bigItems) +
+                " items in the database (vs " + std::to_string(smallItems) + ")",
             "s", times.work / roundTripsPerRun, times.baseline / roundTripsPerRun, 1.2};
 }
 
