@@ -7,6 +7,7 @@
 #include "core/text/HugePages.h"
 #include "core/xml/XmlEncoding.h"
 #include "core/xml/XmlFile.h"
+#include "core/xml/XmlMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -431,7 +432,7 @@ void XmlNode::removeChild(int index) {
     pugi::xml_node(node_).remove_child(pugi::xml_node(doomed.node_));
 }
 
-XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {}
+XmlDocument::XmlDocument() : impl_((XmlMemory::install(), std::make_unique<Impl>())) {}
 
 XmlDocument::~XmlDocument() = default;
 
