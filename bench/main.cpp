@@ -110,12 +110,6 @@ std::vector<CaseResult> runGroups(const QDir& folder, const QStringList& chosen)
     if (wanted("viewer"))
         for (const CaseResult& result : viewerCases(folder))
             results.push_back(result);
-    if (wanted("changes")) {
-        const QString million = folder.filePath(QStringLiteral("tree-changes.xml"));
-        CatalogueWriter::writeNested(million, {10, 10, 10}, 1000);
-        for (const CaseResult& result : endToEndCases(million, "1 000 000"))
-            results.push_back(result);
-    }
     if (wanted("editor"))
         results.push_back(editorCases(folder));
     return results;
