@@ -52,7 +52,7 @@ bool CatalogueDocument::save(const QString& path) const {
 bool CatalogueDocument::saveThrough(SaveQueue& queue, const QString& path) const {
     if (!hasContent())
         return false;
-    queue.enqueue(path, document_.serialise(path));
+    queue.enqueue(path, [text = document_.serialiseText(path)] { return text.encoded(); });
     return true;
 }
 

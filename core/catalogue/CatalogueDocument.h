@@ -40,8 +40,9 @@ public:
     // the write fails; the old file is then left whole.
     bool save(const QString& path) const;
 
-    // The same, with the writing left to `queue`: the document is serialised here and now, so
-    // it may change at once; a failed write is reported by the queue. Throws Error when the
+    // The same, with the writing left to `queue`: the document's text is taken here and now, so
+    // it may change at once; its encoding and writing happen on the queue's thread, and a failed
+    // write is reported by the queue. Throws Error when the
     // document cannot be serialised (its declaration names an encoding that cannot be written).
     bool saveThrough(SaveQueue& queue, const QString& path) const;
 

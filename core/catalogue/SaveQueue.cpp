@@ -20,10 +20,10 @@ SaveQueue::~SaveQueue() {
     worker_.join();
 }
 
-void SaveQueue::enqueue(const QString& path, const QByteArray& bytes) {
+void SaveQueue::enqueue(const QString& path, std::function<QByteArray()> bytes) {
     {
         const std::lock_guard lock(mutex_);
-        waiting_ = Job{path, bytes, ++queued_};
+        waiting_ = Job{path, std::move(bytes), ++queued_};
     }
     changed_.notify_all();
 }
@@ -50,7 +50,7 @@ void SaveQueue::work() {
         lock.unlock();
         std::optional<QString> failure;
         try {
-            XmlFile::replace(job.path, job.bytes);
+            XmlFile::replace(job.path, job.bytes());
         } catch (const Error& error) {
             failure = error.message();
         } catch (const std::exception& error) {
@@ -58,9 +58,9 @@ void SaveQueue::work() {
         } catch (...) {
             failure = QStringLiteral("无法保存“%1”").arg(job.path);
         }
-        // Let go of the bytes before saying the write is done, so that the document can fill
-        // their buffer again.
-        job.bytes = QByteArray();
+        // Let go of the text before saying the write is done, so that the document can fill its
+        // buffer again.
+        job.bytes = {};
         if (failure) {
             QMetaObject::invokeMethod(
                 this, [this, number = job.number, message = *failure] { report(number, message); },

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -28,7 +29,8 @@ public:
     SaveQueue(const SaveQueue&) = delete;
     SaveQueue& operator=(const SaveQueue&) = delete;
 
-    void enqueue(const QString& path, const QByteArray& bytes);
+    // `bytes` is called on the writing thread, for the file's content.
+    void enqueue(const QString& path, std::function<QByteArray()> bytes);
 
     // Blocks until every write queued so far is done.
     void waitUntilWritten();
@@ -46,7 +48,7 @@ signals:
 private:
     struct Job {
         QString path;
-        QByteArray bytes;
+        std::function<QByteArray()> bytes;
         std::uint64_t number = 0;
     };
 

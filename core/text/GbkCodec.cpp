@@ -3,7 +3,6 @@
 #include "core/text/GbkCodec.h"
 
 #include "core/text/GbkTables.h"
-#include "core/text/HugePages.h"
 #include "core/text/LooseUtf8.h"
 
 #include <algorithm>
@@ -23,9 +22,7 @@ using Byte = unsigned char;
 // the buffer then at least doubles, so that growing never turns quadratic.
 class Output {
 public:
-    explicit Output(qsizetype capacity) : bytes_(capacity, Qt::Uninitialized) {
-        preferHugePages(bytes_.data(), static_cast<std::size_t>(capacity));
-    }
+    explicit Output(qsizetype capacity) : bytes_(capacity, Qt::Uninitialized) {}
 
     // Writes after the bytes already there, with room for `capacity` more; what the buffer has
     // reserved is used before anything is allocated.

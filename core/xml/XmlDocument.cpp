@@ -4,10 +4,8 @@
 
 #include "core/Error.h"
 #include "core/text/GbkCodec.h"
-#include "core/text/HugePages.h"
 #include "core/xml/XmlEncoding.h"
 #include "core/xml/XmlFile.h"
-#include "core/xml/XmlMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,13 +280,12 @@ qint64 readUpTo(QFile& file, const QString& path, char* into, qint64 room) {
 }
 
 // A GBK file is read a piece at a time, each piece converted as it comes into one buffer reserved
-// for the whole text: the file's own bytes are never held whole, and the buffer's memory is
-// asked for in huge pages. The first piece is already in `piece`, `filled` bytes of it.
+// for the whole text: the file's own bytes are never held whole, nor copied from one buffer of
+// their size into another. The first piece is already in `piece`, `filled` bytes of it.
 QByteArray gbkFileAsUtf8(QFile& file, const QString& path, QByteArray& piece, qint64 filled) {
     const qint64 size = std::max(file.size(), filled);
     QByteArray utf8;
     utf8.reserve(size + size / 2 + 16);
-    preferHugePages(utf8.data(), static_cast<std::size_t>(utf8.capacity()));
     qint64 pieceStart = 0;
     for (;;) {
         const bool last = filled < piece.size();
@@ -347,8 +344,13 @@ struct XmlDocument::Impl {
     ChildCursors cursors;
     // The size of the file of the last load or save.
     qsizetype lastSavedSize = 0;
-    // The bytes of the last save, shared with whoever writes them.
+    // The bytes of the last save, and the text of the last serialiseText, shared with whoever
+    // writes them.
     QByteArray lastSaved;
+    QByteArray lastText;
+
+    std::optional<XmlEncoding::Charset> charsetToSave(const QString& path) const;
+    QByteArray write(XmlEncoding::Charset charset, QByteArray& reused) const;
 };
 
 bool XmlNode::isElement() const {
@@ -432,7 +434,7 @@ void XmlNode::removeChild(int index) {
     pugi::xml_node(node_).remove_child(pugi::xml_node(doomed.node_));
 }
 
-XmlDocument::XmlDocument() : impl_((XmlMemory::install(), std::make_unique<Impl>())) {}
+XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {}
 
 XmlDocument::~XmlDocument() = default;
 
@@ -505,23 +507,42 @@ void XmlDocument::load(const QString& path) {
     }
 }
 
-QByteArray XmlDocument::serialise(const QString& path) const {
-    if (isEmpty())
+std::optional<XmlEncoding::Charset> XmlDocument::Impl::charsetToSave(const QString& path) const {
+    if (document.first_child().empty())
         throw XmlFile::saveError(path, QStringLiteral("文档没有内容"));
-    const QString declared = encoding();
+    const QString declared = declarationValue("encoding");
     const std::optional<XmlEncoding::Charset> charset = XmlEncoding::charsetNamed(utf8(declared));
     if (!charset)
         throw XmlFile::saveError(path, QStringLiteral("不支持文字编码“%1”").arg(declared));
+    return charset;
+}
 
+QByteArray XmlDocument::Impl::write(XmlEncoding::Charset charset, QByteArray& reused) const {
     // The size of the last load or save, with room to spare, spares the buffer growing step by step.
     // The last save's buffer is filled again once nothing else holds it: a fresh one would have
     // its memory handed out by the system page by page as it fills.
-    QByteArray buffer = impl_->lastSaved.isDetached() ? std::move(impl_->lastSaved) : QByteArray();
-    SavedBytes writer(*charset, std::move(buffer), impl_->lastSavedSize + impl_->lastSavedSize / 8 + 4096);
-    impl_->document.save(writer, "", formatOptions, pugi::encoding_utf8);
-    impl_->lastSaved = std::move(writer).finish();
-    impl_->lastSavedSize = impl_->lastSaved.size();
-    return impl_->lastSaved;
+    QByteArray buffer = reused.isDetached() ? std::move(reused) : QByteArray();
+    SavedBytes writer(charset, std::move(buffer), lastSavedSize + lastSavedSize / 8 + 4096);
+    document.save(writer, "", formatOptions, pugi::encoding_utf8);
+    reused = std::move(writer).finish();
+    return reused;
+}
+
+QByteArray XmlDocument::serialise(const QString& path) const {
+    const QByteArray bytes = impl_->write(*impl_->charsetToSave(path), impl_->lastSaved);
+    impl_->lastSavedSize = bytes.size();
+    return bytes;
+}
+
+XmlDocument::Text XmlDocument::serialiseText(const QString& path) const {
+    Text text;
+    text.gbk_ = *impl_->charsetToSave(path) == XmlEncoding::Charset::Gbk;
+    text.utf8_ = impl_->write(XmlEncoding::Charset::Utf8, impl_->lastText);
+    return text;
+}
+
+QByteArray XmlDocument::Text::encoded() const {
+    return gbk_ ? GbkCodec::fromUtf8WithReferences(utf8_) : utf8_;
 }
 
 void XmlDocument::save(const QString& path) const {

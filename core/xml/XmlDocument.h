@@ -97,6 +97,20 @@ public:
     // catalogue) or its declaration names an encoding that cannot be written.
     QByteArray serialise(const QString& path) const;
 
+    // serialise in two steps, for a save written on another thread: the document's text in
+    // UTF-8 is taken now, so that the document may change as soon as this returns; encoded()
+    // gives what serialise would have, and may be called on any thread.
+    class Text {
+    public:
+        QByteArray encoded() const;
+
+    private:
+        friend class XmlDocument;
+        QByteArray utf8_;
+        bool gbk_ = false;
+    };
+    Text serialiseText(const QString& path) const;
+
     // True when the document has no nodes at all (new, or after a failed load).
     bool isEmpty() const;
 

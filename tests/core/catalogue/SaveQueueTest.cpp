@@ -41,13 +41,17 @@ QByteArray version(int number) {
     return QByteArray(256 * 1024, 'x') + QByteArray::number(number);
 }
 
+std::function<QByteArray()> versionLater(int number) {
+    return [number] { return version(number); };
+}
+
 TEST(SaveQueue, WritesQueuedOneAfterAnotherLeaveTheLastOnDisk) {
     test::TempFolder folder;
     const QString path = folder.file(QStringLiteral("tree.xml"));
     SaveQueue queue;
     Reports reports(queue);
     for (int number = 1; number <= 40; ++number)
-        queue.enqueue(path, version(number));
+        queue.enqueue(path, versionLater(number));
     queue.waitUntilWritten();
     EXPECT_EQ(folder.read(QStringLiteral("tree.xml")), version(40));
     reports.deliver(false);
@@ -59,8 +63,8 @@ TEST(SaveQueue, DestroyingTheQueueWritesWhatWaits) {
     const QString path = folder.file(QStringLiteral("tree.xml"));
     {
         SaveQueue queue;
-        queue.enqueue(path, version(1));
-        queue.enqueue(path, version(2));
+        queue.enqueue(path, versionLater(1));
+        queue.enqueue(path, versionLater(2));
     }
     EXPECT_EQ(folder.read(QStringLiteral("tree.xml")), version(2));
 }
@@ -70,7 +74,7 @@ TEST(SaveQueue, AFailedWriteIsReportedWithTheFileNamed) {
     const QString path = folder.file(QStringLiteral("gone/tree.xml"));
     SaveQueue queue;
     Reports reports(queue);
-    queue.enqueue(path, version(1));
+    queue.enqueue(path, versionLater(1));
     queue.waitUntilWritten();
     reports.deliver(true);
     ASSERT_EQ(reports.messages.size(), 1);
@@ -86,9 +90,9 @@ TEST(SaveQueue, AFailureIsNotReportedOnceALaterWriteIsQueuedOrTheFailuresAreForg
     {
         SaveQueue queue;
         Reports reports(queue);
-        queue.enqueue(bad, version(1));
+        queue.enqueue(bad, versionLater(1));
         queue.waitUntilWritten();
-        queue.enqueue(good, version(2));
+        queue.enqueue(good, versionLater(2));
         queue.waitUntilWritten();
         reports.deliver(false);
         EXPECT_TRUE(reports.messages.isEmpty()) << reports.messages.join(QChar::LineFeed).toStdString();
@@ -97,12 +101,12 @@ TEST(SaveQueue, AFailureIsNotReportedOnceALaterWriteIsQueuedOrTheFailuresAreForg
     {
         SaveQueue queue;
         Reports reports(queue);
-        queue.enqueue(bad, version(1));
+        queue.enqueue(bad, versionLater(1));
         queue.waitUntilWritten();
         queue.forgetFailures();
         reports.deliver(false);
         EXPECT_TRUE(reports.messages.isEmpty()) << reports.messages.join(QChar::LineFeed).toStdString();
-        queue.enqueue(bad, version(2));
+        queue.enqueue(bad, versionLater(2));
         queue.waitUntilWritten();
         reports.deliver(true);
         EXPECT_EQ(reports.messages.size(), 1);

@@ -9,7 +9,7 @@
 namespace koravel {
 namespace {
 
-// Enough elements that their nodes fill several of the 32 MB regions documents are built in.
+// Enough elements that their nodes take many of the parser's memory pages.
 constexpr int manyItems = 400000;
 
 void addItems(XmlNode parent, int count, const QString& name) {
@@ -17,9 +17,9 @@ void addItems(XmlNode parent, int count, const QString& name) {
         parent.appendElement(QStringLiteral("Coll")).setAttribute(QStringLiteral("Name"), name);
 }
 
-// Two documents whose nodes share regions, dropped and grown in turn: what stays in use is never
-// given back, and what is given back is never handed out twice.
-TEST(XmlMemory, DocumentsBuiltAndDroppedInTurnKeepTheirNodesWhole) {
+// Two documents built in turn, one dropped and the other grown and shrunk: the nodes that stay in
+// use stay whole.
+TEST(XmlDocumentMemory, DocumentsBuiltAndDroppedInTurnKeepTheirNodesWhole) {
     auto big = std::make_unique<XmlDocument>();
     XmlDocument small;
     XmlNode bigRoot = big->addDocumentElement(QStringLiteral("CollFload"));
@@ -29,7 +29,7 @@ TEST(XmlMemory, DocumentsBuiltAndDroppedInTurnKeepTheirNodesWhole) {
         addItems(smallRoot, 10, QStringLiteral("小件%1").arg(round));
     }
     big.reset();
-    // Regions only the big document used are gone; the small one's nodes are still there.
+    // The memory of the big document is given back; the small one's nodes are still there.
     addItems(smallRoot, manyItems, QStringLiteral("后来"));
     ASSERT_EQ(smallRoot.childCount(), 40 + manyItems);
     for (int round = 0; round < 4; ++round) {
