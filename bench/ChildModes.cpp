@@ -2,19 +2,26 @@
 
 #include "bench/ChildModes.h"
 
+#include "app/Session.h"
 #include "bench/Harness.h"
 #include "bench/LibxmlParse.h"
+#include "bench/PlainXml.h"
+#include "core/catalogue/CatalogueDocument.h"
 #include "core/store/CollectionStore.h"
+#include "gui/access/LoginDialog.h"
 #include "gui/main/MainWindow.h"
 #include "gui/tree/VirtualNode.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/KoravelApplication.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -82,6 +89,25 @@ int openLibxml2(const QString& treePath) {
     return 0;
 }
 
+// For profiling the save: the catalogue opened, then serialised ten times as a save does.
+int serialise(const QString& treePath) {
+    CatalogueDocument catalogue;
+    catalogue.open(treePath);
+    qsizetype bytes = 0;
+    const double seconds = secondsOf([&] {
+        for (int i = 0; i < 10; ++i)
+            bytes += catalogue.document().serialise(treePath).size();
+    });
+    std::printf("%.6f %lld\n", seconds / 10, static_cast<long long>(bytes / 10));
+    return 0;
+}
+
+int openPlain(const QString& treePath) {
+    PlainXml::Document document;
+    measure([&] { PlainXml::open(treePath, document); });
+    return 0;
+}
+
 int start(int argc, char** argv, const QString& treePath) {
     KoravelApplication app(argc, argv);
     KoravelApplication::useProgramFont();
@@ -99,6 +125,62 @@ int start(int argc, char** argv, const QString& treePath) {
     return app.exec();
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Answers the login dialog as soon as it is up, with the password the benchmark collection has,
+// noting when it appeared and when it was answered.
+class LoginUser : public QObject {
+public:
+    explicit LoginUser(std::chrono::steady_clock::time_point spawned) : spawned_(spawned) {
+        qApp->installEventFilter(this);
+    }
+
+    double untilDialog = 0;
+    std::chrono::steady_clock::time_point answered;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* login = qobject_cast<TfLogin*>(watched);
+        if (login == nullptr || event->type() != QEvent::Show || untilDialog > 0)
+            return false;
+        untilDialog = secondsSince(spawned_);
+        QTimer::singleShot(0, this, [this, login] {
+            login->findChild<QLineEdit*>(QStringLiteral("pass"))->setText(QStringLiteral("bench"));
+            answered = std::chrono::steady_clock::now();
+            login->findChild<QAbstractButton*>(QStringLiteral("RzBitBtn1"))->click();
+        });
+        return false;
+    }
+
+private:
+    std::chrono::steady_clock::time_point spawned_;
+};
+
+// The program's start as the user meets it: the session's windows, the login dialog answered at
+// once, then the catalogue opened and the window painted. Prints the seconds from spawn to the
+// dialog and from the answer to the usable window.
+int login(int argc, char** argv, const QString& treePath, std::chrono::steady_clock::time_point spawned) {
+    KoravelApplication app(argc, argv);
+    KoravelApplication::useProgramFont();
+    LoginUser user(spawned);
+    Session session({.treePath = treePath,
+                     .databasePath = QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat"))});
+    QTimer::singleShot(0, &app, [&] {
+        session.showMainWindow();
+        QTimer::singleShot(0, &app, [&] {
+            session.mainWindow().grab();
+            if (!session.mainWindow().catalogue().hasContent())
+                _exit(3);
+            std::printf("%.6f %.6f\n", user.untilDialog, secondsSince(user.answered));
+            std::fflush(stdout);
+            _exit(0);
+        });
+    });
+    return app.exec();
+}
+
 } // namespace
 
 int runChildMode(int argc, char** argv) {
@@ -107,8 +189,17 @@ int runChildMode(int argc, char** argv) {
     const QString treePath = QString::fromLocal8Bit(argv[3]);
     if (std::strcmp(argv[2], "open-form") == 0)
         return openForm(argc, argv, treePath);
+    if (std::strcmp(argv[2], "serialise") == 0)
+        return serialise(treePath);
+    if (std::strcmp(argv[2], "open-plain") == 0)
+        return openPlain(treePath);
     if (std::strcmp(argv[2], "open-libxml2") == 0)
         return openLibxml2(treePath);
+    if (std::strcmp(argv[2], "login") == 0 && argc > 4) {
+        const std::chrono::steady_clock::time_point spawned{
+            std::chrono::steady_clock::duration(std::stoll(argv[4]))};
+        return login(argc, argv, treePath, spawned);
+    }
     if (std::strcmp(argv[2], "start") == 0)
         return start(argc, argv, treePath);
     return 2;

@@ -2,15 +2,13 @@
 
 #include "bench/EditorCase.h"
 
+#include "bench/EditorUser.h"
+
 #include "core/store/CollectionStore.h"
 #include "gui/items/ItemEditor.h"
 #include "gui/widgets/ModalResult.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -20,37 +18,6 @@ namespace {
 
 // Each confirm is a commit of its own; a run of several round trips evens out the disk's moods.
 constexpr int roundTripsPerRun = 10;
-
-// Plays the user of the editor: whenever a window appears it looks, as soon as the event loop
-// runs, at the active modal window. The editor gets its confirm button clicked, a message box
-// its OK button. The texts of the boxes are kept, so that the case can tell a success from an
-// error box.
-class EditorUser : public QObject {
-public:
-    EditorUser() { qApp->installEventFilter(this); }
-    ~EditorUser() override { qApp->removeEventFilter(this); }
-
-    QStringList boxTexts;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow())
-            QTimer::singleShot(0, this, [this] { answer(); });
-        return false;
-    }
-
-private:
-    void answer() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxTexts.append(box->text());
-            box->button(QMessageBox::Ok)->click();
-        } else if (auto* editor = qobject_cast<TfcollModify*>(modal)) {
-            editor->findChild<QAbstractButton*>(QStringLiteral("Modify"))->click();
-        }
-    }
-};
 
 void addItem(CollectionStore& store, EditorUser& user) {
     auto editor = std::make_unique<TfcollModify>(store, EditorMode::Add, 0, QStringLiteral("新增藏品"));
@@ -77,8 +44,8 @@ CaseResult editorCase(const QString& bigDatabasePath, int bigItems, const QStrin
     addItem(small, user);
     const MedianPair times =
         medianPairSeconds([&] { roundTrips(big, user); }, [&] { roundTrips(small, user); });
-    return {"editor round trip, add an item, " + std::to_string(bigItems) + " items (vs " +
-                std::to_string(smallItems) + ")",
+    return {"item editor alone, add an item (no catalogue save), " + std::to_string(bigItems) +
+                " items in the database (vs " + std::to_string(smallItems) + ")",
             "s", times.work / roundTripsPerRun, times.baseline / roundTripsPerRun, 1.2};
 }
 

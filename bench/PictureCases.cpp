@@ -2,7 +2,7 @@
 
 #include "bench/PictureCases.h"
 
-#include "bench/JpegFullDecode.h"
+#include "bench/JpegScaledDecode.h"
 #include "core/database/DatabaseConnection.h"
 #include "core/database/DatabaseQuery.h"
 #include "core/picture/PicturePreview.h"
@@ -85,7 +85,7 @@ std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem
     ViewerPane pane(store);
 
     pane.warmUp(singleItem);
-    const MedianPair one = medianPairSeconds([&] { pane.show(singleItem); }, [&] { decodeFullSize(jpeg); });
+    const MedianPair one = medianPairSeconds([&] { pane.show(singleItem); }, [&] { decodeScaled(jpeg, 8); });
 
     pane.warmUp(manyItem);
     const int pictureCount = pane.names->count();
@@ -96,8 +96,8 @@ std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem
                                               });
 
     return {
-        {"show an item, 6000x4000 " + kind + " JPEG in 400x300 (vs full decode)", "s", one.work, one.baseline,
-         0.35},
+        {"show a 6000x4000 " + kind + " JPEG in the viewer's 400x300 box (vs libjpeg-turbo 1/8-scale decode)",
+         "s", one.work, one.baseline, 0.20},
         {"show an item of " + std::to_string(pictureCount) + " " + kind + " JPEGs (vs strip reading all)",
          "s", many.work, many.baseline, 0.5},
         {"  size of that " + kind + " JPEG", "MB", jpeg.size() / 1048576.0, 0, 0},

@@ -57,9 +57,9 @@ CaseResult scrollCase(const QString& treePath, int bigCategoryItems, int smallCa
         },
         openWindow);
     form.reset();
-    return {"scroll through a category of " + std::to_string(bigCategoryItems) + " items (vs " +
-                std::to_string(smallCategories) + " x " + std::to_string(bigCategoryItems / smallCategories) +
-                ")",
+    return {"initialise and read every node of a category of " + std::to_string(bigCategoryItems) +
+                " items, as scrolling does (vs " + std::to_string(smallCategories) + " x " +
+                std::to_string(bigCategoryItems / smallCategories) + ")",
             "s", big, small, 1.5};
 }
 

@@ -8,11 +8,13 @@
 #include "bench/ChildModes.h"
 #include "bench/CollectionWriter.h"
 #include "bench/EditorCase.h"
+#include "bench/EndToEndCases.h"
 #include "bench/FindCases.h"
 #include "bench/Harness.h"
 #include "bench/JpegWriter.h"
 #include "bench/PictureCases.h"
 #include "bench/PictureViewerCases.h"
+#include "bench/SaveCases.h"
 #include "bench/ScrollCase.h"
 #include "gui/widgets/KoravelApplication.h"
 
@@ -59,8 +61,16 @@ std::vector<CaseResult> catalogueCases(const QDir& folder) {
     progress("opening catalogues");
     for (const CaseResult& result : openCatalogueCases(million, "1 000 000"))
         results.push_back(result);
+    progress("saving");
+    for (const CaseResult& result : saveCases(million, "1 000 000"))
+        results.push_back(result);
+    progress("changing the catalogue in the window");
+    for (const CaseResult& result : endToEndCases(million, "1 000 000"))
+        results.push_back(result);
     results.push_back(startCase(tenThousand, "10 000"));
     results.push_back(startCase(hundredThousand, "100 000"));
+    for (const CaseResult& result : loginCases(million, "1 000 000"))
+        results.push_back(result);
     progress("scrolling");
     results.push_back(scrollCase(flat, 100000, 100));
     return results;

@@ -3,6 +3,7 @@
 #include "core/catalogue/CatalogueDocument.h"
 
 #include "core/catalogue/CatalogueElement.h"
+#include "core/catalogue/SaveQueue.h"
 
 #include <QFileInfo>
 
@@ -45,6 +46,13 @@ bool CatalogueDocument::save(const QString& path) const {
     if (!hasContent())
         return false;
     document_.save(path);
+    return true;
+}
+
+bool CatalogueDocument::saveThrough(SaveQueue& queue, const QString& path) const {
+    if (!hasContent())
+        return false;
+    queue.enqueue(path, [text = document_.serialiseText(path)] { return text.encoded(); });
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 namespace koravel {
 
+class SaveQueue;
+
 // The catalogue document, tree.xml in memory: the declaration, then the root category
 // CollFload, whose CollFload and Coll children are the categories and items in display order.
 class CatalogueDocument {
@@ -37,6 +39,12 @@ public:
     // nothing and returns false, so the file that failed to load stays as it is. Throws Error when
     // the write fails; the old file is then left whole.
     bool save(const QString& path) const;
+
+    // The same, with the writing left to `queue`: the document's text is taken here and now, so
+    // it may change at once; its encoding and writing happen on the queue's thread, and a failed
+    // write is reported by the queue. Throws Error when the
+    // document cannot be serialised (its declaration names an encoding that cannot be written).
+    bool saveThrough(SaveQueue& queue, const QString& path) const;
 
     XmlDocument& document() { return document_; }
     const XmlDocument& document() const { return document_; }

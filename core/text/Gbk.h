@@ -7,7 +7,7 @@
 
 namespace koravel {
 
-// Code page 936 (GBK), the program's external text form, through iconv.
+// Code page 936 (GBK), the program's external text form, through the program's own codec.
 class Gbk {
 public:
     // The GBK bytes of text. A character GBK cannot hold makes canEncode() false; encode() then

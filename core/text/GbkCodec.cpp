@@ -24,7 +24,13 @@ class Output {
 public:
     explicit Output(qsizetype capacity) : bytes_(capacity, Qt::Uninitialized) {}
 
-    char* start() { return bytes_.data(); }
+    // Writes after the bytes already there, with room for `capacity` more; what the buffer has
+    // reserved is used before anything is allocated.
+    Output(QByteArray&& bytes, qsizetype capacity) : bytes_(std::move(bytes)), kept_(bytes_.size()) {
+        bytes_.resize(kept_ + capacity);
+    }
+
+    char* start() { return bytes_.data() + kept_; }
 
     // Where `at` stands once there is room for `count` bytes there and `later` bytes after them.
     char* makeRoom(char* at, qsizetype count, qsizetype later) {
@@ -43,6 +49,7 @@ public:
 
 private:
     QByteArray bytes_;
+    qsizetype kept_ = 0;
 };
 
 // What a fallback puts in place of input that cannot be converted, and how much input it stands
@@ -95,12 +102,16 @@ qsizetype roomForUtf8(qsizetype gbkLeft) {
     return gbkLeft + (gbkLeft + 1) / 2 + 1;
 }
 
-// Converts GBK to UTF-8. At each byte where the GBK is not valid, `fallback(in, end)` says what
-// stands for it.
-template <typename Fallback> QByteArray decode(QByteArrayView gbk, Fallback&& fallback) {
+// Converts GBK to UTF-8, after what `utf8` holds. At each byte where the GBK is not valid,
+// `fallback(in, end)` says what stands for it. Unless the piece is the last, a byte at its end
+// that may start a pair is left for the next: `*stoppedAt` says where the conversion ended.
+template <typename Fallback>
+QByteArray decode(QByteArrayView gbk, QByteArray&& utf8, Fallback&& fallback, bool last = true,
+                  const Byte** stoppedAt = nullptr) {
     const auto* in = reinterpret_cast<const Byte*>(gbk.data());
     const auto* const end = in + gbk.size();
-    Output out(roomForUtf8(gbk.size()));
+    Output out =
+        utf8.isNull() ? Output(roomForUtf8(gbk.size())) : Output(std::move(utf8), roomForUtf8(gbk.size()));
     char* to = out.start();
     while (in < end) {
         if (*in < 0x80) {
@@ -125,12 +136,16 @@ template <typename Fallback> QByteArray decode(QByteArrayView gbk, Fallback&& fa
             ++in;
             continue;
         }
+        if (!last && end - in == 1)
+            break;
         const Replacement replacement = fallback(in, end);
         if (replacement.stop)
             break;
         putReplacement(replacement, roomForUtf8(end - in - replacement.consumed), out, to);
         in += replacement.consumed;
     }
+    if (stoppedAt != nullptr)
+        *stoppedAt = in;
     return std::move(out).finish(to);
 }
 
@@ -185,10 +200,10 @@ struct Encodable {
 // Converts UTF-8 to GBK. At each place where iconv stops, `fallback(in, end)` says what stands
 // for it. No character takes more bytes in GBK than in UTF-8, so room for the rest of the input
 // is all the common steps need; a replacement longer than what it replaces asks for room.
-template <typename Fallback> QByteArray encode(QByteArrayView utf8, Fallback&& fallback) {
+template <typename Fallback> QByteArray encode(QByteArrayView utf8, QByteArray&& gbk, Fallback&& fallback) {
     const auto* in = reinterpret_cast<const Byte*>(utf8.data());
     const auto* const end = in + utf8.size();
-    Output out(utf8.size());
+    Output out(std::move(gbk), utf8.size());
     char* to = out.start();
     while (in < end) {
         if (*in < 0x80) {
@@ -232,7 +247,7 @@ Replacement referenceAt(const Byte* in, const Byte* end) {
 GbkCodec::Decoded GbkCodec::toUtf8(QByteArrayView gbk) {
     const auto* const begin = reinterpret_cast<const Byte*>(gbk.data());
     qsizetype failedAt = -1;
-    QByteArray utf8 = decode(gbk, [&](const Byte* in, const Byte*) {
+    QByteArray utf8 = decode(gbk, QByteArray(), [&](const Byte* in, const Byte*) {
         failedAt = in - begin;
         return Replacement{.stop = true};
     });
@@ -241,19 +256,51 @@ GbkCodec::Decoded GbkCodec::toUtf8(QByteArrayView gbk) {
     return {std::move(utf8), -1};
 }
 
+GbkCodec::Appended GbkCodec::appendToUtf8(QByteArrayView gbk, QByteArray& utf8, bool last) {
+    const auto* const begin = reinterpret_cast<const Byte*>(gbk.data());
+    qsizetype failedAt = -1;
+    const Byte* stoppedAt = begin;
+    utf8 = decode(
+        gbk, std::move(utf8),
+        [&](const Byte* in, const Byte*) {
+            failedAt = in - begin;
+            return Replacement{.stop = true};
+        },
+        last, &stoppedAt);
+    return {stoppedAt - begin, failedAt};
+}
+
 QByteArray GbkCodec::toUtf8Replacing(QByteArrayView gbk) {
-    return decode(gbk, [](const Byte*, const Byte*) {
+    return decode(gbk, QByteArray(), [](const Byte*, const Byte*) {
         return Replacement{.text = "\xEF\xBF\xBD", .size = 3, .consumed = 1};
     });
 }
 
 QByteArray GbkCodec::fromUtf8WithReferences(QByteArrayView utf8) {
-    return encode(utf8, referenceAt);
+    return encode(utf8, QByteArray(), referenceAt);
+}
+
+void GbkCodec::appendFromUtf8WithReferences(QByteArrayView utf8, QByteArray& gbk) {
+    gbk = encode(utf8, std::move(gbk), referenceAt);
+}
+
+qsizetype GbkCodec::wholeCharactersIn(QByteArrayView utf8) {
+    // A lead byte among the last three bytes may still lack continuation bytes.
+    for (qsizetype at = utf8.size() - 1; at >= 0 && at >= utf8.size() - 3; --at) {
+        const auto byte = static_cast<Byte>(utf8[at]);
+        if (byte < 0x80)
+            return utf8.size();
+        if (byte >= 0xC0) {
+            const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            return utf8.size() - at < length ? at : utf8.size();
+        }
+    }
+    return utf8.size();
 }
 
 GbkCodec::Encoded GbkCodec::fromUtf8Replacing(QByteArrayView utf8) {
     bool lossless = true;
-    QByteArray gbk = encode(utf8, [&lossless](const Byte* in, const Byte* end) {
+    QByteArray gbk = encode(utf8, QByteArray(), [&lossless](const Byte* in, const Byte* end) {
         lossless = false;
         const Byte lead = in[0];
         const std::ptrdiff_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;

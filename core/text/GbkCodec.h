@@ -24,6 +24,16 @@ public:
     };
     static Decoded toUtf8(QByteArrayView gbk);
 
+    // The same for a file read piece by piece, appended to `utf8`: a buffer reserved up front is
+    // filled without being reallocated. A byte at the end of a piece that is not the last, and
+    // that may start a pair, is left for the next piece; consumed says how many bytes were
+    // converted. failedAt is an offset in this piece, or -1.
+    struct Appended {
+        qsizetype consumed = 0;
+        qsizetype failedAt = -1;
+    };
+    static Appended appendToUtf8(QByteArrayView gbk, QByteArray& utf8, bool last);
+
     // GBK to UTF-8; each byte at which the GBK stops being valid becomes U+FFFD and is skipped,
     // so the byte after it is read afresh.
     static QByteArray toUtf8Replacing(QByteArrayView gbk);
@@ -32,6 +42,15 @@ public:
     // upper-case hexadecimal digits (&#x1F600;). Bytes that are not well-formed UTF-8 become one
     // too, read as loosely as their lead byte allows (U+FFFD and one byte when even that fails).
     static QByteArray fromUtf8WithReferences(QByteArrayView utf8);
+
+    // The same, appended to `gbk`, for text that comes in pieces: a buffer reserved up front is
+    // filled without being reallocated. A piece should end on a whole character (see
+    // wholeCharactersIn), so that the pieces together give what the whole text would.
+    static void appendFromUtf8WithReferences(QByteArrayView utf8, QByteArray& gbk);
+
+    // The length of the longest start of `utf8` that does not end inside a character whose
+    // lead byte asks for more bytes than are left.
+    static qsizetype wholeCharactersIn(QByteArrayView utf8);
 
     // UTF-8 to GBK where references have no meaning (a password): a character GBK lacks, or a
     // sequence that is not well-formed UTF-8 (as long as its lead byte says), becomes "?" and

@@ -3,13 +3,12 @@
 #include "core/xml/XmlDocument.h"
 
 #include "core/Error.h"
-#include "core/files/DurableFiles.h"
+#include "core/text/GbkCodec.h"
 #include "core/xml/XmlEncoding.h"
+#include "core/xml/XmlFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -17,7 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
+#include <utility>
 
 namespace koravel {
 namespace {
@@ -107,12 +106,46 @@ private:
     size_t next_ = 0;
 };
 
-class ByteArrayWriter : public pugi::xml_writer {
+// Takes the writer's text piece by piece into a buffer reserved up front, converting each piece
+// to GBK as it comes: the whole text is never held twice, and the buffer is not reallocated
+// while it fills.
+class SavedBytes : public pugi::xml_writer {
 public:
-    void write(const void* data, size_t size) override {
-        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    // `bytes` is a buffer to fill again, its capacity kept; it is emptied first.
+    SavedBytes(XmlEncoding::Charset charset, QByteArray&& bytes, qsizetype room)
+        : charset_(charset), bytes_(std::move(bytes)) {
+        bytes_.resize(0);
+        bytes_.reserve(room);
+        pending_.reserve(batchSize + 64 * 1024);
     }
-    QByteArray bytes;
+
+    void write(const void* data, size_t size) override {
+        const QByteArrayView piece(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        if (charset_ == XmlEncoding::Charset::Utf8) {
+            bytes_.append(piece);
+            return;
+        }
+        // The writer's pieces are small: they are gathered, and converted a batch at a time.
+        pending_.append(piece);
+        if (pending_.size() >= batchSize) {
+            const qsizetype whole = GbkCodec::wholeCharactersIn(pending_);
+            GbkCodec::appendFromUtf8WithReferences(QByteArrayView(pending_).first(whole), bytes_);
+            // A character cut by the end of a piece waits for the rest of it.
+            pending_.remove(0, whole);
+        }
+    }
+
+    QByteArray finish() && {
+        GbkCodec::appendFromUtf8WithReferences(pending_, bytes_);
+        return std::move(bytes_);
+    }
+
+private:
+    static constexpr qsizetype batchSize = 128 * 1024;
+
+    XmlEncoding::Charset charset_;
+    QByteArray bytes_;
+    QByteArray pending_;
 };
 
 QByteArray utf8(const QString& text) {
@@ -215,45 +248,61 @@ Error readError(const QString& path, const QString& reason) {
     return Error(QStringLiteral("无法读取“%1”：%2\nLine: 0\n").arg(nativePath(path), reason));
 }
 
-// What is wrong with `path` as a file to read or to replace: empty for a regular file (reached
-// directly or through symbolic links) and for nothing at all; otherwise what stands there.
-QString notARegularFile(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isFile() || (!info.exists() && !info.isSymLink()))
-        return {};
-    if (!info.exists())
-        return QStringLiteral("这是一个符号链接，它指向的“%1”不存在").arg(nativePath(info.symLinkTarget()));
-    const QString through =
-        info.isSymLink() ? QStringLiteral("它指向“%1”，").arg(nativePath(info.symLinkTarget())) : QString();
-    if (info.isDir())
-        return through + QStringLiteral("这是一个文件夹，不是文件");
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
-        if (S_ISFIFO(status.st_mode))
-            return through + QStringLiteral("这是一个命名管道，不是文件");
-        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-            return through + QStringLiteral("这是一个设备，不是文件");
-        if (S_ISSOCK(status.st_mode))
-            return through + QStringLiteral("这是一个套接字，不是文件");
-    }
-    return through + QStringLiteral("这不是普通文件");
+void openForReading(QFile& file, const QString& path) {
+    // Checked before opening: a named pipe would wait for a writer, a device might never end.
+    if (const QString wrong = XmlFile::notARegularFile(path); !wrong.isEmpty())
+        throw readError(path, wrong);
+    if (!file.open(QIODevice::ReadOnly))
+        throw readError(path, file.errorString());
 }
 
 QByteArray readWholeFile(const QString& path) {
-    // Checked before opening: a named pipe would wait for a writer, a device might never end.
-    if (const QString wrong = notARegularFile(path); !wrong.isEmpty())
-        throw readError(path, wrong);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw readError(path, file.errorString());
+    openForReading(file, path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw readError(path, file.errorString());
     return bytes;
 }
 
-Error saveError(const QString& path, const QString& reason) {
-    return Error(QStringLiteral("无法保存“%1”：%2").arg(nativePath(path), reason));
+// Up to `room` bytes, fewer only at the end of the file.
+qint64 readUpTo(QFile& file, const QString& path, char* into, qint64 room) {
+    qint64 read = 0;
+    while (read < room) {
+        const qint64 count = file.read(into + read, room - read);
+        if (count < 0)
+            throw readError(path, file.errorString());
+        if (count == 0)
+            break;
+        read += count;
+    }
+    return read;
+}
+
+// A GBK file is read a piece at a time, each piece converted as it comes into one buffer reserved
+// for the whole text: the file's own bytes are never held whole, nor copied from one buffer of
+// their size into another. The first piece is already in `piece`, `filled` bytes of it.
+QByteArray gbkFileAsUtf8(QFile& file, const QString& path, QByteArray& piece, qint64 filled) {
+    const qint64 size = std::max(file.size(), filled);
+    QByteArray utf8;
+    utf8.reserve(size + size / 2 + 16);
+    qint64 pieceStart = 0;
+    for (;;) {
+        const bool last = filled < piece.size();
+        const GbkCodec::Appended appended =
+            GbkCodec::appendToUtf8(QByteArrayView(piece.constData(), filled), utf8, last);
+        if (appended.failedAt >= 0) {
+            throw loadError(path, QStringLiteral("文件中有不属于 GBK 编码的字节"), readWholeFile(path),
+                            pieceStart + appended.failedAt, XmlEncoding::Charset::Gbk);
+        }
+        if (last)
+            return utf8;
+        // At most the lead byte of a pair waits for the next piece.
+        const qint64 left = filled - appended.consumed;
+        std::memmove(piece.data(), piece.constData() + appended.consumed, static_cast<std::size_t>(left));
+        pieceStart += appended.consumed;
+        filled = left + readUpTo(file, path, piece.data() + left, piece.size() - left);
+    }
 }
 
 } // namespace
@@ -293,6 +342,15 @@ struct XmlDocument::Impl {
     // The UTF-8 text that the in-place parse points into; it lives as long as the tree built on it.
     QByteArray buffer;
     ChildCursors cursors;
+    // The size of the file of the last load or save.
+    qsizetype lastSavedSize = 0;
+    // The bytes of the last save, and the text of the last serialiseText, shared with whoever
+    // writes them.
+    QByteArray lastSaved;
+    QByteArray lastText;
+
+    std::optional<XmlEncoding::Charset> charsetToSave(const QString& path) const;
+    QByteArray write(XmlEncoding::Charset charset, QByteArray& reused) const;
 };
 
 bool XmlNode::isElement() const {
@@ -382,43 +440,62 @@ XmlDocument::~XmlDocument() = default;
 
 void XmlDocument::load(const QString& path) {
     impl_->clear();
-    const QByteArray source = readWholeFile(path);
-
-    const XmlEncoding::Declared declared = XmlEncoding::declaredEncoding(source);
-    const std::optional<XmlEncoding::Charset> charset = XmlEncoding::charsetNamed(declared.name);
-    if (!charset) {
-        throw loadError(
-            path, QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)),
-            source, declared.offset, XmlEncoding::Charset::Utf8);
+    XmlEncoding::Charset charset = XmlEncoding::Charset::Utf8;
+    // Enough of the start of the file to quote it in a message.
+    QByteArray opening;
+    {
+        QFile file(path);
+        openForReading(file, path);
+        QByteArray piece(qsizetype(1) << 20, Qt::Uninitialized);
+        const qint64 filled = readUpTo(file, path, piece.data(), piece.size());
+        const QByteArray start(piece.constData(), std::min<qint64>(filled, 4 * snippetLength));
+        // The declaration stands at the start of the file, well within its first piece.
+        const XmlEncoding::Declared declared =
+            XmlEncoding::declaredEncoding(QByteArray::fromRawData(piece.constData(), filled));
+        const std::optional<XmlEncoding::Charset> named = XmlEncoding::charsetNamed(declared.name);
+        if (!named) {
+            throw loadError(
+                path, QStringLiteral("XML 声明的文字编码“%1”不受支持").arg(QString::fromUtf8(declared.name)),
+                QByteArray(piece.constData(), filled), declared.offset, XmlEncoding::Charset::Utf8);
+        }
+        charset = *named;
+        opening = start;
+        if (charset == XmlEncoding::Charset::Gbk) {
+            impl_->buffer = gbkFileAsUtf8(file, path, piece, filled);
+        } else {
+            QByteArray source = QByteArray(piece.constData(), filled) + file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw readError(path, file.errorString());
+            XmlEncoding::Converted converted = XmlEncoding::toUtf8(source, charset);
+            if (converted.failedAt >= 0)
+                throw loadError(path, QStringLiteral("文件中有不属于 UTF-8 编码的字节"), source,
+                                converted.failedAt, charset);
+            impl_->buffer = std::move(converted.text);
+        }
+        impl_->lastSavedSize = file.pos();
     }
+    const bool emptyFile = opening.isEmpty();
 
-    XmlEncoding::Converted converted = XmlEncoding::toUtf8(source, *charset);
-    if (converted.failedAt >= 0) {
-        const QString reason = *charset == XmlEncoding::Charset::Gbk
-                                   ? QStringLiteral("文件中有不属于 GBK 编码的字节")
-                                   : QStringLiteral("文件中有不属于 UTF-8 编码的字节");
-        throw loadError(path, reason, source, converted.failedAt, *charset);
-    }
-
-    const qsizetype badReference = invalidCharacterReference(converted.text);
+    const qsizetype badReference = invalidCharacterReference(impl_->buffer);
     if (badReference >= 0) {
-        throw loadError(path, QStringLiteral("XML 格式错误：字符引用不代表任何字符"), converted.text,
-                        badReference, XmlEncoding::Charset::Utf8);
+        const QByteArray text = std::exchange(impl_->buffer, {});
+        impl_->clear();
+        throw loadError(path, QStringLiteral("XML 格式错误：字符引用不代表任何字符"), text, badReference,
+                        XmlEncoding::Charset::Utf8);
     }
 
-    impl_->buffer = std::move(converted.text);
     const pugi::xml_parse_result result = impl_->document.load_buffer_inplace(
         impl_->buffer.data(), static_cast<size_t>(impl_->buffer.size()), parseOptions, pugi::encoding_utf8);
     if (!result) {
-        // The in-place parse has written into the buffer; the message quotes a fresh conversion.
+        // The in-place parse has written into the buffer; the message quotes the file read again.
         impl_->clear();
-        const QByteArray text = XmlEncoding::toUtf8(source, *charset).text;
+        const QByteArray text = XmlEncoding::toUtf8(readWholeFile(path), charset).text;
         // A missing root element is noticed at the end of the text.
         const qsizetype offset = result.status == pugi::status_no_document_element
                                      ? text.size()
                                      : static_cast<qsizetype>(result.offset);
         const QString reason =
-            source.isEmpty() ? QStringLiteral("XML 格式错误：文件是空的，没有根元素") : reasonOf(result);
+            emptyFile ? QStringLiteral("XML 格式错误：文件是空的，没有根元素") : reasonOf(result);
         throw loadError(path, reason, text, offset, XmlEncoding::Charset::Utf8);
     }
     // The parser also takes a declaration that is not at the very start (after text it drops);
@@ -426,50 +503,50 @@ void XmlDocument::load(const QString& path) {
     // something else, even an encoding that cannot be written.
     if (XmlEncoding::charsetNamed(utf8(encoding())) != charset) {
         impl_->clear();
-        throw loadError(path, QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), source, 0, *charset);
+        throw loadError(path, QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), opening, 0, charset);
     }
 }
 
-void XmlDocument::save(const QString& path) const {
-    if (isEmpty())
-        throw saveError(path, QStringLiteral("文档没有内容"));
-    const QString declared = encoding();
+std::optional<XmlEncoding::Charset> XmlDocument::Impl::charsetToSave(const QString& path) const {
+    if (document.first_child().empty())
+        throw XmlFile::saveError(path, QStringLiteral("文档没有内容"));
+    const QString declared = declarationValue("encoding");
     const std::optional<XmlEncoding::Charset> charset = XmlEncoding::charsetNamed(utf8(declared));
     if (!charset)
-        throw saveError(path, QStringLiteral("不支持文字编码“%1”").arg(declared));
+        throw XmlFile::saveError(path, QStringLiteral("不支持文字编码“%1”").arg(declared));
+    return charset;
+}
 
-    ByteArrayWriter writer;
-    impl_->document.save(writer, "", formatOptions, pugi::encoding_utf8);
-    const QByteArray bytes = XmlEncoding::fromUtf8(writer.bytes, *charset);
+QByteArray XmlDocument::Impl::write(XmlEncoding::Charset charset, QByteArray& reused) const {
+    // The size of the last load or save, with room to spare, spares the buffer growing step by step.
+    // The last save's buffer is filled again once nothing else holds it: a fresh one would have
+    // its memory handed out by the system page by page as it fills.
+    QByteArray refill = reused.isDetached() ? std::move(reused) : QByteArray();
+    SavedBytes writer(charset, std::move(refill), lastSavedSize + lastSavedSize / 8 + 4096);
+    document.save(writer, "", formatOptions, pugi::encoding_utf8);
+    reused = std::move(writer).finish();
+    return reused;
+}
 
-    // QSaveFile would put its new file in the place of anything there, a device node a symbolic
-    // link points at included, and would make a file wherever a dangling link points: only a
-    // regular file is ever replaced, and a link is written through only to one that exists.
-    if (const QString wrong = notARegularFile(path); !wrong.isEmpty())
-        throw saveError(path, wrong);
+QByteArray XmlDocument::serialise(const QString& path) const {
+    const QByteArray bytes = impl_->write(*impl_->charsetToSave(path), impl_->lastSaved);
+    impl_->lastSavedSize = bytes.size();
+    return bytes;
+}
 
-    // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
-    // the target only on commit; it also refuses a target that exists and is not writable.
-    QSaveFile file(path);
-    // Unbuffered, so that a failing write reports the system's reason rather than a later flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw saveError(path, file.errorString());
-    // A short write (the disk filling up) is followed by another, which reports why it failed.
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw saveError(path, reason);
-        }
-        written += count;
-    }
-    if (!file.commit())
-        throw saveError(path, file.errorString());
-    // The new file took the place of the old one in the folder of the file itself, which is not
-    // the folder of the path when that is a link.
-    const QString written = QFileInfo(path).canonicalFilePath();
-    DurableFiles::syncFolderOf(written.isEmpty() ? path : written);
+XmlDocument::Text XmlDocument::serialiseText(const QString& path) const {
+    Text text;
+    text.gbk_ = *impl_->charsetToSave(path) == XmlEncoding::Charset::Gbk;
+    text.utf8_ = impl_->write(XmlEncoding::Charset::Utf8, impl_->lastText);
+    return text;
+}
+
+QByteArray XmlDocument::Text::encoded() const {
+    return gbk_ ? GbkCodec::fromUtf8WithReferences(utf8_) : utf8_;
+}
+
+void XmlDocument::save(const QString& path) const {
+    XmlFile::replace(path, serialise(path));
 }
 
 bool XmlDocument::isEmpty() const {

@@ -60,7 +60,7 @@ private:
 
 // An XML document in memory over pugixml, with the program's text encoding layer.
 //
-// Loading converts the whole file in one pass to UTF-8 with iconv (the encoding its declaration
+// Loading converts the whole file in one pass to UTF-8 (the encoding its declaration
 // names: gb2312, gbk and cp936 all meaning code page 936; utf-8 or no declaration meaning UTF-8)
 // and parses it in place: white space between elements is dropped, the declaration stays the
 // first node, comments and processing instructions are kept, a document type declaration is
@@ -86,12 +86,30 @@ public:
     // the document is then left without content.
     void load(const QString& path);
 
-    // Writes the whole document to the file (see above). A symbolic link is written through to
-    // the regular file it points at. Throws Error with the system's reason, when something other
-    // than a regular file is in the way (a folder, a device, a link to either, a dangling link),
-    // and when the document has no content (an empty file would lose the catalogue) or its
-    // declaration names an encoding that cannot be written.
+    // Writes the whole document to the file (see above): serialise, then XmlFile::replace. A
+    // symbolic link is written through to the regular file it points at. Throws Error with the
+    // system's reason, when something other than a regular file is in the way (a folder, a
+    // device, a link to either, a dangling link), and as serialise does.
     void save(const QString& path) const;
+
+    // The bytes save writes: the whole document in the encoding its declaration names. Throws
+    // Error naming `path` when the document has no content (an empty file would lose the
+    // catalogue) or its declaration names an encoding that cannot be written.
+    QByteArray serialise(const QString& path) const;
+
+    // serialise in two steps, for a save written on another thread: the document's text in
+    // UTF-8 is taken now, so that the document may change as soon as this returns; encoded()
+    // gives what serialise would have, and may be called on any thread.
+    class Text {
+    public:
+        QByteArray encoded() const;
+
+    private:
+        friend class XmlDocument;
+        QByteArray utf8_;
+        bool gbk_ = false;
+    };
+    Text serialiseText(const QString& path) const;
 
     // True when the document has no nodes at all (new, or after a failed load).
     bool isEmpty() const;

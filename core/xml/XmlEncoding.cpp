@@ -2,18 +2,13 @@
 
 #include "core/xml/XmlEncoding.h"
 
-#include "core/text/Gbk.h"
-#include "core/text/LooseUtf8.h"
+#include "core/text/GbkCodec.h"
 #include "core/text/TextConverter.h"
 
 #include <utility>
 
 namespace koravel {
 namespace {
-
-const char* iconvName(XmlEncoding::Charset charset) {
-    return charset == XmlEncoding::Charset::Gbk ? "GBK" : "UTF-8";
-}
 
 bool isXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -69,8 +64,12 @@ std::optional<XmlEncoding::Charset> XmlEncoding::charsetNamed(const QByteArray& 
 }
 
 XmlEncoding::Converted XmlEncoding::toUtf8(const QByteArray& source, Charset charset) {
-    // UTF-8 goes through iconv too: that checks it is well-formed in the same single pass.
-    TextConverter handle("UTF-8", iconvName(charset));
+    if (charset == Charset::Gbk) {
+        GbkCodec::Decoded decoded = GbkCodec::toUtf8(source);
+        return {std::move(decoded.utf8), decoded.failedAt};
+    }
+    // UTF-8 goes through iconv: that checks it is well-formed in the same single pass.
+    TextConverter handle("UTF-8", "UTF-8");
     qsizetype failedAt = -1;
     QByteArray text = handle.convert(source, [&](const char*& in, size_t&, QByteArray&) {
         failedAt = in - source.constData();
@@ -84,23 +83,14 @@ XmlEncoding::Converted XmlEncoding::toUtf8(const QByteArray& source, Charset cha
 QByteArray XmlEncoding::fromUtf8(const QByteArray& utf8, Charset charset) {
     if (charset == Charset::Utf8)
         return utf8;
-    TextConverter handle(iconvName(charset), "UTF-8");
-    return handle.convert(utf8, [](const char*& in, size_t& inLeft, QByteArray& output) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(in);
-        const LooseUtf8 character = LooseUtf8::at(bytes, bytes + inLeft);
-        output.append("&#x");
-        output.append(QByteArray::number(static_cast<uint>(character.codePoint), 16).toUpper());
-        output.append(';');
-        in += character.length;
-        inLeft -= static_cast<size_t>(character.length);
-        return true;
-    });
+    return GbkCodec::fromUtf8WithReferences(utf8);
 }
 
 QString XmlEncoding::textAt(const QByteArray& bytes, qsizetype offset, Charset charset, int count) {
     // No character takes more than two bytes in GBK or four in UTF-8.
     const QByteArray piece = bytes.mid(offset, qsizetype(count) * (charset == Charset::Gbk ? 2 : 4));
-    const QString text = charset == Charset::Gbk ? Gbk::decode(piece) : QString::fromUtf8(piece);
+    const QString text =
+        QString::fromUtf8(charset == Charset::Gbk ? GbkCodec::toUtf8Replacing(piece) : piece);
     qsizetype end = 0;
     for (int taken = 0; taken < count && end < text.size(); ++taken)
         end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;

@@ -79,6 +79,7 @@ void BackupActions::addTo(const MenuBar& menus) {
 }
 
 void BackupActions::backup() {
+    host_.finishSaving();
     const QString remembered = BackupSettings::chosenFolder();
     const std::optional<QString> folder =
         choose(window_, "BackupFolderDialog", QStringLiteral("备份到文件夹"), QFileDialog::Directory,
@@ -103,6 +104,7 @@ void BackupActions::backup() {
 }
 
 void BackupActions::restore() {
+    host_.finishSaving();
     const std::optional<QString> archive =
         choose(window_, "RestoreArchiveDialog", QStringLiteral("选择备份文件"), QFileDialog::ExistingFile,
                BackupSettings::automaticFolder(host_.collectionFolder), QStringLiteral("备份文件 (*.zip)"));
@@ -152,6 +154,7 @@ void BackupActions::restore() {
 }
 
 void BackupActions::compact() {
+    host_.finishSaving();
     host_.release();
     std::optional<Compaction::Result> result;
     {

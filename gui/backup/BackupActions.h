@@ -30,6 +30,9 @@ public:
         std::function<void()> reload;
         // The rows the program changed through its store (CollectionStore::rowsChanged).
         std::function<qint64()> rowsChanged;
+        // Waits until every change of the catalogue is in tree.xml, which the window writes on a
+        // thread of its own: a backup reads the file.
+        std::function<void()> finishSaving;
     };
 
     BackupActions(QWidget* window, Host host);

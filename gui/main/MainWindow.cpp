@@ -63,6 +63,7 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     setWindowIcon(Artwork::emblem());
     menus_ = MenuBar::build(*this);
     StoragePlacesDialog::addMenuAction(menus_.tools, store_);
+    connect(&saves_, &SaveQueue::failed, this, [](const QString& message) { showErrorBox(message); });
     // The menu bar comes on top of the window's client area, which keeps its size.
     resize(865, 573 + menuBar()->sizeHint().height());
 
@@ -109,7 +110,7 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     exchangeCommands_ = std::make_unique<ExchangeCommands>(
         *CollTree, *this,
         ExchangeCommands::Host{QFileInfo(store_.path()).absolutePath(), store_.path(),
-                               [this] { saveCatalogue(); }, [this] { ShowSelectedColl(); }});
+                               [this] { saveCatalogueNow(); }, [this] { ShowSelectedColl(); }});
     exchangeCommands_->addActions(*menus_.file);
     finder_ = new CollectionFinder(CollectionFinder::Host{*CollTree, CollDoc, store_.path(), RzPanel1,
                                                           treeColumn, StatusBar1, menus_.edit, menus_.view,
@@ -282,7 +283,10 @@ bool TForm1::FormClose() {
     // A catalogue that failed to load has nothing to write, and the unreadable file stays as it is.
     if (!CollDoc.hasContent())
         return true;
-    if (guard([this] { saveCatalogue(); }))
+    // The save here reports for the changes whose writes failed.
+    saves_.waitUntilWritten();
+    saves_.forgetFailures();
+    if (guard([this] { CollDoc.save(settings_.treePath); }))
         return true;
     // The error is shown. Without a way out a folder that cannot be written would keep the
     // window open for ever; the way out loses the changes, so it is never the default.
@@ -293,6 +297,12 @@ bool TForm1::FormClose() {
 
 void TForm1::saveCatalogue() {
     finder_->catalogueChanged();
+    CollDoc.saveThrough(saves_, settings_.treePath);
+}
+
+void TForm1::saveCatalogueNow() {
+    finder_->catalogueChanged();
+    finishSaving();
     CollDoc.save(settings_.treePath);
 }
 
@@ -395,7 +405,7 @@ void TForm1::buildSafetyNet() {
     const QString folder = QFileInfo(store_.path()).absolutePath();
     backupActions_ = std::make_unique<BackupActions>(
         this, BackupActions::Host{folder, [this] { releaseCollection(); }, [this] { reloadCollection(); },
-                                  [this] { return store_.rowsChanged(); }});
+                                  [this] { return store_.rowsChanged(); }, [this] { finishSaving(); }});
     backupActions_->addTo(menus_);
     QAction* recycleBin = menus_.view->addAction(QStringLiteral("回收站"));
     recycleBin->setObjectName(QStringLiteral("actionRecycleBin"));
@@ -403,6 +413,7 @@ void TForm1::buildSafetyNet() {
 }
 
 void TForm1::releaseCollection() {
+    finishSaving();
     if (fcollectshow_ != nullptr)
         fcollectshow_->close();
     Image1->show();

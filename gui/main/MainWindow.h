@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/SaveQueue.h"
 #include "gui/exchange/ExchangeCommands.h"
 #include "gui/items/ItemEntries.h"
 #include "gui/main/MenuBar.h"
@@ -57,6 +58,9 @@ public:
     // The catalogue: without content until the window is first shown, and after a failed load.
     const CatalogueDocument& catalogue() const { return CollDoc; }
 
+    // Blocks until every change of the catalogue so far is written to its file, or failed to be.
+    void finishSaving() { saves_.waitUntilWritten(); }
+
     void setVisible(bool visible) override;
 
 protected:
@@ -93,7 +97,12 @@ private:
     void collEditClick();
     void colldeleteClick();
 
+    // Every change is saved as it is made; the file is written off this thread, and a failed
+    // write shows the error box. Closing writes the file itself, once the last change is written.
     void saveCatalogue();
+    // For what reads tree.xml right after the change (an import's backup and its one save): the
+    // file written on this thread once the writes before it are done; throws when it fails.
+    void saveCatalogueNow();
 
     void buildSafetyNet();
     // Lets go of the collection's files (the viewer and the database connection closed) and
@@ -131,6 +140,7 @@ private:
     QAction* asd1;
 
     CatalogueDocument CollDoc;
+    SaveQueue saves_;
 
     std::unique_ptr<CategoryCommands> categoryCommands_;
     Tfcollectshow* fcollectshow_ = nullptr;

@@ -24,6 +24,14 @@ TEST(Gbk, CharactersOutsideGbkAreReportedAndReplaced) {
     EXPECT_TRUE(Gbk::canEncode(QStringLiteral("镕")));
 }
 
+// The system's converter drops tag characters without a word: a password holding one would
+// lose it, and the loss would go unnoticed.
+TEST(Gbk, TagCharactersAreNotEncodable) {
+    const QString tagged = QStringLiteral("x\U000E0041y");
+    EXPECT_FALSE(Gbk::canEncode(tagged));
+    EXPECT_EQ(Gbk::encode(tagged), QByteArray("x?y"));
+}
+
 TEST(Gbk, InvalidBytesDecodeToReplacementCharacter) {
     EXPECT_EQ(Gbk::decode(QByteArray("a\xFF"
                                      "b")),

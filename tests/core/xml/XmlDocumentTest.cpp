@@ -66,6 +66,29 @@ TEST_F(XmlDocumentTest, AFileThisProgramWroteIsWrittenBackByteForByte) {
     EXPECT_EQ(saved(), file);
 }
 
+// A large file is read a megabyte at a time: a pair cut by the end of a piece, wherever the cut
+// falls, is read whole, and a byte that is not GBK is reported where it stands in the file.
+TEST_F(XmlDocumentTest, AFileOfSeveralMegabytesReadsWholeWhereverItsPiecesEnd) {
+    const QByteArray head = gbk("<?xml version=\"1.0\" encoding=\"gb2312\"?><r a=\"");
+    constexpr qsizetype piece = qsizetype(1) << 20;
+    for (const qsizetype shift : {1, 2, 3}) {
+        SCOPED_TRACE(shift);
+        QByteArray value(piece - head.size() - shift, 'x');
+        for (int i = 0; i < 600000; ++i)
+            value += gbk("青花");
+        const QByteArray file = head + value + "\"/>";
+        load(file);
+        EXPECT_EQ(Gbk::encode(*root().attribute(QStringLiteral("a"))), value);
+        EXPECT_EQ(saved(), file);
+    }
+    QByteArray lines;
+    for (int i = 0; i < 12000; ++i)
+        lines += QByteArray(99, 'x') + "\n";
+    const QString message = loadFailure(head + lines + "\x81\x20\"/>");
+    EXPECT_TRUE(message.contains(QStringLiteral("文件中有不属于 GBK 编码的字节\nLine: 12001\n")))
+        << message.toStdString();
+}
+
 TEST_F(XmlDocumentTest, CharactersOutsideGbkAreWrittenAsReferencesAndReadBackEqual) {
     load(gbk("<?xml version=\"1.0\" encoding=\"gb2312\"?><CollFload Name=\"x\"/>"));
     const QString name = QStringLiteral("镕\U0001F600𠀀 & 㐀");

@@ -94,14 +94,14 @@ TEST(CatalogueTree, ACommittedRenameIsSavedAndAnAbandonedOneIsNot) {
                           QString(catalogue).replace(QStringLiteral("瓷器"), QStringLiteral("陶瓷")));
         } else {
             EXPECT_EQ(f.data(porcelain)->Name, QStringLiteral("瓷器"));
-            EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), untouched);
+            EXPECT_EQ(f.savedTree(), untouched);
         }
     }
 }
 
 TEST(CatalogueTree, ARenameThatCannotBeSavedSaysSoAndLeavesTheFileWhole) {
     MainWindowFixture f(catalogue);
-    const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+    const QByteArray before = f.savedTree();
     VirtualNode* porcelain = f.node({QStringLiteral("瓷器")});
     f.click(porcelain);
     const QByteArray folder = QFile::encodeName(f.folder().path());
@@ -121,7 +121,7 @@ TEST(CatalogueTree, ARenameThatCannotBeSavedSaysSoAndLeavesTheFileWhole) {
             << answers.texts().first().toStdString();
     }
     chmod(folder.constData(), 0755);
-    EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+    EXPECT_EQ(f.savedTree(), before);
     // The new name stays in the catalogue and reaches the file with the next save that works.
     EXPECT_EQ(f.data(porcelain)->Name, QStringLiteral("陶瓷"));
 }

@@ -32,7 +32,7 @@ struct Collection {
                          QStringLiteral("insert into pic (collid, FileName) values (1, 'p.jpg')")});
     }
     QString path() const { return f.databasePath(); }
-    QByteArray treeBytes() { return f.folder().read(QStringLiteral("tree.xml")); }
+    QByteArray treeBytes() { return f.savedTree(); }
     // tree.xml without its declaration.
     QString body() const { return f.treeFile().section(QStringLiteral("?>"), 1); }
     QString name(VirtualNode* node) { return node == nullptr ? QString() : f.data(node)->Name; }

@@ -94,7 +94,12 @@ void MainWindowFixture::click(VirtualNode* node, Qt::MouseButton button) {
 }
 
 QString MainWindowFixture::treeFile() const {
-    return Gbk::decode(folder_.read(QStringLiteral("tree.xml")));
+    return Gbk::decode(savedTree());
+}
+
+QByteArray MainWindowFixture::savedTree() const {
+    session_->mainWindow().finishSaving();
+    return folder_.read(QStringLiteral("tree.xml"));
 }
 
 void MainWindowFixture::settle() {

@@ -49,8 +49,11 @@ public:
     QStringList childNames(VirtualNode* node);
 
     void click(VirtualNode* node, Qt::MouseButton button = Qt::LeftButton);
-    // tree.xml as text, decoded from GBK; empty when there is none.
+    // tree.xml as text, decoded from GBK, once the window has written every change; empty when
+    // there is none.
     QString treeFile() const;
+    // tree.xml as bytes, once the window has written every change.
+    QByteArray savedTree() const;
     // Lets queued work (the tree's change notifications) run.
     static void settle();
 

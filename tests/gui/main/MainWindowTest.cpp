@@ -96,20 +96,20 @@ TEST(MainWindow, FirstStartShowsTheNewRootAndQuittingWithYesCreatesTreeXml) {
     EXPECT_TRUE(closeInMainLoop(f.window(), answers));
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("您确定退出了吗?")});
     EXPECT_FALSE(f.window().isVisible());
-    EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")),
+    EXPECT_EQ(f.savedTree(),
               gbkCatalogue(QStringLiteral("<CollFload Name=\"藏品目录\"/>")));
 }
 
 TEST(MainWindow, ExitQuestionKeepsTheWindowOnlyOnNo) {
     {
         MainWindowFixture f(threeLevels);
-        const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+        const QByteArray before = f.savedTree();
         ModalAnswerer answers;
         answers.answer(QMessageBox::No);
         EXPECT_FALSE(closeInMainLoop(f.window(), answers));
         EXPECT_TRUE(answers.done());
         EXPECT_TRUE(f.window().isVisible());
-        EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+        EXPECT_EQ(f.savedTree(), before);
     }
     {
         // The box's close button is neither Yes nor No: the program quits, as on Yes.
@@ -234,7 +234,7 @@ TEST(MainWindow, RenameInPlaceIsForCategoriesOnly) {
 
 TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
     MainWindowFixture f(threeLevels);
-    const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+    const QByteArray before = f.savedTree();
     f.click(f.node({}));
     {
         ModalAnswerer answers;
@@ -253,7 +253,7 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
                   QStringList{QStringLiteral(
                       "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?")});
     }
-    EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+    EXPECT_EQ(f.savedTree(), before);
     EXPECT_EQ(f.childNames(f.node({})).size(), 3);
 
     // The category menu runs the same command, and Yes removes the whole subtree.
@@ -284,7 +284,7 @@ TEST(MainWindow, DeletionQuestionsAnswerNoToEnterAndEscape) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node.first().toStdString() + (c.key == Qt::Key_Return ? " Enter" : " Escape"));
         MainWindowFixture f(threeLevels);
-        const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+        const QByteArray before = f.savedTree();
         f.click(f.node(c.node));
         bool asked = false;
         ModalAnswerer answers;
@@ -296,7 +296,7 @@ TEST(MainWindow, DeletionQuestionsAnswerNoToEnterAndEscape) {
         ASSERT_TRUE(answers.waitDone());
         EXPECT_TRUE(asked);
         EXPECT_NE(f.node(c.node), nullptr);
-        EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+        EXPECT_EQ(f.savedTree(), before);
     }
 }
 
@@ -321,7 +321,7 @@ TEST(MainWindow, DeletingTheOnlySubCategoryLeavesItsParentWithoutExpandButton) {
 TEST(MainWindow, FailedSaveKeepsTheWindowOpenAndTheFileWhole) {
     MainWindowFixture f(threeLevels);
     const QString tree = f.folder().file(QStringLiteral("tree.xml"));
-    const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+    const QByteArray before = f.savedTree();
     const QByteArray folder = QFile::encodeName(f.folder().path());
     // Shown while the database can be read.
     f.click(f.node({QStringLiteral("铜镜")}));
@@ -352,7 +352,7 @@ TEST(MainWindow, FailedSaveKeepsTheWindowOpenAndTheFileWhole) {
         EXPECT_TRUE(f.window().isVisible());
     }
     ASSERT_EQ(chmod(folder.constData(), 0755), 0);
-    EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+    EXPECT_EQ(f.savedTree(), before);
 
     ModalAnswerer again;
     again.answer(QMessageBox::Yes);
@@ -364,7 +364,7 @@ TEST(MainWindow, FailedSaveKeepsTheWindowOpenAndTheFileWhole) {
 
 TEST(MainWindow, YesToEndingWithoutSavingEndsTheProgramAndLeavesTheFile) {
     MainWindowFixture f(threeLevels);
-    const QByteArray before = f.folder().read(QStringLiteral("tree.xml"));
+    const QByteArray before = f.savedTree();
     const QByteArray folder = QFile::encodeName(f.folder().path());
     ASSERT_EQ(chmod(folder.constData(), 0555), 0);
     {
@@ -380,7 +380,7 @@ TEST(MainWindow, YesToEndingWithoutSavingEndsTheProgramAndLeavesTheFile) {
         EXPECT_FALSE(f.window().isVisible());
     }
     ASSERT_EQ(chmod(folder.constData(), 0755), 0);
-    EXPECT_EQ(f.folder().read(QStringLiteral("tree.xml")), before);
+    EXPECT_EQ(f.savedTree(), before);
 }
 
 TEST(MainWindow, ATreeXmlThatDoesNotParseLeavesTheTreeEmptyAndTheFileUntouched) {

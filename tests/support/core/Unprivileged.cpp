@@ -2,7 +2,6 @@
 
 #include "tests/support/core/Unprivileged.h"
 
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 namespace koravel::test {
@@ -14,16 +13,22 @@ constexpr unsigned nobody = 65534;
 Unprivileged::Unprivileged() {
     if (geteuid() != 0)
         return;
-    setfsgid(nobody);
-    setfsuid(nobody);
+    // Group first: once the user is nobody, the group can no longer be changed.
+    if (setegid(nobody) != 0)
+        return;
+    if (seteuid(nobody) != 0) {
+        setegid(0);
+        return;
+    }
     switched_ = true;
 }
 
 Unprivileged::~Unprivileged() {
     if (!switched_)
         return;
-    setfsuid(0);
-    setfsgid(0);
+    // The real and saved user stay root, which lets the effective one return.
+    seteuid(0);
+    setegid(0);
 }
 
 } // namespace koravel::test

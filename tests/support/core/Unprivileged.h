@@ -5,8 +5,8 @@
 namespace koravel::test {
 
 // While it lives, file permissions are checked for an ordinary user even when the tests run as
-// root (which ignores them), so that a read-only file or folder refuses a write. Linux only: it
-// changes the thread's file-system user and group.
+// root (which ignores them), so that a read-only file or folder refuses a write. It changes the
+// effective user and group of the whole process, the threads that write files included.
 class Unprivileged {
 public:
     Unprivileged();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "bench/JpegFullDecode.h"
+#include "bench/JpegScaledDecode.h"
 
 #include <cstdio>
 #include <vector>
@@ -25,13 +25,15 @@ struct Decompressor {
 
 } // namespace
 
-long long decodeFullSize(const QByteArray& jpeg) {
+long long decodeScaled(const QByteArray& jpeg, int denominator) {
     Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.info;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
                  static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_BGRX;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned int>(denominator);
     jpeg_start_decompress(&info);
     const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
     std::vector<unsigned char> pixels(stride * info.output_height);
