@@ -96,8 +96,7 @@ TEST(MainWindow, FirstStartShowsTheNewRootAndQuittingWithYesCreatesTreeXml) {
     EXPECT_TRUE(closeInMainLoop(f.window(), answers));
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("您确定退出了吗?")});
     EXPECT_FALSE(f.window().isVisible());
-    EXPECT_EQ(f.savedTree(),
-              gbkCatalogue(QStringLiteral("<CollFload Name=\"藏品目录\"/>")));
+    EXPECT_EQ(f.savedTree(), gbkCatalogue(QStringLiteral("<CollFload Name=\"藏品目录\"/>")));
 }
 
 TEST(MainWindow, ExitQuestionKeepsTheWindowOnlyOnNo) {
