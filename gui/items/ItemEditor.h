@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace koravel {
 
@@ -31,6 +32,7 @@ enum class EditorMode { Add, Edit };
 // (a text longer than the typing limit of 100, a date before the year 100, NULL, text in a
 // number column) is shown as near as the control can, and kept as stored while that field is
 // left alone.
+// A name that is empty or only blanks is refused with a message, and the editor stays open.
 // Closing with any other result (Cancel for the cancel button, Esc and the close box) deletes the
 // new row with its pictures in add mode, and closes the store's connection in either mode.
 class TfcollModify : public QDialog {
@@ -50,8 +52,12 @@ public:
     // The name as entered.
     QString itemName() const;
 
+    // Under the twelve fields: room for more of the item's record, empty until filled.
+    QVBoxLayout* recordsSlot() const;
+
     void setVisible(bool visible) override;
-    // Every way of closing ends here: the close query runs first, and never refuses.
+    // Every way of closing ends here. Closing with changes other than by confirming asks whether
+    // to let them go, and stays open on No; the close query runs then, and never refuses.
     void done(int result) override;
     // Esc and the close box: Cancel, as the cancel button.
     void reject() override;
@@ -71,6 +77,9 @@ private:
     void ModifyClick();
     void FormCloseQuery(bool& CanClose);
 
+    // Closing other than by confirming: true when there is nothing to lose, or the user lets it go.
+    bool discardConfirmed();
+    bool hasChanges() const;
     void showRecord(const ItemRecord& record);
     ItemRecord enteredRecord() const;
 
@@ -93,6 +102,9 @@ private:
 
     // The record read, as its controls showed it; nothing for a placeholder row.
     std::optional<ItemRecord> shown_;
+    // The name and the fields as the editor opened with them.
+    QString openedName_;
+    ItemRecord opened_;
     bool framed_ = false;
 };
 

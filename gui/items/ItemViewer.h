@@ -8,6 +8,7 @@
 #include <vector>
 
 class QLineEdit;
+class QVBoxLayout;
 
 namespace koravel {
 
@@ -31,6 +32,9 @@ public:
     void showItem(CollectionStore& store, int itemId, const QString& name);
 
     void setVisible(bool visible) override;
+
+    // Under the twelve fields: room for more of the item's record, empty until filled.
+    QVBoxLayout* recordsSlot() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

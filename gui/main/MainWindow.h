@@ -5,6 +5,8 @@
 #include "core/catalogue/CatalogueDocument.h"
 #include "gui/items/ItemEntries.h"
 #include "gui/main/MenuBar.h"
+#include "gui/main/MoveCommands.h"
+#include "gui/main/WindowState.h"
 #include "gui/tree/CategoryCommands.h"
 
 #include <QIcon>
@@ -119,10 +121,12 @@ private:
     QAction* asd1;
 
     CatalogueDocument CollDoc;
+    WindowState windowState_;
 
     std::unique_ptr<CategoryCommands> categoryCommands_;
     Tfcollectshow* fcollectshow_ = nullptr;
     std::unique_ptr<ItemEntries> itemEntries_;
+    std::unique_ptr<MoveCommands> moveCommands_;
     bool shown_ = false;
     bool accessRefused_ = false;
 };
