@@ -163,6 +163,51 @@ void CollectionStore::discardItem(int itemId) {
     transaction.commit();
 }
 
+int CollectionStore::copyItem(int itemId) {
+    const bool previews = schema().hasPreviewTable;
+    const bool turns = schema().hasTurnTable;
+    QStringList columns;
+    for (const ItemField& field : itemFields())
+        columns.append(field.column);
+    const QString fields = columns.join(QLatin1Char(','));
+    Transaction transaction(connection_);
+    DatabaseQuery query(connection_);
+    const auto lastId = [&query] {
+        setStatement(query, QStringLiteral("select last_insert_rowid() as ID"));
+        query.open();
+        return query.readText(QStringLiteral("ID")).toLongLong();
+    };
+    setStatement(query, QStringLiteral("select ID from collinfo where ID=?"), itemId);
+    query.open();
+    if (query.recordCount() == 0)
+        throw Error(QStringLiteral("藏品 %1 的记录不存在，无法复制").arg(itemId));
+    execute(query, QStringLiteral("insert into collinfo (%1) select %1 from collinfo where ID=?").arg(fields),
+            itemId);
+    const qint64 copy = lastId();
+    for (const PictureEntry& picture : pictures(itemId)) {
+        setStatement(query,
+                     QStringLiteral("insert into pic (collid, FileName, exc, pic) "
+                                    "select ?, FileName, exc, pic from pic where ID=?"),
+                     copy);
+        query.bindInt(2, picture.id);
+        query.execute();
+        const qint64 pictureCopy = lastId();
+        const auto copyBeside = [&](const QString& statement) {
+            setStatement(query, statement, pictureCopy);
+            query.bindInt(2, picture.id);
+            query.execute();
+        };
+        if (previews)
+            copyBeside(QStringLiteral("insert into picpreview (picid, preview) "
+                                      "select ?, preview from picpreview where picid=?"));
+        if (turns)
+            copyBeside(QStringLiteral("insert into picturn (picid, orientation, quarters) "
+                                      "select ?, orientation, quarters from picturn where picid=?"));
+    }
+    transaction.commit();
+    return static_cast<int>(copy);
+}
+
 std::vector<CollectionStore::PictureEntry> CollectionStore::pictures(int itemId) {
     schema();
     DatabaseQuery query(connection_);

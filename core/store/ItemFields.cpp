@@ -11,12 +11,12 @@ namespace {
 
 constexpr int textLimit = 100;
 
-// The three shapes of a numeric field's display format: pieces, kilograms, yuan.
+// The three shapes of a numeric field's display format: pieces, kilograms (to the gram), yuan.
 QString pieces() {
     return QStringLiteral(",0 件;(,0)");
 }
 QString kilograms() {
-    return QStringLiteral(",0.00 kg;(,0)");
+    return QStringLiteral(",0.00# kg;(,0)");
 }
 QString yuan() {
     return QStringLiteral(",￥0.00;(,0.00)");
@@ -27,7 +27,6 @@ using Column = FieldPlace::Column;
 } // namespace
 
 const std::array<ItemField, 12>& itemFields() {
-    // Quirk kept: the market value sits one pixel higher than the condition beside it.
     static const std::array<ItemField, 12> fields{{
         {QLatin1String("CPBH"),
          QStringLiteral("藏品编号："),
@@ -36,7 +35,7 @@ const std::array<ItemField, 12>& itemFields() {
          textLimit,
          false,
          nullptr,
-         {Column::Left, 12}},
+         {Column::Left}},
         {QLatin1String("CPSL"),
          QStringLiteral("藏品数量："),
          &ItemRecord::CPSL,
@@ -44,7 +43,7 @@ const std::array<ItemField, 12>& itemFields() {
          0,
          false,
          nullptr,
-         {Column::Right, 12}},
+         {Column::Right}},
         {QLatin1String("CPND"),
          QStringLiteral("藏品年代："),
          &ItemRecord::CPND,
@@ -52,7 +51,7 @@ const std::array<ItemField, 12>& itemFields() {
          0,
          false,
          &ItemChoices::eras(),
-         {Column::Left, 37}},
+         {Column::Left}},
         {QLatin1String("CPCZ"),
          QStringLiteral("藏品材质："),
          &ItemRecord::CPCZ,
@@ -60,7 +59,7 @@ const std::array<ItemField, 12>& itemFields() {
          0,
          false,
          &ItemChoices::materials(),
-         {Column::Right, 37}},
+         {Column::Right}},
         {QLatin1String("CPCC"),
          QStringLiteral("藏品尺寸："),
          &ItemRecord::CPCC,
@@ -68,7 +67,7 @@ const std::array<ItemField, 12>& itemFields() {
          textLimit,
          false,
          nullptr,
-         {Column::Left, 62}},
+         {Column::Left}},
         {QLatin1String("CPZL"),
          QStringLiteral("藏品重量："),
          &ItemRecord::CPZL,
@@ -76,7 +75,7 @@ const std::array<ItemField, 12>& itemFields() {
          0,
          false,
          nullptr,
-         {Column::Right, 62}},
+         {Column::Right}},
         {QLatin1String("GMSJ"),
          QStringLiteral("购买时间："),
          &ItemRecord::GMSJ,
@@ -84,7 +83,7 @@ const std::array<ItemField, 12>& itemFields() {
          0,
          false,
          nullptr,
-         {Column::Left, 88}},
+         {Column::Left}},
         {QLatin1String("GMJG"),
          QStringLiteral("购买价格："),
          &ItemRecord::GMJG,
@@ -92,7 +91,7 @@ const std::array<ItemField, 12>& itemFields() {
          0,
          false,
          nullptr,
-         {Column::Right, 88}},
+         {Column::Right}},
         {QLatin1String("CPPX"),
          QStringLiteral("藏品品相："),
          &ItemRecord::CPPX,
@@ -100,7 +99,7 @@ const std::array<ItemField, 12>& itemFields() {
          0,
          false,
          &ItemChoices::grades(),
-         {Column::Left, 114}},
+         {Column::Left}},
         {QLatin1String("SZJG"),
          QStringLiteral("市值价格："),
          &ItemRecord::SZJG,
@@ -108,7 +107,7 @@ const std::array<ItemField, 12>& itemFields() {
          0,
          false,
          nullptr,
-         {Column::Right, 113}},
+         {Column::Right}},
         {QLatin1String("GMDD"),
          QStringLiteral("购买地点："),
          &ItemRecord::GMDD,
@@ -116,7 +115,7 @@ const std::array<ItemField, 12>& itemFields() {
          textLimit,
          false,
          nullptr,
-         {Column::Both, 140}},
+         {Column::Both}},
         {QLatin1String("BZ"),
          QStringLiteral("相关备注："),
          &ItemRecord::BZ,
@@ -124,7 +123,7 @@ const std::array<ItemField, 12>& itemFields() {
          0,
          true,
          nullptr,
-         {Column::Both, 168}},
+         {Column::Both}},
     }};
     return fields;
 }

@@ -18,11 +18,11 @@ namespace koravel {
 enum class FieldKind { Text, Integer, Real, Date };
 
 // Where the item windows place a field among the details: in the left-hand column, in the
-// narrow right-hand one, or across both; at `top` pixels from the top of the details.
+// narrower right-hand one beside the left-hand field before it, or across both on a line of its
+// own.
 struct FieldPlace {
     enum class Column { Left, Right, Both };
     Column column;
-    int top;
 };
 
 // One of the twelve fields of an item's record: everything that the record, the item windows

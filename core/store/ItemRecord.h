@@ -25,6 +25,8 @@ struct ItemRecord {
     double SZJG = 0;
     QString GMDD;
     QString BZ;
+
+    bool operator==(const ItemRecord& other) const = default;
 };
 
 } // namespace koravel

@@ -434,6 +434,42 @@ void XmlNode::removeChild(int index) {
     pugi::xml_node(node_).remove_child(pugi::xml_node(doomed.node_));
 }
 
+void XmlNode::insertMoved(const XmlNode& node, int position) {
+    if (isNull() || node.isNull() || node == *this)
+        return;
+    const XmlNode before = child(position);
+    if (before == node)
+        return;
+    document_->impl_->cursors.clear();
+    pugi::xml_node parent(node_);
+    if (before.isNull())
+        parent.append_move(pugi::xml_node(node.node_));
+    else
+        parent.insert_move_before(pugi::xml_node(node.node_), pugi::xml_node(before.node_));
+}
+
+XmlNode XmlNode::insertCopy(const XmlNode& node, int position) {
+    if (isNull() || node.isNull())
+        return {};
+    const XmlNode before = child(position);
+    document_->impl_->cursors.clear();
+    pugi::xml_node parent(node_);
+    const pugi::xml_node copy =
+        before.isNull() ? parent.append_copy(pugi::xml_node(node.node_))
+                        : parent.insert_copy_before(pugi::xml_node(node.node_), pugi::xml_node(before.node_));
+    return {document_, copy.internal_object()};
+}
+
+int XmlNode::position() const {
+    const pugi::xml_node node(node_);
+    if (!node.parent())
+        return -1;
+    int position = 0;
+    for (pugi::xml_node sibling = node.previous_sibling(); sibling; sibling = sibling.previous_sibling())
+        ++position;
+    return position;
+}
+
 XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {}
 
 XmlDocument::~XmlDocument() = default;

@@ -47,6 +47,15 @@ public:
     XmlNode appendElement(const QString& tag);
     XmlNode prependElement(const QString& tag);
     void removeChild(int index);
+    // Moves `node`, a node of the same document that is neither this node nor one above it, with
+    // everything under it, to be this node's child before the child now at `position`, or the
+    // last one when `position` is childCount(). Its attributes stay in their order.
+    void insertMoved(const XmlNode& node, int position);
+    // Puts a copy of `node` and everything under it, attributes in their order, before the child
+    // now at `position`, or last; returns the copy.
+    XmlNode insertCopy(const XmlNode& node, int position);
+    // The node's position among its parent's children; -1 without a parent.
+    int position() const;
 
     bool operator==(const XmlNode& other) const { return node_ == other.node_; }
 

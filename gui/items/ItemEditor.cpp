@@ -6,10 +6,12 @@
 #include "core/store/CollectionStore.h"
 #include "core/store/ItemFields.h"
 #include "gui/items/FieldControls.h"
-#include "gui/items/FieldGeometry.h"
+#include "gui/items/FieldGrid.h"
 #include "gui/items/PictureStrip.h"
+#include "gui/items/WholeText.h"
 #include "gui/records/ItemRecordsPanel.h"
 #include "gui/widgets/BitButton.h"
+#include "gui/widgets/DateEdit.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ModalResult.h"
@@ -21,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
@@ -46,9 +49,8 @@ void fill(QWidget* panel, const QColor& colour) {
     panel->setPalette(palette);
 }
 
-template <typename Control> Control* placed(Control* control, const ItemField& item, int width) {
+template <typename Control> Control* named(Control* control, const ItemField& item) {
     control->setObjectName(item.column);
-    control->setGeometry(FieldGeometry::left(item.place), item.place.top, width, FieldGeometry::height);
     return control;
 }
 
@@ -60,27 +62,26 @@ void limitTyping(QLineEdit* edit, int limit) {
 
 void showText(QLineEdit* edit, const QString& text, int limit) {
     edit->setMaxLength(std::numeric_limits<int>::max());
-    edit->setText(text);
+    showFromStart(edit, text);
     limitTyping(edit, limit);
 }
 
 QLineEdit* textEdit(QWidget* panel, const ItemField& item) {
-    auto* edit = placed(new QLineEdit(panel), item, FieldGeometry::width(item.place));
+    auto* edit = named(new QLineEdit(panel), item);
     edit->setMaxLength(item.maxLength);
+    tipWholeText(edit);
     return edit;
 }
 
 NumericEdit* numericEdit(QWidget* panel, const ItemField& item) {
-    auto* edit = placed(new NumericEdit(panel), item, FieldGeometry::width(item.place));
+    auto* edit = named(new NumericEdit(panel), item);
     edit->setIntegersOnly(item.kind() == FieldKind::Integer);
     edit->setDisplayFormat(item.displayFormat);
     return edit;
 }
 
 QComboBox* choiceBox(QWidget* panel, const ItemField& item) {
-    // In the narrow column the list's button needs three pixels more.
-    const int extra = item.place.column == FieldPlace::Column::Right ? 3 : 0;
-    auto* box = placed(new QComboBox(panel), item, FieldGeometry::width(item.place) + extra);
+    auto* box = named(new QComboBox(panel), item);
     box->setEditable(true);
     // The lists only offer values: a typed one is saved, never added to the list.
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -90,7 +91,7 @@ QComboBox* choiceBox(QWidget* panel, const ItemField& item) {
 }
 
 QDateEdit* dateEdit(QWidget* panel, const ItemField& item) {
-    auto* edit = placed(new QDateEdit(panel), item, FieldGeometry::width(item.place));
+    auto* edit = named(new DateEdit(panel), item);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     // Qt's default floor is 1752-09-14; an older stored date would be shown as that day.
@@ -99,10 +100,7 @@ QDateEdit* dateEdit(QWidget* panel, const ItemField& item) {
 }
 
 QPlainTextEdit* notesEdit(QWidget* panel, const ItemField& item) {
-    auto* notes = new QPlainTextEdit(panel);
-    notes->setObjectName(item.column);
-    notes->setGeometry(FieldGeometry::left(item.place), item.place.top, FieldGeometry::width(item.place),
-                       193);
+    auto* notes = named(new QPlainTextEdit(panel), item);
     notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     notes->setTabChangesFocus(true);
     // As in the viewer: a long note without blanks would otherwise take minutes to lay out.
@@ -125,13 +123,6 @@ QWidget* fieldControl(QWidget* panel, const ItemField& item) {
     if (item.choices != nullptr)
         return choiceBox(panel, item);
     return textEdit(panel, item);
-}
-
-// A caption on the line of its control, ending just before the control.
-void caption(QWidget* panel, const QString& text, const QWidget* control) {
-    auto* label = new QLabel(text, panel);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(control->x() - 68, control->y(), 66, 21);
 }
 
 void enterValue(const QWidget* control, const ItemField& item, ItemRecord& record) {
@@ -226,13 +217,16 @@ void TfcollModify::buildNameStrip() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(49);
     fill(Panel1, Qt::white);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(32, 12, 26, 9);
+    row->setSpacing(0);
     Label1 = new QLabel(nameCaption(), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(32, 20);
-    Label1->adjustSize();
+    Label1->setFixedWidth(62);
+    row->addWidget(Label1);
     eCollName = new QLineEdit(Panel1);
     eCollName->setObjectName(QStringLiteral("eCollName"));
-    eCollName->setGeometry(94, 12, 593, 28);
+    eCollName->setFixedHeight(28);
     // The caller sets the name before the editor is shown, which is when the limit starts.
     eCollName->setMaxLength(std::numeric_limits<int>::max());
     QFont font = eCollName->font();
@@ -240,21 +234,26 @@ void TfcollModify::buildNameStrip() {
     font.setBold(true);
     eCollName->setFont(font);
     eCollName->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; background: white; }"));
+    tipWholeText(eCollName);
+    row->addWidget(eCollName, 1);
 }
 
 void TfcollModify::buildDetails() {
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFixedWidth(401);
+    Panel3->setFixedWidth(FieldGrid::startingWidth);
     fill(Panel3, QColor(0xF7, 0xF7, 0xF7));
-    // Flat, thin-framed edits: the narrow number fields need every pixel for their amounts.
+    // Flat, thin-framed edits, as the amounts were laid out for.
     Panel3->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; background: white; padding: 0 1px; }"));
 
     for (const ItemField& item : itemFields())
         fields_.push_back(fieldControl(Panel3, item));
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        caption(Panel3, itemFields()[i].caption, fields_[i]);
+    FieldGrid::build(Panel3, fields_,
+                     {.margins = QMargins(12, 12, 8, 41),
+                      .columnGap = 6,
+                      .captionWidth = 68,
+                      .captionAlignment = Qt::AlignRight | Qt::AlignVCenter});
 }
 
 void TfcollModify::buildButtonStrip() {
@@ -297,7 +296,15 @@ void TfcollModify::setVisible(bool visible) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
         guard([this] { FormShow(); });
+        opened_ = enteredRecord();
+        openedName_ = itemName();
         limitTyping(eCollName, nameLimit);
+        showFromStart(eCollName, eCollName->text());
+        // A new item's proposed name is selected, so that typing replaces it.
+        if (mode_ == EditorMode::Add) {
+            eCollName->setFocus();
+            eCollName->selectAll();
+        }
     }
     QDialog::setVisible(visible);
 }
@@ -335,13 +342,15 @@ void TfcollModify::resizeEvent(QResizeEvent* event) {
 }
 
 void TfcollModify::FormResize() {
-    const QSize outer = frameGeometry().size();
-    eCollName->resize(std::max(0, outer.width() - 120), eCollName->height());
-    QWidget* notes = fields_[notesField()];
-    notes->resize(notes->width(), std::max(0, outer.height() - 310 - ItemRecordsPanel::panelHeight));
+    Panel3->setFixedWidth(FieldGrid::panelWidth(frameGeometry().width(), initialOuterSize.width()));
 }
 
 void TfcollModify::ModifyClick() {
+    if (itemName().trimmed().isEmpty()) {
+        MessageBox::message(QStringLiteral("请输入藏品名称"));
+        eCollName->setFocus();
+        return;
+    }
     // The records come after the twelve fields, so that the newest valuation and condition check
     // write SZJG and CPPX over what the fields hold.
     Transaction transaction(store_.connection());
@@ -357,10 +366,27 @@ void TfcollModify::reject() {
 }
 
 void TfcollModify::done(int result) {
+    if (result != ModalResult::Ok && !discardConfirmed())
+        return;
     setResult(result);
     bool canClose = true;
     guard([this, &canClose] { FormCloseQuery(canClose); });
     QDialog::done(result);
+}
+
+bool TfcollModify::discardConfirmed() {
+    if (!isVisible() || !hasChanges())
+        return true;
+    return MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("放弃所做的修改吗？"),
+                           MessageBox::Answer::No) == MessageBox::Answer::Yes;
+}
+
+bool TfcollModify::hasChanges() const {
+    if (itemName() != openedName_ || enteredRecord() != opened_)
+        return true;
+    // A new item's pictures, as its list shows them, go with it when it is not added.
+    const auto* listed = Panel2->findChild<QListWidget*>(QStringLiteral("RzListBox1"));
+    return mode_ == EditorMode::Add && listed != nullptr && listed->count() > 0;
 }
 
 void TfcollModify::FormCloseQuery(bool&) {

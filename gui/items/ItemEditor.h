@@ -33,6 +33,7 @@ enum class EditorMode { Add, Edit };
 // show as it is (a text longer than the typing limit of 100, a date before the year 100, NULL, text in a
 // number column) is shown as near as the control can, and kept as stored while that field is
 // left alone.
+// A name that is empty or only blanks is refused with a message, and the editor stays open.
 // Closing with any other result (Cancel for the cancel button, Esc and the close box) deletes the
 // new row with its pictures in add mode, and closes the store's connection in either mode.
 class TfcollModify : public QDialog {
@@ -56,7 +57,8 @@ public:
     void setCategoryPath(const QStringList& categoryPath);
 
     void setVisible(bool visible) override;
-    // Every way of closing ends here: the close query runs first, and never refuses.
+    // Every way of closing ends here. Closing with changes other than by confirming asks whether
+    // to let them go, and stays open on No; the close query runs then, and never refuses.
     void done(int result) override;
     // Esc and the close box: Cancel, as the cancel button.
     void reject() override;
@@ -76,6 +78,9 @@ private:
     void ModifyClick();
     void FormCloseQuery(bool& CanClose);
 
+    // Closing other than by confirming: true when there is nothing to lose, or the user lets it go.
+    bool discardConfirmed();
+    bool hasChanges() const;
     void showRecord(const ItemRecord& record);
     ItemRecord enteredRecord() const;
 
@@ -100,6 +105,9 @@ private:
 
     // The record read, as its controls showed it; nothing for a placeholder row.
     std::optional<ItemRecord> shown_;
+    // The name and the fields as the editor opened with them.
+    QString openedName_;
+    ItemRecord opened_;
     bool framed_ = false;
 };
 

@@ -4,18 +4,17 @@
 
 #include "core/Error.h"
 #include "core/store/CollectionStore.h"
-#include "core/store/ItemChoices.h"
 #include "core/store/ItemFields.h"
 #include "gui/items/FieldControls.h"
-#include "gui/items/FieldGeometry.h"
+#include "gui/items/FieldGrid.h"
 #include "gui/items/PictureStrip.h"
+#include "gui/items/WholeText.h"
 #include "gui/records/ItemRecordsPanel.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/PictureBox.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +26,8 @@ namespace koravel {
 namespace {
 
 const QColor cream(255, 251, 240);
-// The captions of the right-hand column end where its controls begin.
-const int rightCaption = FieldGeometry::left({FieldPlace::Column::Right, 0}) - 64;
+// The width the viewer is laid out for; the main window's pane is usually narrower.
+const int startWidth = 689;
 
 void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette colours = widget->palette();
@@ -37,9 +36,8 @@ void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
 }
 
 // The field controls are read-only, frameless and on the tooltip background.
-template <typename Control> Control* field(Control* control, const char* name, int left, int top, int width) {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(left, top, width, FieldGeometry::height);
+template <typename Control> Control* field(Control* control, const ItemField& item) {
+    control->setObjectName(item.column);
     const QColor background = QApplication::palette().color(QPalette::ToolTipBase);
     QPalette colours = control->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -52,19 +50,16 @@ template <typename Control> Control* field(Control* control, const char* name, i
     return control;
 }
 
-QLineEdit* textField(QWidget* panel, const char* name, int left, int top, int width) {
-    auto* edit = field(new QLineEdit(panel), name, left, top, width);
+QLineEdit* textField(QWidget* panel, const ItemField& item) {
+    auto* edit = field(new QLineEdit(panel), item);
     edit->setReadOnly(true);
     edit->setFrame(false);
+    tipWholeText(edit);
     return edit;
 }
 
-QLineEdit* textField(QWidget* panel, const ItemField& item, int left, int width) {
-    return textField(panel, item.column.data(), left, item.place.top, width);
-}
-
-NumericEdit* numberField(QWidget* panel, const ItemField& item, int left, int width) {
-    auto* edit = field(new NumericEdit(panel), item.column.data(), left, item.place.top, width);
+NumericEdit* numberField(QWidget* panel, const ItemField& item) {
+    auto* edit = field(new NumericEdit(panel), item);
     edit->setDisplayFormat(item.displayFormat);
     edit->setReadOnly(true);
     edit->setFrame(false);
@@ -73,8 +68,8 @@ NumericEdit* numberField(QWidget* panel, const ItemField& item, int left, int wi
     return edit;
 }
 
-QDateEdit* dateField(QWidget* panel, const ItemField& item, int left, int width) {
-    auto* edit = field(new QDateEdit(panel), item.column.data(), left, item.place.top, width);
+QDateEdit* dateField(QWidget* panel, const ItemField& item) {
+    auto* edit = field(new QDateEdit(panel), item);
     edit->setReadOnly(true);
     edit->setFrame(false);
     edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -83,19 +78,8 @@ QDateEdit* dateField(QWidget* panel, const ItemField& item, int left, int width)
     return edit;
 }
 
-// Disabled so that its list cannot change the shown value; its colours stay those of a field.
-QComboBox* listField(QWidget* panel, const ItemField& item, int left, int width) {
-    auto* box = field(new QComboBox(panel), item.column.data(), left, item.place.top, width);
-    box->setEditable(true);
-    box->addItems(*item.choices);
-    box->setFrame(false);
-    box->setEnabled(false);
-    return box;
-}
-
-QPlainTextEdit* notesField(QWidget* panel, const ItemField& item, int left, int width) {
-    auto* notes = field(new QPlainTextEdit(panel), item.column.data(), left, item.place.top, width);
-    notes->resize(width, 193);
+QPlainTextEdit* notesField(QWidget* panel, const ItemField& item) {
+    auto* notes = field(new QPlainTextEdit(panel), item);
     notes->setReadOnly(true);
     notes->setFrameShape(QFrame::NoFrame);
     notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -105,33 +89,21 @@ QPlainTextEdit* notesField(QWidget* panel, const ItemField& item, int left, int 
     return notes;
 }
 
-void caption(QWidget* panel, const QString& text, int left, int top) {
-    auto* label = new QLabel(text, panel);
-    label->setGeometry(left, top, 64, 21);
-}
-
-// The condition keeps the editor's drop-down list of grades; era and material show as text.
-bool shownAsList(const ItemField& item) {
-    return item.choices == &ItemChoices::grades();
-}
-
+// Every text, the condition, era and material with their lists too, shows as plain text here:
+// nothing in the viewer can be chosen.
 QWidget* fieldControl(QWidget* panel, const ItemField& item) {
-    const int left = FieldGeometry::left(item.place);
-    const int width = FieldGeometry::width(item.place);
     switch (item.kind()) {
     case FieldKind::Integer:
     case FieldKind::Real:
-        return numberField(panel, item, left, width);
+        return numberField(panel, item);
     case FieldKind::Date:
-        return dateField(panel, item, left, width);
+        return dateField(panel, item);
     case FieldKind::Text:
         break;
     }
     if (item.multiLine)
-        return notesField(panel, item, left, width);
-    if (shownAsList(item))
-        return listField(panel, item, left, width);
-    return textField(panel, item, left, width);
+        return notesField(panel, item);
+    return textField(panel, item);
 }
 
 } // namespace
@@ -139,7 +111,7 @@ QWidget* fieldControl(QWidget* panel, const ItemField& item) {
 Tfcollectshow::Tfcollectshow(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("fcollectshow"));
     setWindowTitle(QStringLiteral("藏品展示"));
-    resize(689, 508);
+    resize(startWidth, 508);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -174,11 +146,15 @@ void Tfcollectshow::buildNameStrip() {
     Panel1->setFixedHeight(49);
     Panel1->setAutoFillBackground(true);
     paint(Panel1, QPalette::Window, cream);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(32, 12, 6, 9);
+    row->setSpacing(0);
     auto* label = new QLabel(nameCaption(), Panel1);
-    label->setGeometry(32, 20, 62, 16);
+    label->setFixedWidth(62);
+    row->addWidget(label);
     eCollName = new QLineEdit(Panel1);
     eCollName->setObjectName(QStringLiteral("eCollName"));
-    eCollName->setGeometry(94, 12, 347, 28);
+    eCollName->setFixedHeight(28);
     eCollName->setReadOnly(true);
     eCollName->setFrame(false);
     paint(eCollName, QPalette::Base, cream);
@@ -186,23 +162,27 @@ void Tfcollectshow::buildNameStrip() {
     bold.setBold(true);
     bold.setPixelSize(20);
     eCollName->setFont(bold);
+    tipWholeText(eCollName);
+    row->addWidget(eCollName, 1);
 }
 
 void Tfcollectshow::buildDetails() {
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFixedWidth(401);
-    for (const ItemField& item : itemFields()) {
-        caption(Panel3, item.caption, item.place.column == FieldPlace::Column::Right ? rightCaption : 16,
-                item.place.top);
+    Panel3->setFixedWidth(FieldGrid::startingWidth);
+    for (const ItemField& item : itemFields())
         fields_.push_back(fieldControl(Panel3, item));
-    }
+    FieldGrid::build(Panel3, fields_,
+                     {.margins = QMargins(16, 12, 8, 13),
+                      .columnGap = 10,
+                      .captionWidth = 64,
+                      .captionAlignment = Qt::AlignLeft | Qt::AlignVCenter});
 }
 
 void Tfcollectshow::showRecord(const ItemRecord& record) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         showFieldValue(fields_[i], itemFields()[i], record,
-                       [](QLineEdit* edit, const QString& text) { edit->setText(text); });
+                       [](QLineEdit* edit, const QString& text) { showFromStart(edit, text); });
 }
 
 void Tfcollectshow::showItem(CollectionStore& store, int itemId, const QString& name) {
@@ -226,7 +206,7 @@ void Tfcollectshow::FormShow() {
     guard([this] {
         if (store_ == nullptr)
             throw Error(QStringLiteral("藏品展示没有数据库连接"));
-        eCollName->setText(name_);
+        showFromStart(eCollName, name_);
         showRecord(store_->readItem(itemId_).value_or(ItemRecord()));
         pictures->showPictures(*store_, itemId_);
         records_->showRecords(*store_, itemId_);
@@ -240,9 +220,7 @@ void Tfcollectshow::resizeEvent(QResizeEvent* event) {
 }
 
 void Tfcollectshow::FormResize() {
-    eCollName->resize(width() - 100, eCollName->height());
-    QWidget* notes = fields_[notesField()];
-    notes->resize(notes->width(), height() - 230 - ItemRecordsPanel::panelHeight);
+    Panel3->setFixedWidth(FieldGrid::panelWidth(width(), startWidth));
 }
 
 void Tfcollectshow::Image1Click() {

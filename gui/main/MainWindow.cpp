@@ -9,6 +9,7 @@
 #include "gui/find/CollectionFinder.h"
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
+#include "gui/main/TreeKeys.h"
 #include "gui/records/StoragePlacesDialog.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
@@ -57,7 +58,8 @@ void connectGuarded(Sender* sender, Signal signal, QObject* context, Handler han
 } // namespace
 
 TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
-    : QMainWindow(parent), store_(store), settings_(std::move(settings)), ImageList1(Artwork::imageList()) {
+    : QMainWindow(parent), store_(store), settings_(std::move(settings)), ImageList1(Artwork::imageList()),
+      windowState_(settings_.treePath) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
@@ -234,6 +236,7 @@ void TForm1::setVisible(bool visible) {
         // Access refused: the program ends without the window ever appearing.
         if (accessRefused_)
             return;
+        windowState_.restoreFrame(*this, *RzSplitter1);
     }
     QMainWindow::setVisible(visible);
 }
@@ -247,6 +250,7 @@ void TForm1::FormShow() {
     guard([this] {
         CollDoc.open(settings_.treePath);
         resetTree();
+        windowState_.restoreOpenCategories(*CollTree);
     });
     backupActions_->collectionOpened();
 }
@@ -268,6 +272,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    windowState_.save(*this, *RzSplitter1, *CollTree);
     backupActions_->programClosing();
     event->accept();
     QCoreApplication::quit();
@@ -399,6 +404,16 @@ void TForm1::buildItemEntries() {
     connectGuarded(N8, &QAction::triggered, this, [this] { RzBitBtn2Click(); });
     connectGuarded(N7, &QAction::triggered, this, [this] { collEditClick(); });
     connectGuarded(asd1, &QAction::triggered, this, [this] { colldeleteClick(); });
+
+    N8->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    N6->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    addActions({N8, N6});
+    moveCommands_ = std::make_unique<MoveCommands>(*CollTree, store_, this,
+                                                   MoveCommands::Menus{collfloadpop, collpop, menus_.edit},
+                                                   CatalogueMoves::Host{[this] { saveCatalogue(); }});
+    TreeKeys::install(*CollTree, {.deleteCategory = [this] { deletefloadClick(); },
+                                  .deleteItem = [this] { colldeleteClick(); },
+                                  .editItem = [this] { collEditClick(); }});
 }
 
 void TForm1::buildSafetyNet() {

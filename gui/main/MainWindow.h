@@ -7,6 +7,8 @@
 #include "gui/exchange/ExchangeCommands.h"
 #include "gui/items/ItemEntries.h"
 #include "gui/main/MenuBar.h"
+#include "gui/main/MoveCommands.h"
+#include "gui/main/WindowState.h"
 #include "gui/tree/CategoryCommands.h"
 
 #include <QIcon>
@@ -141,6 +143,7 @@ private:
 
     CatalogueDocument CollDoc;
     SaveQueue saves_;
+    WindowState windowState_;
 
     std::unique_ptr<CategoryCommands> categoryCommands_;
     Tfcollectshow* fcollectshow_ = nullptr;
@@ -149,6 +152,7 @@ private:
     // A child of the window, so that it goes after the table and the tree it joins.
     CollectionFinder* finder_;
     std::unique_ptr<BackupActions> backupActions_;
+    std::unique_ptr<MoveCommands> moveCommands_;
     bool shown_ = false;
     bool accessRefused_ = false;
 };

@@ -7,11 +7,14 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <vector>
 
@@ -310,6 +313,94 @@ void VirtualStringTree::focusInEvent(QFocusEvent* event) {
     // closing, the window coming back to the front); every command would then act on the root.
     if (!hadFocusedNode && currentIndex().isValid())
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+bool VirtualStringTree::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QRect shown = visualRect(index).intersected(viewport()->rect());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const bool cut =
+        index.isValid() && itemDelegateForIndex(index)->sizeHint(option, index).width() > shown.width();
+    if (cut)
+        QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), shown);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+void VirtualStringTree::startDrag(Qt::DropActions supportedActions) {
+    dragged_ = selectedNode();
+    if (dragged_ == nullptr || !OnDragOver)
+        return;
+    QTreeView::startDrag(supportedActions);
+    dragged_ = nullptr;
+}
+
+bool VirtualStringTree::dropPlace(const QDropEvent* event, VirtualNode*& target, MovePlace& place) const {
+    target = nodeAt(event->position().toPoint());
+    if (target == nullptr || dragged_ == nullptr)
+        return false;
+    switch (dropIndicatorPosition()) {
+    case OnItem:
+        place = MovePlace::Into;
+        return true;
+    case AboveItem:
+        place = MovePlace::Before;
+        return true;
+    case BelowItem:
+        place = MovePlace::After;
+        return true;
+    case OnViewport:
+        break;
+    }
+    return false;
+}
+
+void VirtualStringTree::dragMoveEvent(QDragMoveEvent* event) {
+    QTreeView::dragMoveEvent(event);
+    VirtualNode* target = nullptr;
+    MovePlace place = MovePlace::Into;
+    bool allowed = false;
+    guard([&] {
+        allowed = dropPlace(event, target, place) && OnDragOver && OnDragOver(dragged_, target, place);
+    });
+    if (allowed) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void VirtualStringTree::dropEvent(QDropEvent* event) {
+    VirtualNode* target = nullptr;
+    MovePlace place = MovePlace::Into;
+    bool allowed = false;
+    guard([&] {
+        allowed = dropPlace(event, target, place) && OnDragOver && OnDragOver(dragged_, target, place);
+    });
+    // The view never takes the rows out itself: the catalogue moves, and the tree follows it.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    setState(NoState);
+    viewport()->update();
+    if (!allowed)
+        return;
+    // Once the drag has ended, so that the nodes are rebuilt outside of it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, node = dragged_, target, place] {
+            guard([&] {
+                if (OnDragDrop)
+                    OnDragDrop(node, target, place);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void VirtualStringTree::keyPressEvent(QKeyEvent* event) {

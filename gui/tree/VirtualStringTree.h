@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "gui/tree/MovePlace.h"
 #include "gui/tree/VirtualNode.h"
 #include "gui/widgets/ErrorGuard.h"
 
@@ -54,6 +55,11 @@ public:
     std::function<void(VirtualNode* node)> OnChange;
     // Expand-all stopped at expandAllLimit nodes with more left to open.
     std::function<void(int limit)> OnExpandAllStopped;
+    // Dragging the selected node over a place: whether it may be dropped there. With this set,
+    // nodes can be dragged; a drop over a place allowed runs OnDragDrop once the drag is over.
+    // The view itself moves nothing.
+    std::function<bool(VirtualNode* node, VirtualNode* target, MovePlace place)> OnDragOver;
+    std::function<void(VirtualNode* node, VirtualNode* target, MovePlace place)> OnDragDrop;
 
     void setHeaderText(const QString& text);
     void setDefaultNodeHeight(int height);
@@ -108,6 +114,11 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // A row whose name is cut at the edge shows the whole name as its tooltip.
+    bool viewportEvent(QEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ensureDataType();
@@ -118,6 +129,9 @@ private:
     // Runs a handler for the model; see the class comment.
     template <typename Handler> void recordFailure(Handler&& handler);
     void showRecordedFailure();
+    // The place under the cursor of a drag, once the view has placed its drop indicator; false
+    // where nothing can be dropped.
+    bool dropPlace(const QDropEvent* event, VirtualNode*& target, MovePlace& place) const;
 
     VirtualTreeModel* model_;
     QList<QIcon> images_;
@@ -133,6 +147,8 @@ private:
     // Counts selection changes, so that a click can tell whether it changed the selection.
     int selectionChanges_ = 0;
     QPersistentModelIndex hot_;
+    // The node being dragged, while a drag started here lasts.
+    VirtualNode* dragged_ = nullptr;
 };
 
 template <typename Handler> void VirtualStringTree::recordFailure(Handler&& handler) {

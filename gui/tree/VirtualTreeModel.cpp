@@ -193,7 +193,8 @@ bool VirtualTreeModel::setData(const QModelIndex& index, const QVariant& value, 
 Qt::ItemFlags VirtualTreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemIsDropEnabled;
 }
 
 QVariant VirtualTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {

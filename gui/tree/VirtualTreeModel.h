@@ -65,6 +65,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Dragged nodes are moved, never copied; the view hands the moves to its owner.
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:

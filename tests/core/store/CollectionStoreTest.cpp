@@ -227,6 +227,46 @@ TEST(CollectionStore, APictureIsFoundByItsBytesWithinItsItemOnly) {
     EXPECT_FALSE(store.findPicture(7, jpeg.data.left(jpeg.data.size() - 1)));
 }
 
+// A copy is a record of its own: the same fields as stored, the pictures' bytes and previews copied
+// under the new ID; the original keeps its own.
+TEST(CollectionStore, CopyingAnItemCopiesItsRecordPicturesAndPreviews) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    const int original = store.addPlaceholderItem();
+    store.writeItem(original, filledRecord());
+    // A value of another kind than the column's is copied as it is stored.
+    collection.run(QStringLiteral("update collinfo set CPZL='about 2' where ID=%1").arg(original));
+    const EncodedPicture jpeg = smallJpeg();
+    const qint64 withPreview =
+        store.addPicture(original, prepared(QStringLiteral("a.jpg"), jpeg, QByteArray("small a")));
+    store.addPicture(original, prepared(QStringLiteral("b.jpg"), jpeg, {}));
+    store.writeTurn(withPreview, PictureTurn{1, 3});
+
+    const int copy = store.copyItem(original);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(store.readItem(copy), store.readItem(original));
+    EXPECT_EQ(collection.value(QStringLiteral("select CPZL as v from collinfo where ID=%1").arg(copy)),
+              QStringLiteral("about 2"));
+    const std::vector<CollectionStore::PictureEntry> copied = store.pictures(copy);
+    EXPECT_EQ(names(copied), QStringList({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_NE(copied[0].id, withPreview);
+    EXPECT_EQ(store.readPicture(copied[0].id).data, jpeg.data);
+    EXPECT_EQ(store.readPicture(copied[0].id).type, PictureType::Jpeg);
+    EXPECT_EQ(store.readTurn(copied[0].id), (PictureTurn{1, 3}));
+    EXPECT_EQ(store.readPreview(copied[0].id), QByteArray("small a"));
+    EXPECT_TRUE(store.readPreview(copied[1].id).isEmpty());
+    EXPECT_EQ(store.pictures(original).size(), 2u);
+    EXPECT_EQ(previewRows(collection), 2);
+}
+
+TEST(CollectionStore, CopyingARowThatIsNotThereIsAnErrorAndStoresNothing) {
+    CollectionFolder collection;
+    EXPECT_EQ(test::errorOf([&] { collection.store.copyItem(41); }),
+              QStringLiteral("藏品 41 的记录不存在，无法复制"));
+    EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from collinfo")), QStringLiteral("0"));
+}
+
 TEST(CollectionStore, ThePasswordCodeLivesInTheOneRowTheLoginReads) {
     CollectionFolder collection;
     CollectionStore& store = collection.store;

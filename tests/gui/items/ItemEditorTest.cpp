@@ -14,10 +14,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +371,7 @@ TEST(ItemEditor, DamagedColumnsLoadAsEmptyValuesAndCancellingKeepsTheRow) {
         e.CPBH->setText(QStringLiteral("changed"));
         e.RzBitBtn2->click();
     });
+    answers.answer(QMessageBox::Yes);
     EXPECT_EQ(bench.editor().exec(), 2);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor().itemId()), before);
@@ -663,17 +668,23 @@ TEST(ItemEditor, ResizingWidensTheNameAndLengthensTheNotes) {
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.frameGeometry().size(), QSize(719, 547 + ItemRecordsPanel::panelHeight));
-    EXPECT_EQ(e.eCollName->width(), 599);
-    EXPECT_EQ(e.BZ->height(), 237);
+    // The window's frame, where there is one, is part of the starting size, not of the fields.
+    EXPECT_EQ(e.eCollName->width(), w.width() - 120);
+    EXPECT_EQ(e.BZ->height(), w.height() - 310 - ItemRecordsPanel::panelHeight);
+    const int name = e.eCollName->width();
+    const int notes = e.BZ->height();
     const QPoint gmdd = e.GMDD->mapTo(&w, QPoint());
     const QPoint bz = e.BZ->mapTo(&w, QPoint());
+    const int place = e.GMDD->width();
     w.resize(w.size() + QSize(100, 100));
     QApplication::processEvents();
-    EXPECT_EQ(e.eCollName->width(), 699);
-    EXPECT_EQ(e.BZ->height(), 337);
+    EXPECT_EQ(e.eCollName->width(), name + 100);
+    EXPECT_EQ(e.BZ->height(), notes + 100);
     EXPECT_EQ(e.GMDD->mapTo(&w, QPoint()), gmdd);
     EXPECT_EQ(e.BZ->mapTo(&w, QPoint()), bz);
-    EXPECT_EQ(test::control<QWidget>(&w, "Panel3")->width(), 401);
+    EXPECT_EQ(e.GMDD->width(), place + 40);
+    // Two fifths of the extra width go to the fields.
+    EXPECT_EQ(test::control<QWidget>(&w, "Panel3")->width(), 441);
     EXPECT_EQ(test::control<QWidget>(&w, "Panel1")->height(), 49);
     EXPECT_EQ(test::control<QWidget>(&w, "fCollModify")->height(), 52);
     e.RzBitBtn2->click();
@@ -694,6 +705,7 @@ TEST(ItemEditor, TextFieldsTakeAtMostAHundredCharactersAndTheNotesAnyLength) {
         EXPECT_EQ(e.BZ->toPlainText().size(), 30000);
         e.RzBitBtn2->click();
     });
+    answers.answer(QMessageBox::Yes);
     EXPECT_EQ(bench.editor().exec(), 2);
     ASSERT_TRUE(answers.waitDone());
 }
@@ -736,6 +748,195 @@ TEST(ItemEditor, LongNoteWithoutBlanksIsWrappedAnywhereAndLoadedWhole) {
     });
     bench.editor().exec();
     EXPECT_TRUE(answers.waitDone());
+}
+
+// Whatever the editor's size, an amount up to 999 999 999.99 shows whole with its sign, and a long
+// name from its beginning, the whole of it in the tooltip.
+TEST(ItemEditor, LargeAmountsShowWholeAndALongNameItsBeginning) {
+    for (const QSize size : {QSize(719, 547), QSize(1024, 700), QSize(1920, 1080)}) {
+        EditorBench bench(EditorMode::Edit);
+        const QString name = QString(60, QChar(0x7897));
+        bench.name = name;
+        bench.itemId =
+            bench.insertItem(storedValues({{QStringLiteral("GMJG"), QStringLiteral("1250000")},
+                                           {QStringLiteral("SZJG"), QStringLiteral("999999999.99")},
+                                           {QStringLiteral("CPZL"), QStringLiteral("0.045")}}));
+        bench.editor().resize(size);
+        ModalAnswerer answers;
+        answers.then([&](QWidget* widget) {
+            const Editor e = editorOf(widget);
+            EXPECT_EQ(e.GMJG->text(), QStringLiteral("￥1,250,000.00"));
+            EXPECT_EQ(e.SZJG->text(), QStringLiteral("￥999,999,999.99"));
+            EXPECT_EQ(e.CPZL->text(), QStringLiteral("0.045 kg"));
+            for (NumericEdit* amount : {e.GMJG, e.SZJG})
+                EXPECT_LE(QFontMetrics(amount->font()).horizontalAdvance(amount->text()) + 8, amount->width())
+                    << size.width();
+            EXPECT_EQ(e.eCollName->cursorPosition(), 0);
+            EXPECT_EQ(e.eCollName->toolTip(), name);
+            e.window->reject();
+        });
+        bench.editor().exec();
+        EXPECT_TRUE(answers.waitDone());
+    }
+}
+
+// A new item's proposed name is selected: typing replaces it.
+TEST(ItemEditor, TypingReplacesTheProposedNameOfANewItem) {
+    EditorBench bench(EditorMode::Add);
+    BoxLog boxes;
+    ModalAnswerer answers;
+    answers
+        .then([&](QWidget* widget) {
+            widget->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+            const Editor e = editorOf(widget);
+            EXPECT_TRUE(e.eCollName->hasFocus());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bowl"));
+            e.Modify->click();
+        })
+        .then(boxes.ok());
+    EXPECT_EQ(bench.editor().exec(), 1);
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(bench.editor().itemName(), QStringLiteral("bowl"));
+}
+
+// However the date edit gets the focus, the whole date is selected and typed digits make a new one.
+TEST(ItemEditor, TheDateTakesTypedDigitsAtOnce) {
+    enum class Focus { Tab, Click };
+    for (const Focus focus : {Focus::Tab, Focus::Click}) {
+        EditorBench bench(EditorMode::Add);
+        BoxLog boxes;
+        ModalAnswerer answers;
+        QDate typed;
+        answers
+            .then([&](QWidget* widget) {
+                widget->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+                const Editor e = editorOf(widget);
+                auto* line = e.GMSJ->findChild<QLineEdit*>();
+                if (focus == Focus::Tab)
+                    e.GMSJ->setFocus(Qt::TabFocusReason);
+                else
+                    QTest::mouseClick(line, Qt::LeftButton, {},
+                                      QPoint(line->width() - 4, line->height() / 2));
+                QTest::qWait(20);
+                EXPECT_EQ(line->selectedText(), line->text());
+                QTest::keyClicks(e.GMSJ, QStringLiteral("19990305"));
+                typed = e.GMSJ->date();
+                e.Modify->click();
+            })
+            .then(boxes.ok());
+        EXPECT_EQ(bench.editor().exec(), 1);
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_EQ(typed, QDate(1999, 3, 5)) << (focus == Focus::Tab ? "tab" : "click");
+    }
+}
+
+// An empty or blank name is refused; the editor stays open and nothing is written.
+TEST(ItemEditor, AnEmptyOrBlankNameIsRefused) {
+    for (const QString& name : {QString(), QStringLiteral("   ")}) {
+        EditorBench bench(EditorMode::Edit);
+        bench.itemId = bench.insertItem(storedValues({}));
+        bench.name = QStringLiteral("紫砂壶");
+        BoxLog boxes;
+        ModalAnswerer answers;
+        bool stillOpen = false;
+        answers
+            .then([&](QWidget* widget) {
+                const Editor e = editorOf(widget);
+                e.eCollName->setText(name);
+                e.CPBH->setText(QStringLiteral("changed"));
+                e.Modify->click();
+            })
+            .then(boxes.ok())
+            .then([&](QWidget* widget) {
+                stillOpen = qobject_cast<TfcollModify*>(widget) != nullptr;
+                const Editor e = editorOf(widget);
+                e.eCollName->setText(QStringLiteral("紫砂壶"));
+                e.CPBH->setText(QStringLiteral("B-7"));
+                e.RzBitBtn2->click();
+            });
+        EXPECT_EQ(bench.editor().exec(), 2);
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("请输入藏品名称")});
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(bench.collection.value(QStringLiteral("select CPBH as v from collinfo")),
+                  QStringLiteral("B-7"));
+    }
+}
+
+// Closing without confirming: without changes at once, with changes only after Yes to the
+// question, whose default is No.
+TEST(ItemEditor, ClosingWithChangesAsksFirst) {
+    enum class Way { Escape, CancelButton, CloseBox };
+    struct Case {
+        Way way;
+        bool changed;
+        QMessageBox::StandardButton answer;
+        int result;
+    };
+    const Case cases[] = {
+        {Way::Escape, false, QMessageBox::NoButton, 2},
+        {Way::CancelButton, false, QMessageBox::NoButton, 2},
+        {Way::CloseBox, false, QMessageBox::NoButton, 2},
+        {Way::Escape, true, QMessageBox::Yes, 2},
+        {Way::CancelButton, true, QMessageBox::Yes, 2},
+        {Way::CloseBox, true, QMessageBox::Yes, 2},
+        {Way::Escape, true, QMessageBox::No, 1},
+        {Way::CloseBox, true, QMessageBox::No, 1},
+    };
+    for (const Case& c : cases) {
+        const int way = static_cast<int>(c.way);
+        EditorBench bench(EditorMode::Edit);
+        bench.itemId = bench.insertItem(storedValues({}));
+        bench.name = QStringLiteral("紫砂壶");
+        QStringList questions;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        const auto close = [c](const Editor& e) {
+            switch (c.way) {
+            case Way::Escape:
+                QTest::keyClick(e.window, Qt::Key_Escape);
+                break;
+            case Way::CancelButton:
+                e.RzBitBtn2->click();
+                break;
+            case Way::CloseBox:
+                e.window->close();
+                break;
+            }
+        };
+        ModalAnswerer answers;
+        answers.then([&](QWidget* widget) {
+            widget->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+            const Editor e = editorOf(widget);
+            if (c.changed)
+                e.GMDD->setText(QStringLiteral("上海"));
+            close(e);
+        });
+        if (c.answer != QMessageBox::NoButton) {
+            answers.then([&](QWidget* widget) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                ASSERT_NE(box, nullptr);
+                questions << box->text();
+                defaultButton = box->standardButton(box->defaultButton());
+                box->button(c.answer)->click();
+            });
+        }
+        // After No the editor is still there: confirming closes it.
+        if (c.result == 1)
+            answers.then([](QWidget* widget) { editorOf(widget).Modify->click(); }).then([](QWidget* widget) {
+                qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Ok)->click();
+            });
+        EXPECT_EQ(bench.editor().exec(), c.result) << way;
+        ASSERT_TRUE(answers.waitDone()) << way;
+        if (c.answer == QMessageBox::NoButton) {
+            EXPECT_TRUE(questions.isEmpty()) << way;
+        } else {
+            EXPECT_EQ(questions, QStringList{QStringLiteral("放弃所做的修改吗？")}) << way;
+            EXPECT_EQ(defaultButton, QMessageBox::No) << way;
+        }
+    }
 }
 
 } // namespace

@@ -9,13 +9,14 @@
 #include "tests/support/gui/Controls.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ struct Viewer {
           CPSL(control<NumericEdit>(&window, "CPSL")), CPND(control<QLineEdit>(&window, "CPND")),
           CPCZ(control<QLineEdit>(&window, "CPCZ")), CPZL(control<NumericEdit>(&window, "CPZL")),
           GMSJ(control<QDateEdit>(&window, "GMSJ")), GMJG(control<NumericEdit>(&window, "GMJG")),
-          CPPX(control<QComboBox>(&window, "CPPX")), SZJG(control<NumericEdit>(&window, "SZJG")),
+          CPPX(control<QLineEdit>(&window, "CPPX")), SZJG(control<NumericEdit>(&window, "SZJG")),
           GMDD(control<QLineEdit>(&window, "GMDD")), BZ(control<QPlainTextEdit>(&window, "BZ")),
           Panel2(control<QWidget>(&window, "Panel2")), Panel3(control<QWidget>(&window, "Panel3")),
           Image1(control<PictureBox>(&window, "Image1")),
@@ -43,7 +44,7 @@ struct Viewer {
     NumericEdit* CPZL;
     QDateEdit* GMSJ;
     NumericEdit* GMJG;
-    QComboBox* CPPX;
+    QLineEdit* CPPX;
     NumericEdit* SZJG;
     QLineEdit* GMDD;
     QPlainTextEdit* BZ;
@@ -70,7 +71,7 @@ TEST_F(ItemViewerTest, HasEveryControlOfItsContract) {
         {"QWidget", "Panel1"},          {"QLineEdit", "eCollName"},     {"QWidget", "Panel3"},
         {"QLineEdit", "CPBH"},          {"QLineEdit", "CPSL", "value"}, {"QLineEdit", "CPND"},
         {"QLineEdit", "CPCZ"},          {"QLineEdit", "CPCC"},          {"QLineEdit", "CPZL", "value"},
-        {"QDateEdit", "GMSJ"},          {"QLineEdit", "GMJG", "value"}, {"QComboBox", "CPPX"},
+        {"QDateEdit", "GMSJ"},          {"QLineEdit", "GMJG", "value"}, {"QLineEdit", "CPPX"},
         {"QLineEdit", "SZJG", "value"}, {"QLineEdit", "GMDD"},          {"QPlainTextEdit", "BZ"},
         {"QWidget", "Panel2"},          {"QWidget", "Image1", "image"}, {"QListWidget", "RzListBox1"},
         {"QListWidget", "RzListBox2"},
@@ -96,7 +97,7 @@ TEST_F(ItemViewerTest, ShowsTheStoredRecordInItsDisplayFormats) {
     EXPECT_EQ(v.CPZL->text(), QStringLiteral("2.50 kg"));
     EXPECT_EQ(v.GMSJ->date(), QDate(2003, 4, 5));
     EXPECT_EQ(v.GMJG->text(), QStringLiteral("￥1,234.50"));
-    EXPECT_EQ(v.CPPX->currentText(), QStringLiteral("次上品"));
+    EXPECT_EQ(v.CPPX->text(), QStringLiteral("次上品"));
     EXPECT_EQ(v.SZJG->text(), QStringLiteral("(80.00)"));
     EXPECT_EQ(v.SZJG->value(), -80);
     EXPECT_EQ(v.GMDD->text(), QStringLiteral("北京"));
@@ -113,7 +114,7 @@ TEST_F(ItemViewerTest, MissingRowShowsEmptyValuesWithoutAMessage) {
     EXPECT_EQ(v.CPSL->text(), QStringLiteral("0 件"));
     EXPECT_EQ(v.GMJG->text(), QStringLiteral("￥0.00"));
     EXPECT_EQ(v.GMSJ->date(), QDate(1899, 12, 30));
-    EXPECT_EQ(v.CPPX->currentText(), QString());
+    EXPECT_EQ(v.CPPX->text(), QString());
     EXPECT_EQ(v.BZ->toPlainText(), QString());
     // The item's pictures are listed all the same.
     EXPECT_EQ(v.RzListBox1->count(), 1);
@@ -149,6 +150,50 @@ TEST_F(ItemViewerTest, NameAndNotesFollowTheViewersSize) {
     EXPECT_EQ(v.eCollName->width(), name + 100);
     EXPECT_EQ(v.BZ->height(), notes + 100);
     EXPECT_EQ(v.BZ->height(), 608 - 230 - ItemRecordsPanel::panelHeight);
+}
+
+// Wider than it starts, the viewer gives two fifths of the extra width to the fields, the rest to
+// the pictures; the right-hand column keeps the room for the largest amount.
+TEST_F(ItemViewerTest, AWiderViewerWidensTheFieldsAndThePicture) {
+    showItem(5);
+    viewer.resize(689, 508);
+    QCoreApplication::processEvents();
+    const int place = v.GMDD->width();
+    const int picture = v.Panel2->width();
+    viewer.resize(1689, 508);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.Panel3->width(), 401 + 400);
+    EXPECT_EQ(v.GMDD->width(), place + 400);
+    EXPECT_EQ(v.Panel2->width(), picture + 600);
+    EXPECT_GT(v.CPBH->width(), v.GMJG->width());
+}
+
+// An amount is shown whole in its field, and a long text from its beginning with the whole text
+// in the tooltip; the condition is text, not a list.
+TEST_F(ItemViewerTest, LargeAmountsShowWholeAndLongTextsTheirBeginning) {
+    const QString name = QString(60, QChar(0x74F7));
+    const QString place = QStringLiteral("北京琉璃厂古玩城二楼东侧第三家专营明清瓷器与铜器的老字号店铺");
+    collection.run(QStringLiteral("insert into collinfo (ID, CPZL, GMJG, SZJG, CPPX, GMDD) values "
+                                  "(7, 0.045, 1250000, 999999999.99, '上品', '%1')")
+                       .arg(place));
+    for (const int width : {555, 689, 1500}) {
+        viewer.resize(width, 508);
+        viewer.showItem(collection.store, 7, name);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v.GMJG->text(), QStringLiteral("￥1,250,000.00"));
+        EXPECT_EQ(v.SZJG->text(), QStringLiteral("￥999,999,999.99"));
+        for (NumericEdit* amount : {v.GMJG, v.SZJG})
+            EXPECT_LE(QFontMetrics(amount->font()).horizontalAdvance(amount->text()) + 8, amount->width())
+                << "at " << width;
+        EXPECT_EQ(v.CPZL->text(), QStringLiteral("0.045 kg"));
+        EXPECT_EQ(v.CPPX->text(), QStringLiteral("上品"));
+        for (QLineEdit* text : {v.eCollName, v.GMDD}) {
+            EXPECT_EQ(text->cursorPosition(), 0);
+            EXPECT_EQ(text->toolTip(), text->text());
+        }
+        EXPECT_EQ(v.eCollName->text(), name);
+        EXPECT_EQ(v.GMDD->text(), place);
+    }
 }
 
 // Laying out a long note that has no blanks, wrapped at word boundaries, costs time that grows

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/main/MoveCommands.h"
+
+#include "gui/tree/CatalogueTree.h"
+#include "gui/tree/CategoryPicker.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/MessageBox.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace koravel {
+namespace {
+
+QAction* command(QWidget* owner, const char* name, const QString& caption, std::function<void()> handler) {
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QLatin1String(name));
+    QObject::connect(action, &QAction::triggered, owner, [handler = std::move(handler)] { guard(handler); });
+    return action;
+}
+
+} // namespace
+
+MoveCommands::MoveCommands(VirtualStringTree& tree, CollectionStore& store, QWidget* owner,
+                           const Menus& menus, CatalogueMoves::Host host)
+    : tree_(tree), owner_(owner), moves_(tree, store, std::move(host)) {
+    QAction* moveTo = command(owner, "actionMoveTo", QStringLiteral("移动到…"), [this] { moveFocusedTo(); });
+    QAction* copy =
+        command(owner, "actionCopyItem", QStringLiteral("复制藏品"), [this] { moves_.copyFocusedItem(); });
+    QAction* sort = command(owner, "actionSortByName", QStringLiteral("按名称排序"),
+                            [this] { moves_.sortFocusedCategory(); });
+    menus.category->addSeparator();
+    menus.category->addActions({moveTo, sort});
+    menus.item->addSeparator();
+    menus.item->addActions({moveTo, copy});
+    menus.edit->addActions({moveTo, copy, sort});
+
+    tree.setDragEnabled(true);
+    tree.setAcceptDrops(true);
+    tree.setDropIndicatorShown(true);
+    tree.setDragDropMode(QAbstractItemView::DragDrop);
+    tree.setDefaultDropAction(Qt::MoveAction);
+    tree.OnDragOver = [this](VirtualNode* node, VirtualNode* target, MovePlace place) {
+        return moves_.canMove(node, target, place);
+    };
+    tree.OnDragDrop = [this](VirtualNode* node, VirtualNode* target, MovePlace place) {
+        moves_.move(node, target, place);
+    };
+}
+
+void MoveCommands::moveFocusedTo() {
+    VirtualNode* focused = tree_.focusedNode();
+    if (focused == nullptr || tree_.rootNodeCount() == 0)
+        return;
+    if (focused->parent() == nullptr) {
+        MessageBox::message(QStringLiteral("抱歉，不可以移动根目录"));
+        return;
+    }
+    CategoryPicker picker(nodeData(tree_, tree_.rootNode(0))->Element, nodeData(tree_, focused)->Element,
+                          owner_);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    const std::optional<XmlNode> category = picker.chosen();
+    if (!category)
+        return;
+    const XmlNode moving = nodeData(tree_, focused)->Element;
+    VirtualNode* target = moves_.nodeOf(*category);
+    // Opening the way to the category may have rebuilt the focused node: it is found again.
+    VirtualNode* node = moves_.nodeOf(moving);
+    if (target != nullptr && node != nullptr)
+        moves_.move(node, target, MovePlace::Into);
+}
+
+} // namespace koravel

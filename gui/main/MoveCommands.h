@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "gui/tree/CatalogueMoves.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace koravel {
+
+// The main window's commands that move things in the catalogue: dragging a node in the tree,
+// "移动到…" (in both context menus and the edit menu), "复制藏品" for an item and "按名称排序" for
+// a category.
+class MoveCommands {
+public:
+    struct Menus {
+        QMenu* category;
+        QMenu* item;
+        QMenu* edit;
+    };
+
+    MoveCommands(VirtualStringTree& tree, CollectionStore& store, QWidget* owner, const Menus& menus,
+                 CatalogueMoves::Host host);
+
+    CatalogueMoves& moves() { return moves_; }
+
+    // Asks for a category with the category picker and moves the focused node into it.
+    void moveFocusedTo();
+
+private:
+    VirtualStringTree& tree_;
+    QWidget* owner_;
+    CatalogueMoves moves_;
+};
+
+} // namespace koravel
