@@ -115,12 +115,16 @@ void ExchangeCommands::exportTo(ExportKind kind) {
     if (node == nullptr)
         return;
     const TCollNodeData* data = nodeData(tree_, node);
+    const std::vector<XmlNode> results = host_.searchResults ? host_.searchResults() : std::vector<XmlNode>();
+    const QString name = results.empty() ? data->Name : QStringLiteral("搜索结果");
     const ExportCollection collection =
-        CollectionExportSource::read(data->Element, host_.databasePath, data->Name);
-    ExportDialog dialog(
-        kind,
-        QStringLiteral("导出分类“%1”中的 %2 件藏品").arg(pathOf(tree_, node)).arg(collection.items.size()),
-        QDir(host_.collectionFolder).filePath(proposedName(kind, data->Name)), &window_);
+        results.empty() ? CollectionExportSource::read(data->Element, host_.databasePath, name)
+                        : CollectionExportSource::readItems(nodeData(tree_, tree_.rootNode(0))->Element,
+                                                            results, host_.databasePath, name);
+    const QString subject = results.empty() ? QStringLiteral("分类“%1”").arg(pathOf(tree_, node)) : name;
+    ExportDialog dialog(kind,
+                        QStringLiteral("导出%1中的 %2 件藏品").arg(subject).arg(collection.items.size()),
+                        QDir(host_.collectionFolder).filePath(proposedName(kind, name)), &window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ProgressWindow progress(QStringLiteral("正在导出…"), &window_);

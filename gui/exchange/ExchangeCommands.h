@@ -2,11 +2,13 @@
 
 #pragma once
 
+#include "core/xml/XmlDocument.h"
 #include "gui/exchange/ExportDialog.h"
 
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QWidget;
@@ -29,6 +31,9 @@ public:
         std::function<void()> saveCatalogue;
         // Closes the item viewer and shows it again for the focused node when that is an item.
         std::function<void()> showSelectedColl;
+        // The item elements of the search results the window shows, in their order; empty when
+        // it shows none. An export takes them in place of the focused category.
+        std::function<std::vector<XmlNode>()> searchResults = {};
     };
 
     ExchangeCommands(VirtualStringTree& tree, QWidget& window, Host host)

@@ -135,6 +135,17 @@ void CollectionFinder::showCategory(const XmlNode& element) {
     table_->show();
 }
 
+std::vector<XmlNode> CollectionFinder::shownResults() const {
+    const ItemTableModel& model = *table_->model();
+    const std::shared_ptr<const CatalogueIndex>& index = model.catalogueIndex();
+    std::vector<XmlNode> elements;
+    if (!searching_ || !resultsShown_ || !table_->isVisible() || index == nullptr)
+        return elements;
+    for (int row = 0; row < model.itemCount(); ++row)
+        elements.push_back(index->itemElement(model.itemAt(row)));
+    return elements;
+}
+
 void CollectionFinder::hideTable() {
     table_->hide();
 }

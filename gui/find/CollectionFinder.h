@@ -4,6 +4,7 @@
 
 #include "core/search/CatalogueIndexCache.h"
 #include "core/search/ReadWorker.h"
+#include "core/xml/XmlDocument.h"
 #include "gui/find/ThumbnailCache.h"
 #include "gui/find/TreeState.h"
 
@@ -30,7 +31,6 @@ class SearchEdit;
 class SummaryBar;
 class Tfsummary;
 class VirtualStringTree;
-class XmlNode;
 
 // Finding and counting in the main window: the table of a focused category's items in the
 // right-hand pane, the search field above the tree with its results in that table, the totals in
@@ -74,6 +74,9 @@ public:
     void collectionClosing();
 
     ItemTablePane& table() { return *table_; }
+    // The item elements of the search results shown in the table, in the table's order; empty
+    // when the table shows no search results.
+    std::vector<XmlNode> shownResults() const;
     SummaryBar& summaryBar() { return *summaryBar_; }
     bool isSearching() const { return searching_; }
 

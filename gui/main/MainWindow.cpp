@@ -112,7 +112,8 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     exchangeCommands_ = std::make_unique<ExchangeCommands>(
         *CollTree, *this,
         ExchangeCommands::Host{QFileInfo(store_.path()).absolutePath(), store_.path(),
-                               [this] { saveCatalogueNow(); }, [this] { ShowSelectedColl(); }});
+                               [this] { saveCatalogueNow(); }, [this] { ShowSelectedColl(); },
+                               [this] { return finder_->shownResults(); }});
     exchangeCommands_->addActions(*menus_.file);
     finder_ = new CollectionFinder(CollectionFinder::Host{*CollTree, CollDoc, store_.path(), RzPanel1,
                                                           treeColumn, StatusBar1, menus_.edit, menus_.view,

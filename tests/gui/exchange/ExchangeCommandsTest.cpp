@@ -3,6 +3,7 @@
 #include "core/exchange/CollectionExportSource.h"
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/CsvExport.h"
+#include "gui/find/CollectionFinder.h"
 #include "gui/widgets/ProgressWindow.h"
 #include "tests/core/exchange/ExternalTool.h"
 #include "tests/core/store/StoredItem.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -128,6 +130,27 @@ TEST_F(ExchangeWindows, ExportsTheFocusedCategoryAsCsvInTheChosenEncoding) {
     EXPECT_TRUE(expected.contains(QStringLiteral("粉彩盘,FC-1,1,")));
     EXPECT_FALSE(expected.contains(QStringLiteral("铜镜")));
     EXPECT_EQ(files.read(QStringLiteral("瓷器.csv")), CsvEncodings::encode(expected, CsvEncoding::Gb18030));
+}
+
+// With search results in the table, an export takes them in place of the focused category.
+TEST_F(ExchangeWindows, ExportsTheSearchResultsShown) {
+    focus({});
+    auto* edit = f.window().findChild<QLineEdit*>(QStringLiteral("SearchEdit"));
+    QSignalSpy done(f.window().findChild<CollectionFinder*>(), &CollectionFinder::searchDone);
+    edit->setText(QStringLiteral("铜镜"));
+    emit edit->returnPressed();
+    ASSERT_TRUE(done.wait(10000));
+
+    const QString file = output(QStringLiteral("results.csv"));
+    QString shown;
+    ModalAnswerer answers;
+    answers.then(fillExport(file, 0, &shown)).answer(QMessageBox::Ok);
+    f.action("actionExportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(shown, QStringLiteral("导出搜索结果中的 1 件藏品"));
+    const QString text = CsvEncodings::decode(files.read(QStringLiteral("results.csv"))).text;
+    EXPECT_TRUE(text.contains(QStringLiteral("铜镜,TJ-1,2,"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("粉彩盘")));
 }
 
 TEST_F(ExchangeWindows, ExportsCataloguePagesTheInsuranceListAndHtmlOfTheWholeCatalogue) {
