@@ -66,8 +66,16 @@ bool closeInMainLoop(TForm1& window, const ModalAnswerer& answers) {
 
 // A key as the user types it: to the widget with the keyboard focus, when that is in the box.
 void typeKey(QWidget* box, Qt::Key key) {
+    // A box shown on a loaded machine may not have the focus yet; the key goes where a user's
+    // would, once it has.
+    const auto focusInBox = [box] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused != nullptr && box->isAncestorOf(focused);
+    };
+    if (!QTest::qWaitFor(focusInBox, 5000))
+        ADD_FAILURE() << "the box never took the focus";
     QWidget* focused = QApplication::focusWidget();
-    QTest::keyClick(focused != nullptr && box->isAncestorOf(focused) ? focused : box, key);
+    QTest::keyClick(focusInBox() ? focused : box, key);
 }
 
 // A step for the next modal window: an error box, whose text it records, then OK.
