@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "core/picture/PictureTurn.h"
 #include "core/picture/PictureType.h"
 
 #include <QtGlobal>
@@ -16,10 +17,12 @@ namespace koravel {
 class ReadConnection;
 
 // A picture as a table's small picture is made from: its stored preview when it has one, which
-// is a small JPEG, else the picture itself.
+// is a small JPEG, else the picture itself; with the turn it is shown with (the one recorded for
+// the picture; else the picture's own orientation, or none for a preview, which has no Exif).
 struct PictureSource {
     int pictureId = 0;
     EncodedPicture picture;
+    PictureTurn turn;
 };
 
 // The first pictures of many items for a table's small pictures: the first added of a kind the

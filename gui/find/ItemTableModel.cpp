@@ -243,11 +243,12 @@ void ItemTableModel::requestPictures(int row) const {
         const auto sources = FirstPictures::read(connection, missing, stop);
         if (!sources)
             return;
-        QList<EncodedPicture> encoded;
+        QList<TurnedPicture> turned;
         for (const PictureSource& source : *sources)
-            encoded << source.picture;
+            turned << TurnedPicture{source.picture, source.turn};
         const QList<Thumbnail> made =
-            ThumbnailMaker::make(encoded, QSize(ThumbnailCache::kWidth, ThumbnailCache::kHeight));
+            ThumbnailMaker::startTurned(turned, QSize(ThumbnailCache::kWidth, ThumbnailCache::kHeight))
+                .results();
         for (qsizetype at = 0; at < made.size(); ++at)
             cache->insert((*sources)[std::size_t(at)].pictureId, made[at].image);
         std::unordered_map<int, int> pictureOf(firsts->begin(), firsts->end());

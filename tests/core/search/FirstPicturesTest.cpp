@@ -4,6 +4,8 @@
 
 #include "core/search/FirstPictures.h"
 #include "core/search/ReadConnection.h"
+#include "tests/core/picture/PictureFixtures.h"
+#include "tests/core/picture/PictureSamples.h"
 
 #include <map>
 
@@ -43,6 +45,27 @@ TEST_F(FirstPicturesOf, ItemsAreTheirFirstShownPictureReadAsItsPreviewWhenThereI
     EXPECT_EQ(read.at(11).data, QByteArray::fromHex("ffd8ff01"));
     EXPECT_EQ(read.at(20).type, PictureType::Bitmap);
     EXPECT_EQ(read.at(20).data, QByteArray::fromHex("424d"));
+}
+
+// A small picture is turned as the picture is shown elsewhere: by the turn recorded for it, and
+// for a picture that has none, by its own orientation; a preview without one is taken as it is.
+TEST_F(FirstPicturesOf, EachSourceComesWithTheTurnThePictureIsShownWith) {
+    runSql(QStringLiteral(
+               "INSERT INTO pic (ID, collid, FileName, exc, pic) VALUES (30, 3, 'a.jpg', 'jpg', x'%1');"
+               "INSERT INTO picpreview (picid, preview) VALUES (30, x'ffd8ff01');"
+               "INSERT INTO picturn (picid, orientation, quarters) VALUES (30, 6, 1);"
+               "INSERT INTO pic (ID, collid, FileName, exc, pic) VALUES (31, 3, 'b.jpg', 'jpg', x'%1');"
+               "INSERT INTO pic (ID, collid, FileName, exc, pic) VALUES (32, 3, 'c.jpg', 'jpg', x'%1');"
+               "INSERT INTO picpreview (picid, preview) VALUES (32, x'ffd8ff02');")
+               .arg(QLatin1String(
+                   test::PictureSamples::orientedJpeg(test::PictureFixtures::quadrants(QSize(40, 30)), 8)
+                       .toHex())));
+    ReadConnection connection(database);
+    std::map<int, PictureTurn> turns;
+    const std::vector<PictureSource> read = FirstPictures::read(connection, {30, 31, 32}).value();
+    for (const PictureSource& source : read)
+        turns[source.pictureId] = source.turn;
+    EXPECT_EQ(turns, (std::map<int, PictureTurn>{{30, {6, 1}}, {31, {8, 0}}, {32, {1, 0}}}));
 }
 
 TEST_F(FirstPicturesOf, ManyItemsAreReadInEveryBatch) {
