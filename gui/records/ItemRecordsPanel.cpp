@@ -120,6 +120,10 @@ void ItemRecordsPanel::showRecords(CollectionStore& store, int itemId) {
     location_->refresh();
     documents_->refresh();
     showCounts();
+    // The viewer shows the records only of an item that has some: the room goes to the fields and
+    // the pictures otherwise.
+    if (mode_ == Mode::Viewer)
+        setVisible(recorded_ && !(edit_.record == ExtendedRecord()));
     if (!edit_.record.marks.empty())
         marks_->table()->setCurrentCell(0, 0);
     showMarkPicture();

@@ -149,7 +149,22 @@ TEST_F(ItemViewerTest, NameAndNotesFollowTheViewersSize) {
     QCoreApplication::processEvents();
     EXPECT_EQ(v.eCollName->width(), name + 100);
     EXPECT_EQ(v.BZ->height(), notes + 100);
-    EXPECT_EQ(v.BZ->height(), 608 - 230 - ItemRecordsPanel::panelHeight);
+    EXPECT_EQ(v.BZ->height(), 608 - 230);
+}
+
+// The records take their room under the fields only for an item that has some.
+TEST_F(ItemViewerTest, TheRecordsShowOnlyForAnItemThatHasSome) {
+    viewer.resize(689, 508);
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "recorded" : "nothing recorded");
+        if (recorded)
+            collection.run(QStringLiteral(
+                "insert into mark (collid, seq, text, kind) values (5, 0, '大明宣德年制', '年款')"));
+        showItem(5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::control<QWidget>(&viewer, "ItemRecords")->isVisible(), recorded);
+        EXPECT_EQ(v.BZ->height(), 508 - 230 - (recorded ? ItemRecordsPanel::panelHeight : 0));
+    }
 }
 
 // Wider than it starts, the viewer gives two fifths of the extra width to the fields, the rest to
