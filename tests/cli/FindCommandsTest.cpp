@@ -3,33 +3,17 @@
 // koravel-cli summary and search as a user runs them, over the hand-made collection whose totals
 // the core tests work out.
 
+#include "tests/cli/CliProcess.h"
 #include "tests/core/search/SearchCollection.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace koravel {
 namespace {
 
-struct Ending {
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
-
-Ending runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KORAVEL_CLI), arguments);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using test::Ending;
+using test::runCli;
 
 class FindCommands : public test::SearchCollection {
 protected:
