@@ -188,7 +188,7 @@ void BackupActions::offerCompact() {
 }
 
 void BackupActions::collectionOpened() {
-    changes_ = std::make_unique<CollectionChanges>(host_.collectionFolder, host_.rowsChanged);
+    changes_ = std::make_unique<CollectionChanges>(host_.rowsChanged);
 }
 
 void BackupActions::collectionChanged() {

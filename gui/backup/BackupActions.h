@@ -44,7 +44,8 @@ public:
     void backup();
     void restore();
     void compact();
-    // Tells the backup on closing of a change made on a connection other than the store's.
+    // Tells the backup on closing of a change the files do not show: a catalogue saved, records
+    // removed on a connection of their own.
     void collectionChanged();
     // After records were removed: when more than a quarter of the database file is unused, asks
     // whether to compact it now; once a run, so that declining is not asked again and again.

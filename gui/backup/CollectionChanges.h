@@ -2,32 +2,27 @@
 
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
 namespace koravel {
 
-// Whether the collection changed during a run, for the backup made when the program closes.
-// tree.xml is compared by its content, since the program writes it again on closing whether it
-// changed or not; the database by the rows the program changed through its store, since the file
-// itself also changes without the user (the search index is kept in it, written on a connection
-// of its own); what the program changes on other connections of its own (a purge) is noted.
+// Whether the collection changed during a run, for the backup made when the program closes. The
+// window notes every change of the catalogue it saves, and every change made on a connection
+// other than the store's (a purge); the database's own changes are the rows the program changed
+// through its store. The files themselves cannot tell: the program writes tree.xml again on
+// closing, and the search index, kept in the database file, changes it without the user.
 class CollectionChanges {
 public:
-    // Notes the collection in `folder` as it is now; `rowsChanged` counts the store's changes.
-    CollectionChanges(const QString& folder, std::function<qint64()> rowsChanged);
+    // `rowsChanged` counts the store's changes; the run's changes are those after this.
+    explicit CollectionChanges(std::function<qint64()> rowsChanged);
 
     void note() { noted_ = true; }
     bool changed() const;
 
 private:
-    QByteArray treeSum() const;
-
-    QString folder_;
     std::function<qint64()> rowsChanged_;
-    QByteArray treeAtStart_;
     qint64 rowsAtStart_;
     bool noted_ = false;
 };

@@ -302,11 +302,13 @@ bool TForm1::FormClose() {
 }
 
 void TForm1::saveCatalogue() {
+    backupActions_->collectionChanged();
     finder_->catalogueChanged();
     CollDoc.saveThrough(saves_, settings_.treePath);
 }
 
 void TForm1::saveCatalogueNow() {
+    backupActions_->collectionChanged();
     finder_->catalogueChanged();
     finishSaving();
     CollDoc.save(settings_.treePath);
