@@ -106,6 +106,9 @@ TEST(CatalogueTree, ARenameThatCannotBeSavedSaysSoAndLeavesTheFileWhole) {
     f.click(porcelain);
     const QByteArray folder = QFile::encodeName(f.folder().path());
     ASSERT_EQ(chmod(folder.constData(), 0555), 0);
+    // The database made for the test belongs to root alone; the user it plays must be able to
+    // read it, as the owner of a collection can, so that only the save fails.
+    ASSERT_EQ(chmod(QFile::encodeName(f.databasePath()).constData(), 0644), 0);
     {
         Unprivileged asUser;
         f.action("asd2")->trigger();

@@ -2,6 +2,8 @@
 
 #include "tests/gui/main/MainWindowFixture.h"
 
+#include "core/database/SqliteCalls.h"
+#include "core/search/SearchIndex.h"
 #include "core/store/CollectionDatabase.h"
 #include "core/text/Gbk.h"
 
@@ -10,7 +12,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 namespace koravel::test {
 
@@ -41,7 +45,21 @@ MainWindowFixture::MainWindowFixture(const QByteArray& treeBytes) {
     session_->showMainWindow();
     if (!login.done())
         qFatal("the main window was shown without the login");
+    waitForSearchIndex();
     settle();
+}
+
+void MainWindowFixture::waitForSearchIndex() const {
+    if (!SearchIndex::isSupported())
+        return;
+    const SqliteDatabase db = sqlite::openExisting(databasePath());
+    QElapsedTimer clock;
+    clock.start();
+    while (!SearchIndex::isCurrent(db.get())) {
+        if (clock.elapsed() > 20000)
+            qFatal("the search index was never made");
+        QThread::msleep(5);
+    }
 }
 
 MainWindowFixture::~MainWindowFixture() {

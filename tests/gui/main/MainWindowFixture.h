@@ -58,6 +58,11 @@ public:
     static void settle();
 
 private:
+    // The window makes the search index of a new database on a thread of its own. A test waits
+    // for it, so that its own use of the database (or of the folder's rights) never meets the
+    // index's transaction halfway: a journal the index could not remove would stop every read.
+    void waitForSearchIndex() const;
+
     TempFolder folder_;
     std::unique_ptr<Session> session_;
 };
