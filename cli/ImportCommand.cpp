@@ -84,6 +84,12 @@ Command importCommand(const QString& keyPath) {
                     *CollectionImport::apply(plan, category, database, [&] { catalogue.save(treePath); });
             }
             tell(call, result);
+            // Lines were there and none was taken: the shell must not hear of a success.
+            if (result.imported == 0 && !result.rejected.empty())
+                throw Refusal(ExitCode::Failed,
+                              QStringLiteral("没有导入任何藏品：%1 行都未能导入 / nothing imported: none of "
+                                             "the %1 lines could be imported")
+                                  .arg(result.rejected.size()));
             return ExitCode::Done;
         },
         {csv, categoryOption},

@@ -259,6 +259,37 @@ TEST_F(CliImport, ChangesNothingWhenRefused) {
     EXPECT_EQ(ExchangeCollection::recordCount(collection.databasePath()), 1);
 }
 
+TEST_F(CliImport, FailsWhenEveryLineIsRejectedAndStillListsThem) {
+    writeCsv(QStringLiteral("路径,名称,藏品数量,购买时间\r\n"
+                            "瓷器,破碗,两个,\r\n"
+                            "瓷器,错日期,1,2020-13-40\r\n"));
+    const QByteArray tree = contents(collection.treePath());
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "--json" : "text");
+        QStringList commandLine = importInto(QStringLiteral("藏品目录"));
+        if (json)
+            commandLine << QStringLiteral("--json");
+        const Ending ending = runCli(commandLine);
+        EXPECT_EQ(ending.exitCode, 1) << ending.output.toStdString();
+        EXPECT_TRUE(ending.errors.contains(QStringLiteral("没有导入任何藏品")))
+            << ending.errors.toStdString();
+        if (json)
+            EXPECT_EQ(QJsonDocument::fromJson(ending.output.toUtf8())
+                          .object()
+                          .value(QStringLiteral("rejected"))
+                          .toArray()
+                          .size(),
+                      2)
+                << ending.output.toStdString();
+        else
+            EXPECT_TRUE(ending.output.contains(QStringLiteral("第 3 行未导入")))
+                << ending.output.toStdString();
+    }
+    EXPECT_EQ(contents(collection.treePath()), tree);
+    EXPECT_EQ(ExchangeCollection::recordCount(collection.databasePath()), 0);
+    EXPECT_TRUE(backups().isEmpty());
+}
+
 // What a user does to move a collection's records into another: the one's export, the other's
 // import, gives the same rows, but for the pictures, which a CSV file does not carry.
 TEST(CliExchange, AnExportImportedIntoAnEmptyCollectionExportsAlike) {
