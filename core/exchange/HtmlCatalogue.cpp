@@ -78,6 +78,14 @@ public:
         itemsOf_.resize(collection.categories.size());
         for (std::size_t index = 0; index < collection.items.size(); ++index)
             itemsOf_[std::size_t(collection.items[index].category)].push_back(index);
+        // A category is listed before the ones below it, so counting from the last one up gives
+        // each its whole subtree.
+        subtreeItems_.resize(collection.categories.size());
+        for (std::size_t index = collection.categories.size(); index-- > 0;) {
+            subtreeItems_[index] += itemsOf_[index].size();
+            if (index > 0)
+                subtreeItems_[std::size_t(collection.categories[index].parent)] += subtreeItems_[index];
+        }
         for (const char* sub : {"categories", "items", "pictures", "thumbnails"})
             folder_.mkdir(QLatin1String(sub));
     }
@@ -202,7 +210,7 @@ private:
         return QStringLiteral("<li>%1 <span class=\"count\">%2 件</span>\n")
             .arg(anchor(HtmlText::link(QStringLiteral("categories"), categoryFiles_[category]),
                         collection_.categories[category].path.last()))
-            .arg(itemsOf_[category].size());
+            .arg(subtreeItems_[category]);
     }
 
     QString categoryPage(std::size_t category) {
@@ -282,6 +290,8 @@ private:
     std::vector<QString> itemFiles_;
     std::vector<std::vector<std::size_t>> children_;
     std::vector<std::vector<std::size_t>> itemsOf_;
+    // The items in each category and in every category below it.
+    std::vector<std::size_t> subtreeItems_;
     std::map<int, QList<StoredPicture>> pictures_;
 };
 

@@ -130,6 +130,25 @@ TEST_F(HtmlCatalogueTest, EveryLinkResolvesInsideTheFolderAndEveryPictureIsTheSt
               QStringList{QStringLiteral("网页目录")});
 }
 
+TEST_F(HtmlCatalogueTest, TheIndexCountsTheItemsOfEveryCategoryWithThoseBelowIt) {
+    ASSERT_TRUE(HtmlCatalogue::write(sample.read(), target));
+    QFile index(target + QStringLiteral("/index.html"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(index.readAll());
+    const auto countOf = [&html](const QString& name) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QRegularExpression::escape(name) +
+                               QStringLiteral("</a> <span class=\"count\">(\\d+) 件</span>"))
+                .match(html);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    // 瓷器 holds the vase and, in 明/清, the bowl.
+    EXPECT_EQ(countOf(QStringLiteral("瓷器")), 2);
+    EXPECT_EQ(countOf(QStringLiteral("明/清")), 1);
+    const ExportCollection collection = sample.read();
+    EXPECT_EQ(countOf(collection.categories.front().path.last()), int(collection.items.size()));
+}
+
 TEST_F(HtmlCatalogueTest, NamesOfAnyCharactersBecomeSafeDistinctFileNames) {
     test::ExchangeCollection collection;
     const QStringList names{QStringLiteral("../../逃出"),
