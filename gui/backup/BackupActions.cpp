@@ -200,9 +200,14 @@ void BackupActions::programClosing() {
     if (!changes_)
         return;
     guard([this] {
-        AutomaticBackups::onClose(host_.collectionFolder,
-                                  BackupSettings::automaticFolder(host_.collectionFolder),
-                                  changes_->changed());
+        const QString folder = BackupSettings::automaticFolder(host_.collectionFolder);
+        const bool changed = changes_->changed();
+        if (!AutomaticBackups::isDueOnClose(folder, changed))
+            return;
+        // A large collection takes a while: the user sees why the program has not ended yet.
+        ProgressWindow progress(QStringLiteral("正在备份收藏…"), window_);
+        AutomaticBackups::onClose(host_.collectionFolder, folder, changed, QDateTime::currentDateTime(),
+                                  progress.progress());
     });
 }
 

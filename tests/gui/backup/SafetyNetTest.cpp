@@ -287,11 +287,14 @@ TEST_F(SafetyNet, TheRecycleBinListsPutsBackAndPurges) {
 }
 
 // Closing after a change makes the day's backup in the automatic folder, or in the one the
-// settings name; closing without one makes none.
+// settings name, with a progress window while it runs; closing without one makes none.
 TEST_F(SafetyNet, ClosingAfterChangesMakesTheDaysBackup) {
-    const auto closeWindow = [this] {
+    QString doing;
+    const auto closeWindow = [this, &doing] {
         ModalAnswerer answers;
-        answers.answer(QMessageBox::Yes);
+        answers.answer(QMessageBox::Yes).duringProgress([&doing](QWidget* widget) {
+            doing = qobject_cast<QProgressDialog*>(widget)->labelText();
+        });
         EXPECT_TRUE(quitsInMainLoop([this] { f.window().close(); }, [&answers] { return answers.done(); }));
     };
     {
@@ -310,6 +313,7 @@ TEST_F(SafetyNet, ClosingAfterChangesMakesTheDaysBackup) {
     ASSERT_EQ(archives.size(), 1);
     EXPECT_TRUE(CollectionVerifier::archive(archives.first()).ok());
     EXPECT_FALSE(QFileInfo::exists(automaticFolder()));
+    EXPECT_EQ(doing, QStringLiteral("正在备份收藏…"));
 }
 
 TEST_F(SafetyNet, CompactBacksUpFirstAndTellsTheSizes) {
