@@ -3,6 +3,7 @@
 #include "tools/SafetyNetShots.h"
 
 #include "app/Session.h"
+#include "core/backup/CollectionBackup.h"
 #include "core/backup/DeletedItemNames.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/store/CollectionDatabase.h"
@@ -12,9 +13,13 @@
 #include "gui/widgets/ProgressWindow.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -46,6 +51,36 @@ void makeCollection(const QString& folder) {
                                    "<Coll Name=\"粉彩花鸟盘\" ID=\"2\"/></CollFload></CollFload>")));
 }
 
+// Answers "从备份恢复…" as a user who looks and then declines: the chooser gets the archive, the
+// question is saved and answered "否", so the collection stays as it is.
+class RestoreAnswers {
+public:
+    RestoreAnswers(QString archive, QString shot) : archive_(std::move(archive)), shot_(std::move(shot)) {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { look(); });
+        timer_.start(10);
+    }
+
+private:
+    void look() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == last_ || !modal->isVisible())
+            return;
+        last_ = modal;
+        if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            chooser->selectFile(archive_);
+            static_cast<QDialog*>(chooser)->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            save(*box, shot_);
+            box->button(QMessageBox::No)->click();
+        }
+    }
+
+    QString archive_;
+    QString shot_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
 } // namespace
 
 void saveSafetyNetWindows(const QDir& out) {
@@ -75,6 +110,13 @@ void saveSafetyNetWindows(const QDir& out) {
     QApplication::processEvents();
     save(recycle, out.filePath(QStringLiteral("recycle-bin.png")));
     recycle.hide();
+
+    QTemporaryDir backups;
+    const std::optional<BackupResult> made = CollectionBackup::toFolder(folder.path(), backups.path());
+    if (made) {
+        const RestoreAnswers answers(made->archive, out.filePath(QStringLiteral("restore-question.png")));
+        window.findChild<QAction*>(QStringLiteral("actionRestore"))->trigger();
+    }
     window.hide();
 }
 
