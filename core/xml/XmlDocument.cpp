@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/text/GbkCodec.h"
+#include "core/xml/PageFaulter.h"
 #include "core/xml/PugixmlArena.h"
 #include "core/xml/XmlEncoding.h"
 #include "core/xml/XmlFile.h"
@@ -287,6 +288,10 @@ QByteArray gbkFileAsUtf8(QFile& file, const QString& path, QByteArray& piece, qi
     const qint64 size = std::max(file.size(), filled);
     QByteArray utf8;
     utf8.reserve(size + size / 2 + 16);
+    // The text's pages are faulted in on other cores ahead of the conversion.
+    char* const reserved = utf8.data();
+    const auto room = static_cast<std::size_t>(utf8.capacity());
+    PageFaulter faulter(reserved, room);
     qint64 pieceStart = 0;
     for (;;) {
         const bool last = filled < piece.size();
@@ -296,6 +301,15 @@ QByteArray gbkFileAsUtf8(QFile& file, const QString& path, QByteArray& piece, qi
             throw loadError(path, QStringLiteral("文件中有不属于 GBK 编码的字节"), readWholeFile(path),
                             pieceStart + appended.failedAt, XmlEncoding::Charset::Gbk);
         }
+        // A text with many single-byte characters can outgrow the room reserved, and move: the
+        // faulting then stops, giving nothing back, as that memory is no longer the text's. At
+        // the end the pages faulted past the text are given back.
+        if (utf8.constData() != reserved)
+            faulter.stop(room);
+        else if (last)
+            faulter.stop(static_cast<std::size_t>(utf8.size()));
+        else
+            faulter.reached(static_cast<std::size_t>(utf8.size()));
         if (last)
             return utf8;
         // At most the lead byte of a pair waits for the next piece.

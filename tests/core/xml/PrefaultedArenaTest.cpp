@@ -2,39 +2,18 @@
 
 #include "core/xml/PrefaultedArena.h"
 
+#include "tests/core/xml/Residency.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace koravel {
 namespace {
 
 constexpr std::size_t megabyte = std::size_t(1) << 20;
-
-bool resident(const void* address) {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    void* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) / page * page);
-    unsigned char state = 0;
-    return ::mincore(start, page, &state) == 0 && (state & 1) != 0;
-}
-
-// Whether the page at `address` is faulted in within a few seconds.
-bool becomesResident(const void* address) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!resident(address)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 TEST(PrefaultedArena, HandsOutAlignedMemoryInOrderUntilFull) {
     PrefaultedArena arena(megabyte);
@@ -63,21 +42,22 @@ TEST(PrefaultedArena, HandsOutAlignedMemoryInOrderUntilFull) {
 // last allocation are given back when the faulting stops: they would only add to the memory the
 // program holds.
 TEST(PrefaultedArena, FaultsAheadOfWhatIsHandedOutAndGivesBackWhatWasNotNeeded) {
+    if (!test::faultsInOnRequest())
+        GTEST_SKIP() << "this system faults no pages in on request";
     PrefaultedArena arena(256 * megabyte);
     auto* first = static_cast<char*>(arena.allocate(64 * 1024));
     ASSERT_NE(first, nullptr);
-    if (!becomesResident(first + megabyte))
-        GTEST_SKIP() << "this system faults no pages in on request";
-    EXPECT_FALSE(resident(first + 128 * megabyte)) << "the faulting runs far ahead";
+    ASSERT_TRUE(test::becomesResident(first + megabyte));
+    EXPECT_FALSE(test::isResident(first + 128 * megabyte)) << "the faulting runs far ahead";
 
     auto* next = static_cast<char*>(arena.allocate(8 * megabyte));
     ASSERT_NE(next, nullptr);
-    EXPECT_TRUE(becomesResident(next + 8 * megabyte - 1));
+    EXPECT_TRUE(test::becomesResident(next + 8 * megabyte - 1));
     std::memset(next, 'x', 8 * megabyte);
 
     arena.stopFaulting();
-    EXPECT_TRUE(resident(next + 8 * megabyte - 1));
-    EXPECT_FALSE(resident(next + 8 * megabyte + 2 * megabyte));
+    EXPECT_TRUE(test::isResident(next + 8 * megabyte - 1));
+    EXPECT_FALSE(test::isResident(next + 8 * megabyte + 2 * megabyte));
     EXPECT_EQ(next[8 * megabyte - 1], 'x');
     EXPECT_NE(arena.allocate(100), nullptr);
 }
