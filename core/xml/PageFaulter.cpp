@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -28,8 +29,12 @@ unsigned faultingThreads() {
 } // namespace
 
 PageFaulter::PageFaulter(char* begin, std::size_t size) : begin_(begin), size_(size) {
-    for (unsigned i = 0, count = faultingThreads(); i < count; ++i)
-        threads_.emplace_back([this] { faultAhead(); });
+    try {
+        for (unsigned i = 0, count = faultingThreads(); i < count; ++i)
+            threads_.emplace_back([this] { faultAhead(); });
+    } catch (const std::system_error&) {
+        // With fewer threads, or none, the owner takes the rest of the faults where it writes.
+    }
 }
 
 PageFaulter::~PageFaulter() {
