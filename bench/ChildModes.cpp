@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -55,17 +56,29 @@ template <typename Open> void measure(Open open) {
     std::fflush(stdout);
 }
 
+// The main window on a catalogue, and the collection it shows.
+struct OpenWindow {
+    explicit OpenWindow(const QString& treePath)
+        : store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat"))),
+          form(store, {treePath, {}}) {}
+
+    CollectionStore store;
+    TForm1 form;
+};
+
 // The window opens the catalogue as it does at start, then paints the tree with the root's
-// children visible.
-void openAndPaint(const QString& treePath) {
-    CollectionStore store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat")));
-    TForm1 form(store, {treePath, {}});
+// children visible. The window is handed back usable: closing it is no part of the open, as the
+// plain parse's document outlives its timing too.
+std::unique_ptr<OpenWindow> openAndPaint(const QString& treePath) {
+    auto window = std::make_unique<OpenWindow>(treePath);
+    TForm1& form = window->form;
     form.show();
     QCoreApplication::processEvents();
     form.grab();
     VirtualNode* root = treeOf(form).rootNode(0);
     if (root == nullptr || !treeOf(form).isExpanded(root) || root->childCount() == 0)
         throw std::runtime_error("the catalogue's root did not open");
+    return window;
 }
 
 int openForm(int argc, char** argv, const QString& treePath) {
@@ -80,7 +93,8 @@ int openForm(int argc, char** argv, const QString& treePath) {
         QCoreApplication::processEvents();
         warmUp.grab();
     }
-    measure([&] { openAndPaint(treePath); });
+    std::unique_ptr<OpenWindow> window;
+    measure([&] { window = openAndPaint(treePath); });
     return 0;
 }
 

@@ -34,9 +34,13 @@ struct ViewerPane {
         pane.resize(801, 419);
         pane.show();
         QCoreApplication::processEvents();
-        // The box is what the pane leaves after the name strip, the details and the name list.
-        pane.resize(pane.size() + boxSize - box->size());
-        QCoreApplication::processEvents();
+        // The box is what the pane leaves after the name strip, the details and the name list;
+        // the layout may share a change of the pane's size between the box and the others, so
+        // the pane is resized until the box has its size.
+        for (int step = 0; step < 10 && box->size() != boxSize; ++step) {
+            pane.resize(pane.size() + boxSize - box->size());
+            QCoreApplication::processEvents();
+        }
         if (box->size() != boxSize)
             throw std::runtime_error("the viewer's picture box is not 400 x 300");
     }

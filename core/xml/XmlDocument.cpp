@@ -4,6 +4,8 @@
 
 #include "core/Error.h"
 #include "core/text/GbkCodec.h"
+#include "core/xml/PageFaulter.h"
+#include "core/xml/PugixmlArena.h"
 #include "core/xml/XmlEncoding.h"
 #include "core/xml/XmlFile.h"
 
@@ -286,6 +288,10 @@ QByteArray gbkFileAsUtf8(QFile& file, const QString& path, QByteArray& piece, qi
     const qint64 size = std::max(file.size(), filled);
     QByteArray utf8;
     utf8.reserve(size + size / 2 + 16);
+    // The text's pages are faulted in on other cores ahead of the conversion.
+    char* const reserved = utf8.data();
+    const auto room = static_cast<std::size_t>(utf8.capacity());
+    PageFaulter faulter(reserved, room);
     qint64 pieceStart = 0;
     for (;;) {
         const bool last = filled < piece.size();
@@ -295,6 +301,15 @@ QByteArray gbkFileAsUtf8(QFile& file, const QString& path, QByteArray& piece, qi
             throw loadError(path, QStringLiteral("文件中有不属于 GBK 编码的字节"), readWholeFile(path),
                             pieceStart + appended.failedAt, XmlEncoding::Charset::Gbk);
         }
+        // A text with many single-byte characters can outgrow the room reserved, and move: the
+        // faulting then stops, giving nothing back, as that memory is no longer the text's. At
+        // the end the pages faulted past the text are given back.
+        if (utf8.constData() != reserved)
+            faulter.stop(room);
+        else if (last)
+            faulter.stop(static_cast<std::size_t>(utf8.size()));
+        else
+            faulter.reached(static_cast<std::size_t>(utf8.size()));
         if (last)
             return utf8;
         // At most the lead byte of a pair waits for the next piece.
@@ -310,9 +325,13 @@ QByteArray gbkFileAsUtf8(QFile& file, const QString& path, QByteArray& piece, qi
 struct XmlDocument::Impl {
     void clear() {
         document.reset();
+        arena.reset();
         buffer.clear();
         cursors.clear();
     }
+
+    // The tree of the text in `buffer`, parsed in place.
+    pugi::xml_parse_result parse();
 
     pugi::xml_node declaration() const {
         const pugi::xml_node first = document.first_child();
@@ -338,6 +357,8 @@ struct XmlDocument::Impl {
         }
     }
 
+    // The parsed tree's memory; declared before the document, so that it goes after it.
+    std::unique_ptr<PugixmlArena> arena;
     pugi::xml_document document;
     // The UTF-8 text that the in-place parse points into; it lives as long as the tree built on it.
     QByteArray buffer;
@@ -520,8 +541,7 @@ void XmlDocument::load(const QString& path) {
                         XmlEncoding::Charset::Utf8);
     }
 
-    const pugi::xml_parse_result result = impl_->document.load_buffer_inplace(
-        impl_->buffer.data(), static_cast<size_t>(impl_->buffer.size()), parseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result result = impl_->parse();
     if (!result) {
         // The in-place parse has written into the buffer; the message quotes the file read again.
         impl_->clear();
@@ -541,6 +561,22 @@ void XmlDocument::load(const QString& path) {
         impl_->clear();
         throw loadError(path, QStringLiteral("XML 格式错误：XML 声明必须在文件开头"), opening, 0, charset);
     }
+}
+
+pugi::xml_parse_result XmlDocument::Impl::parse() {
+    // A catalogue's tree takes about two and a half times the room of its text; a tree that
+    // outgrows the arena goes on in the heap.
+    const auto text = static_cast<std::size_t>(buffer.size());
+    try {
+        arena = std::make_unique<PugixmlArena>(4 * text + (std::size_t(1) << 20));
+    } catch (const std::bad_alloc&) {
+        // Without the address space for an arena the tree is built in the heap, only slower.
+        arena.reset();
+    }
+    std::optional<PugixmlArena::Filling> filling;
+    if (arena)
+        filling.emplace(*arena);
+    return document.load_buffer_inplace(buffer.data(), text, parseOptions, pugi::encoding_utf8);
 }
 
 std::optional<XmlEncoding::Charset> XmlDocument::Impl::charsetToSave(const QString& path) const {

@@ -89,6 +89,17 @@ TEST_F(XmlDocumentTest, AFileOfSeveralMegabytesReadsWholeWhereverItsPiecesEnd) {
         << message.toStdString();
 }
 
+// The euro sign is one byte in GBK and three in UTF-8: a file full of them outgrows the room
+// reserved for its text, which then moves while it is read.
+TEST_F(XmlDocumentTest, AFileWhoseTextOutgrowsItsReservedRoomReadsWhole) {
+    const QByteArray head = gbk("<?xml version=\"1.0\" encoding=\"gb2312\"?><r a=\"");
+    const QByteArray euros(3 << 20, '\x80');
+    const QByteArray file = head + euros + "\"/>";
+    load(file);
+    EXPECT_EQ(*root().attribute(QStringLiteral("a")), QString(euros.size(), QChar(0x20AC)));
+    EXPECT_EQ(saved(), file);
+}
+
 TEST_F(XmlDocumentTest, CharactersOutsideGbkAreWrittenAsReferencesAndReadBackEqual) {
     load(gbk("<?xml version=\"1.0\" encoding=\"gb2312\"?><CollFload Name=\"x\"/>"));
     const QString name = QStringLiteral("镕\U0001F600𠀀 & 㐀");
