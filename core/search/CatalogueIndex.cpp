@@ -18,8 +18,9 @@ class CatalogueIndex::Walk {
 public:
     explicit Walk(CatalogueIndex& index) : index_(index) {}
 
-    void run(const XmlNode& root) {
-        visit(root, -1);
+    // Walks `root` as a category under `parent` (-1: none).
+    void run(const XmlNode& root, int parent = -1) {
+        visit(root, parent);
         while (!open_.empty()) {
             Open& top = open_.back();
             if (top.next == top.count) {
@@ -72,6 +73,24 @@ std::shared_ptr<const CatalogueIndex> CatalogueIndex::build(const CatalogueDocum
         Walk(*index).run(root);
     index->nameStarts_.push_back(index->names_.size());
 
+    index->numberIds();
+    return index;
+}
+
+std::shared_ptr<const CatalogueIndex> CatalogueIndex::buildUnder(const XmlNode& category) {
+    auto index = std::make_shared<CatalogueIndex>();
+    std::vector<XmlNode> above;
+    for (XmlNode at = category.parent(); !at.isNull() && at.isElement(); at = at.parent())
+        above.push_back(at);
+    int parent = -1;
+    for (auto at = above.rbegin(); at != above.rend(); ++at) {
+        index->categories_.push_back({CatalogueElement::name(*at), parent, *at, {}});
+        parent = index->categoryCount() - 1;
+    }
+    Walk(*index).run(category, parent);
+    for (int at = 0; at <= parent; ++at)
+        index->categories_[at].items = index->allItems();
+    index->nameStarts_.push_back(index->names_.size());
     index->numberIds();
     return index;
 }

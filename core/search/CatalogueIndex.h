@@ -36,6 +36,11 @@ public:
     // and so is an item element that holds elements in a file written by hand. Builds on the
     // document's thread.
     static std::shared_ptr<const CatalogueIndex> build(const CatalogueDocument& document);
+    // The index of one category's subtree, what its table and totals need, at the cost of that
+    // subtree alone: its items and categories as build() gives them, after the categories above
+    // it (root first), which hold only its items and are there for the paths. `category` is a
+    // category element of the document.
+    static std::shared_ptr<const CatalogueIndex> buildUnder(const XmlNode& category);
 
     int itemCount() const { return static_cast<int>(itemIds_.size()); }
     ItemRange allItems() const { return {0, itemCount()}; }

@@ -10,4 +10,14 @@ std::shared_ptr<const CatalogueIndex> CatalogueIndexCache::current() {
     return index_;
 }
 
+std::shared_ptr<const CatalogueIndex> CatalogueIndexCache::holding(const XmlNode& category) {
+    if (index_)
+        return index_;
+    if (!subtree_ || !(subtreeCategory_ == category)) {
+        subtree_ = CatalogueIndex::buildUnder(category);
+        subtreeCategory_ = category;
+    }
+    return subtree_;
+}
+
 } // namespace koravel

@@ -121,7 +121,9 @@ void CollectionFinder::catalogueChanged() {
 }
 
 void CollectionFinder::showCategory(const XmlNode& element) {
-    const std::shared_ptr<const CatalogueIndex> index = names_.current();
+    if (element.isNull())
+        return;
+    const std::shared_ptr<const CatalogueIndex> index = names_.holding(element);
     const std::optional<int> category = index->categoryOf(element);
     if (!category)
         return;
@@ -220,7 +222,7 @@ void CollectionFinder::runSearch(const QString& text) {
 
 void CollectionFinder::takeResults(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items) {
     // The catalogue changed while the search ran: its results point into the old one.
-    if (index != names_.current() || !searching_)
+    if (!names_.isCurrent(index) || !searching_)
         return;
     std::vector<int> ids;
     for (const int item : items)

@@ -74,6 +74,35 @@ TEST_F(Catalogue, TheIdsOfASmallSubtreeOfALargeCatalogueAreSortedOnce) {
     EXPECT_EQ(index->idsOf(index->allItems()).size(), 6u + 400u);
 }
 
+// What a category's table and totals read of an index: its items with their IDs, names and paths.
+QStringList itemsOfCategory(const CatalogueIndex& index, int category) {
+    QStringList items;
+    const ItemRange range = index.itemsOf(category);
+    for (int item = range.first; item < range.end; ++item)
+        items << QStringLiteral("%1 %2 %3 %4")
+                     .arg(index.itemName(item))
+                     .arg(index.itemId(item))
+                     .arg(index.pathOf(index.itemCategory(item).value()))
+                     .arg(index.itemCategory(item) == category);
+    return items;
+}
+
+TEST_F(Catalogue, AnIndexOfOneSubtreeGivesItsCategoryWhatTheWholeOneGives) {
+    const auto whole = CatalogueIndex::build(catalogue);
+    for (const char* name : {"藏品目录", "瓷器", "民窑/官窑", "铜器", "玉器"}) {
+        SCOPED_TRACE(name);
+        const XmlNode element = category(QString::fromUtf8(name));
+        const auto subtree = CatalogueIndex::buildUnder(element);
+        const std::optional<int> inWhole = whole->categoryOf(element);
+        const std::optional<int> inSubtree = subtree->categoryOf(element);
+        ASSERT_TRUE(inWhole);
+        ASSERT_TRUE(inSubtree);
+        EXPECT_EQ(subtree->pathOf(*inSubtree), whole->pathOf(*inWhole));
+        EXPECT_EQ(itemsOfCategory(*subtree, *inSubtree), itemsOfCategory(*whole, *inWhole));
+        EXPECT_EQ(subtree->idsOf(subtree->itemsOf(*inSubtree)), whole->idsOf(whole->itemsOf(*inWhole)));
+    }
+}
+
 TEST(CatalogueIndex, FollowsAFileWrittenByHand) {
     test::TempFolder folder;
     // Text and a comment between the elements, an item without a usable ID, an item that holds an
@@ -133,6 +162,21 @@ TEST_F(Catalogue, TheCacheBuildsOnceAndAgainAfterAChange) {
     EXPECT_EQ(first->itemCount(), 7);
     EXPECT_EQ(second->itemCount(), 8);
     EXPECT_EQ(second->itemName(7), QStringLiteral("铜炉"));
+}
+
+TEST_F(Catalogue, TheCacheHoldsACategoryInTheWholeIndexWhenThereIsOneAndElseInItsSubtreesOwn) {
+    CatalogueIndexCache cache(catalogue);
+    const XmlNode bronze = category(QStringLiteral("铜器"));
+    const auto subtree = cache.holding(bronze);
+    EXPECT_FALSE(cache.isCurrent(subtree));
+    EXPECT_EQ(subtree->itemCount(), subtree->itemsOf(*subtree->categoryOf(bronze)).size());
+    EXPECT_EQ(cache.holding(bronze), subtree);
+    const auto whole = cache.current();
+    EXPECT_TRUE(cache.isCurrent(whole));
+    EXPECT_EQ(cache.holding(bronze), whole);
+    cache.invalidate();
+    EXPECT_FALSE(cache.isCurrent(whole));
+    EXPECT_NE(cache.holding(bronze), subtree);
 }
 
 } // namespace
