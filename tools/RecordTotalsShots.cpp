@@ -86,13 +86,20 @@ void makeCollection(const QString& folder) {
                        "<Coll Name=\"紫砂壶\" ID=\"5\"/><Coll Name=\"影青刻花碗\" ID=\"6\"/></CollFload>")));
 }
 
+// Shows the columns of the records, and hides most of the twelve fields to leave room for them,
+// as a user does from the header's menu; or puts the columns back as they were.
 void chooseRecordColumns(ItemTablePane& pane, bool shown) {
+    const QStringList records{QStringLiteral("存放位置"), QStringLiteral("款识数"),
+                              QStringLiteral("最新估价日期")};
+    const QStringList kept{QStringLiteral("藏品名称"), QStringLiteral("分类"), QStringLiteral("藏品年代"),
+                           QStringLiteral("购买价格"), QStringLiteral("市值价格")};
     QMenu* menu = pane.columnMenu();
     emit menu->aboutToShow();
-    for (QAction* action : menu->actions())
-        if (action->text() == QStringLiteral("存放位置") || action->text() == QStringLiteral("款识数") ||
-            action->text() == QStringLiteral("最新估价日期"))
-            action->setChecked(shown);
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || kept.contains(action->text()))
+            continue;
+        action->setChecked(records.contains(action->text()) == shown);
+    }
 }
 
 } // namespace
@@ -107,7 +114,7 @@ void saveRecordTotalsWindows(const QDir& out) {
     });
     session.showMainWindow();
     TForm1& window = session.mainWindow();
-    window.resize(1100, 520);
+    window.resize(1240, 520);
     QApplication::processEvents();
 
     auto& tree = *window.findChild<VirtualStringTree*>(QStringLiteral("CollTree"));

@@ -2,7 +2,7 @@
 
 #include "gui/find/LineChart.h"
 
-#include "gui/find/TotalsText.h"
+#include "core/text/DisplayFormat.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +22,11 @@ QString caption() {
         "市值变化：每个估价日期，各件藏品当日最新一次估价之和（取估价上限，无上限取下限，与市值价格同）");
 }
 
+// The axis' amounts are round: no cents.
+QString amountText(double amount, bool hidden) {
+    return hidden ? QStringLiteral("****") : formatNumber(amount, QStringLiteral(",0"));
+}
+
 QString dateText(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -32,7 +37,7 @@ double roundedUp(double largest) {
     if (largest <= 0)
         return 1;
     const double step = std::pow(10.0, std::floor(std::log10(largest)));
-    for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
+    for (const double factor : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
         if (largest <= step * factor)
             return step * factor;
     return step * 10;
@@ -67,7 +72,7 @@ double LineChart::top() const {
 }
 
 int LineChart::amountsWidth() const {
-    return fontMetrics().horizontalAdvance(TotalsText::amount(top(), amountsHidden_)) + 8;
+    return fontMetrics().horizontalAdvance(amountText(top(), amountsHidden_)) + 8;
 }
 
 QRect LineChart::plot() const {
@@ -113,7 +118,7 @@ void LineChart::paintEvent(QPaintEvent*) {
         painter.drawLine(area.left(), y, area.right(), y);
         painter.setPen(text);
         painter.drawText(QRect(kMargin, y - metrics.height() / 2, amountsWidth() - 6, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, TotalsText::amount(amount, amountsHidden_));
+                         Qt::AlignRight | Qt::AlignVCenter, amountText(amount, amountsHidden_));
     }
 
     // The first date and the last, under their points.
