@@ -51,17 +51,6 @@ protected:
         return f.window().findChild<QWidget*>(QStringLiteral("fsummary"));
     }
 
-    static QStringList rows(QTableWidget* table) {
-        QStringList texts;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < table->columnCount(); ++column)
-                cells << table->item(row, column)->text();
-            texts << cells.join(u'|');
-        }
-        return texts;
-    }
-
     static inline TempFolder settings;
     FindFixture f;
 };
@@ -70,7 +59,7 @@ TEST_F(SummaryWindow, BreaksTheTotalsDownByStoragePlaceWithTheItemsKeptNowhereIn
     QWidget* summary = openTotalsOfTheRoot();
     ASSERT_NE(summary, nullptr);
     control<QComboBox>(summary, "Breakdown")->setCurrentText(QStringLiteral("按存放位置"));
-    EXPECT_EQ(rows(control<QTableWidget>(summary, "SummaryTable")),
+    EXPECT_EQ(FindFixture::rowsOf(*control<QTableWidget>(summary, "SummaryTable")),
               (QStringList{QStringLiteral("（未定位置）|1|3,000.00|2,500.00"),
                            QStringLiteral("书房 › 柜一|2|12,800.00|21,500.00"),
                            QStringLiteral("库房|1|500.50|400.00")}));
