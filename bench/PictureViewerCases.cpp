@@ -3,7 +3,7 @@
 #include "bench/PictureViewerCases.h"
 
 #include "bench/CollectionWriter.h"
-#include "bench/JpegFullDecode.h"
+#include "bench/JpegScaledDecode.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/PictureIntake.h"
 #include "core/store/CollectionStore.h"
@@ -52,7 +52,7 @@ double eighthDecode(const QByteArray& jpeg) {
 }
 
 double fullDecode(const QByteArray& jpeg) {
-    return secondsOf([&] { decodeFullSize(jpeg); });
+    return secondsOf([&] { decodeScaled(jpeg, 1); });
 }
 
 struct Pair {

@@ -133,15 +133,21 @@ public:
         paths_ = PlacePaths::read(guard.db());
     }
 
+    // Whether any of the items is kept somewhere: until a collector records places, none is,
+    // and the records need no look-up each.
+    bool anyPlaced() const { return !placeOf_.empty(); }
+
     void add(int id, double cost, double value) {
         const auto place = placeOf_.find(id);
         (place == placeOf_.end() ? nowhere_ : byPlace_[place->second]).add(cost, value);
     }
 
-    std::map<QString, TotalsBucket> buckets() const {
+    // `all` the sums of every record, which are those kept nowhere when none is placed.
+    std::map<QString, TotalsBucket> buckets(const Sums& all) const {
         std::map<QString, TotalsBucket> buckets;
-        if (nowhere_.items > 0)
-            addTo(buckets, QString(), nowhere_);
+        const Sums& nowhere = anyPlaced() ? nowhere_ : all;
+        if (nowhere.items > 0)
+            addTo(buckets, QString(), nowhere);
         // A place removed from under its items (a damaged table) counts as none.
         for (const auto& [place, sums] : byPlace_) {
             const auto path = paths_.find(place);
@@ -165,7 +171,7 @@ public:
     void add(sqlite3_stmt* row) {
         const double cost = valueAsDouble(columnValue(row, 2));
         const double value = valueAsDouble(columnValue(row, 3));
-        if (locations_)
+        if (locations_ && locations_->anyPlaced())
             locations_->add(int(sqlite3_column_int64(row, 0)), cost, value);
         ++items_;
         pieces_ += valueAsInt(columnValue(row, 1));
@@ -187,7 +193,7 @@ public:
         totals.byMaterial = material_.buckets();
         totals.byCondition = condition_.buckets();
         if (locations_)
-            totals.byLocation = locations_->buckets();
+            totals.byLocation = locations_->buckets({items_, cost_, value_});
         return totals;
     }
 

@@ -64,6 +64,13 @@ protected:
     }
 };
 
+std::map<QString, std::tuple<qint64, double, double>> sumsByLocation(const CollectionTotals& totals) {
+    std::map<QString, std::tuple<qint64, double, double>> sums;
+    for (const auto& [path, bucket] : totals.byLocation)
+        sums[path] = {bucket.items, bucket.cost, bucket.value};
+    return sums;
+}
+
 QDate day(const char* text) {
     return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
 }
@@ -98,10 +105,12 @@ TEST_F(RecordTotals, ByLocationSumEachPlaceAndPutTheItemsKeptNowhereRecordedToge
         {QStringLiteral("书房 › 柜一"), {2, 15000.5, 22500}},
         {QStringLiteral("库房"), {1, 5000, 8000}},
     };
-    std::map<QString, std::tuple<qint64, double, double>> found;
-    for (const auto& [path, bucket] : totals.byLocation)
-        found[path] = {bucket.items, bucket.cost, bucket.value};
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(sumsByLocation(totals), expected);
+
+    // Before any place is recorded every record is kept nowhere.
+    runSql(QStringLiteral("DELETE FROM itemplace"));
+    const std::map<QString, std::tuple<qint64, double, double>> nowhere{{QString(), {5, 22300.5, 32700}}};
+    EXPECT_EQ(sumsByLocation(totalsOf(QStringLiteral("藏品目录"))), nowhere);
 }
 
 TEST_F(RecordTotals, TheValuationHistorySumsEachItemsNewestValuationAsOfEachDate) {
