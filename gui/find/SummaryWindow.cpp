@@ -19,7 +19,8 @@
 namespace koravel {
 namespace {
 
-enum Breakdown { ByEra, ByMaterial, ByCondition, ByLocation };
+// The entries of the Breakdown list, in its order.
+enum BreakdownEntry { ByEra, ByMaterial, ByCondition, ByLocation };
 
 const std::map<QString, TotalsBucket>& bucketsOf(const CollectionTotals& totals, int breakdown) {
     switch (breakdown) {
