@@ -14,6 +14,7 @@
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/PictureBox.h"
+#include "tools/RecordTotalsShots.h"
 #include "tools/RecordedItem.h"
 #include "tools/SafetyNetShots.h"
 
@@ -505,6 +506,7 @@ int main(int argc, char** argv) {
     saveItemEditor(out);
     saveExchange(out);
     saveFindWindows(out);
+    saveRecordTotalsWindows(out);
     saveSafetyNetWindows(out);
     savePictureViewer(out);
     saveRecordedItem(out);

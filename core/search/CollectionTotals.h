@@ -2,9 +2,11 @@
 
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <map>
+#include <vector>
 
 namespace koravel {
 
@@ -13,6 +15,16 @@ struct TotalsBucket {
     qint64 items = 0;
     double cost = 0;
     double value = 0;
+};
+
+// The market value of a set of items on a day a valuation was made (ValuationHistory).
+struct ValuationPoint {
+    QDate date;
+    double value = 0;
+    // The items valued on or before that day.
+    qint64 items = 0;
+
+    bool operator==(const ValuationPoint&) const = default;
 };
 
 // The totals of a set of item IDs (a category's subtree, a search result), each record counted
@@ -32,6 +44,11 @@ struct CollectionTotals {
     std::map<QString, TotalsBucket> byEra;
     std::map<QString, TotalsBucket> byMaterial;
     std::map<QString, TotalsBucket> byCondition;
+    // Keyed by the path of the place where each item is kept now (PlacePaths); records kept
+    // nowhere recorded are under the empty text. Empty in a database without the record tables.
+    std::map<QString, TotalsBucket> byLocation;
+    // Oldest first; empty without the record tables or without dated valuations.
+    std::vector<ValuationPoint> valuationHistory;
 };
 
 } // namespace koravel

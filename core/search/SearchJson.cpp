@@ -32,17 +32,20 @@ QByteArray compact(const QJsonObject& object) {
 
 } // namespace
 
-QByteArray SearchJson::summary(const QString& categoryPath, const CollectionTotals& totals) {
-    return compact({{QStringLiteral("category"), categoryPath},
-                    {QStringLiteral("items"), totals.items},
-                    {QStringLiteral("pieces"), totals.pieces},
-                    {QStringLiteral("cost"), amount(totals.cost)},
-                    {QStringLiteral("value"), amount(totals.value)},
-                    {QStringLiteral("gain"), amount(totals.gain())},
-                    {QStringLiteral("missing"), totals.missing},
-                    {QStringLiteral("by_era"), breakdown(totals.byEra)},
-                    {QStringLiteral("by_material"), breakdown(totals.byMaterial)},
-                    {QStringLiteral("by_condition"), breakdown(totals.byCondition)}});
+QByteArray SearchJson::summary(const QString& categoryPath, const CollectionTotals& totals, bool byLocation) {
+    QJsonObject summary{{QStringLiteral("category"), categoryPath},
+                        {QStringLiteral("items"), totals.items},
+                        {QStringLiteral("pieces"), totals.pieces},
+                        {QStringLiteral("cost"), amount(totals.cost)},
+                        {QStringLiteral("value"), amount(totals.value)},
+                        {QStringLiteral("gain"), amount(totals.gain())},
+                        {QStringLiteral("missing"), totals.missing},
+                        {QStringLiteral("by_era"), breakdown(totals.byEra)},
+                        {QStringLiteral("by_material"), breakdown(totals.byMaterial)},
+                        {QStringLiteral("by_condition"), breakdown(totals.byCondition)}};
+    if (byLocation)
+        summary.insert(QStringLiteral("by_location"), breakdown(totals.byLocation));
+    return compact(summary);
 }
 
 QByteArray SearchJson::result(const SearchResult& result) {

@@ -15,8 +15,11 @@ namespace koravel {
 class SearchJson {
 public:
     // {"category": PATH, "items", "pieces", "cost", "value", "gain", "missing",
-    //  "by_era": {ERA: {"items", "cost", "value"}}, "by_material": {…}, "by_condition": {…}}
-    static QByteArray summary(const QString& categoryPath, const CollectionTotals& totals);
+    //  "by_era": {ERA: {"items", "cost", "value"}}, "by_material": {…}, "by_condition": {…}},
+    // with "by_location": {PLACE-PATH: {…}} too when asked for (the empty key for items kept
+    // nowhere recorded)
+    static QByteArray summary(const QString& categoryPath, const CollectionTotals& totals,
+                              bool byLocation = false);
     // {"id", "name", "path"}: one line of the search's output.
     static QByteArray result(const SearchResult& result);
 };

@@ -3,24 +3,25 @@
 #include "core/search/TotalsQuery.h"
 
 #include "core/database/SqliteCalls.h"
+#include "core/records/RecordTables.h"
 #include "core/search/ColumnValue.h"
 #include "core/search/IdBatches.h"
+#include "core/search/ItemRows.h"
+#include "core/search/PlacePaths.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SqlRows.h"
 #include "core/search/StopGuard.h"
+#include "core/search/ValuationHistory.h"
 
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace koravel {
 namespace {
-
-// Looking a record up by its ID costs about as much as reading this many rows in a scan: below
-// that share of the ID range the records are looked up, above it the range is scanned.
-constexpr qint64 kRowsPerLookup = 8;
 
 const QString kColumns = QStringLiteral("ID, CPSL, GMJG, SZJG, CPND, CPCZ, CPPX");
 const QString kDoing = QStringLiteral("无法统计藏品");
@@ -29,7 +30,20 @@ struct Sums {
     qint64 items = 0;
     long double cost = 0;
     long double value = 0;
+
+    void add(double itemCost, double itemValue) {
+        ++items;
+        cost += itemCost;
+        value += itemValue;
+    }
 };
+
+void addTo(std::map<QString, TotalsBucket>& buckets, const QString& key, const Sums& sums) {
+    TotalsBucket& bucket = buckets[key];
+    bucket.items += sums.items;
+    bucket.cost += double(sums.cost);
+    bucket.value += double(sums.value);
+}
 
 // Sums per distinct stored text, in a table of open addressing keyed by the text's bytes: a row
 // costs one short hash, no conversion and no allocation. Over a million rows this is a third of
@@ -41,10 +55,7 @@ public:
         const auto* text = static_cast<const char*>(sqlite3_column_blob(row, column));
         const std::string_view key(text != nullptr ? text : "",
                                    std::size_t(sqlite3_column_bytes(row, column)));
-        Sums& sums = sumsOf(key);
-        ++sums.items;
-        sums.cost += cost;
-        sums.value += value;
+        sumsOf(key).add(cost, value);
     }
 
     std::map<QString, TotalsBucket> buckets() const {
@@ -110,12 +121,58 @@ private:
     std::size_t used_ = 0;
 };
 
+// Where each item is kept now and the sums per place, for a database with the record tables.
+class Locations {
+public:
+    Locations(const StopGuard& guard, const std::vector<int>& ids) {
+        ItemRows::forEach(
+            guard, ids, QStringLiteral("collid"),
+            QStringLiteral("SELECT collid, placeid FROM itemplace WHERE %1"), kDoing, [&](sqlite3_stmt* row) {
+                placeOf_.emplace(int(sqlite3_column_int64(row, 0)), sqlite3_column_int64(row, 1));
+            });
+        paths_ = PlacePaths::read(guard.db());
+    }
+
+    // Whether any of the items is kept somewhere: until a collector records places, none is,
+    // and the records need no look-up each.
+    bool anyPlaced() const { return !placeOf_.empty(); }
+
+    void add(int id, double cost, double value) {
+        const auto place = placeOf_.find(id);
+        (place == placeOf_.end() ? nowhere_ : byPlace_[place->second]).add(cost, value);
+    }
+
+    // `all` the sums of every record, which are those kept nowhere when none is placed.
+    std::map<QString, TotalsBucket> buckets(const Sums& all) const {
+        std::map<QString, TotalsBucket> buckets;
+        const Sums& nowhere = anyPlaced() ? nowhere_ : all;
+        if (nowhere.items > 0)
+            addTo(buckets, QString(), nowhere);
+        // A place removed from under its items (a damaged table) counts as none.
+        for (const auto& [place, sums] : byPlace_) {
+            const auto path = paths_.find(place);
+            addTo(buckets, path == paths_.end() ? QString() : path->second, sums);
+        }
+        return buckets;
+    }
+
+private:
+    std::unordered_map<int, qint64> placeOf_;
+    std::unordered_map<qint64, QString> paths_;
+    std::unordered_map<qint64, Sums> byPlace_;
+    Sums nowhere_;
+};
+
 class Accumulator {
 public:
+    explicit Accumulator(std::optional<Locations> locations) : locations_(std::move(locations)) {}
+
     // A row of kColumns.
     void add(sqlite3_stmt* row) {
         const double cost = valueAsDouble(columnValue(row, 2));
         const double value = valueAsDouble(columnValue(row, 3));
+        if (locations_ && locations_->anyPlaced())
+            locations_->add(int(sqlite3_column_int64(row, 0)), cost, value);
         ++items_;
         pieces_ += valueAsInt(columnValue(row, 1));
         cost_ += cost;
@@ -135,6 +192,8 @@ public:
         totals.byEra = era_.buckets();
         totals.byMaterial = material_.buckets();
         totals.byCondition = condition_.buckets();
+        if (locations_)
+            totals.byLocation = locations_->buckets({items_, cost_, value_});
         return totals;
     }
 
@@ -146,6 +205,7 @@ private:
     Breakdown era_;
     Breakdown material_;
     Breakdown condition_;
+    std::optional<Locations> locations_;
 };
 
 // One scan of the records from the first ID to the last, keeping those of `ids`.
@@ -181,14 +241,17 @@ std::optional<CollectionTotals> TotalsQuery::of(ReadConnection& connection, cons
         return CollectionTotals();
     const StopGuard guard(connection.handle(), std::move(stop));
     try {
-        Accumulator sums;
-        const qint64 span = qint64(ids.back()) - ids.front() + 1;
-        if (qint64(ids.size()) * kRowsPerLookup >= span)
+        const bool records = RecordTables::present(connection.handle());
+        Accumulator sums(records ? std::optional<Locations>(std::in_place, guard, ids) : std::nullopt);
+        if (ItemRows::scanned(ids))
             scanRange(guard, ids, sums);
         else
             lookUp(guard, ids, sums);
+        CollectionTotals totals = sums.totals(qint64(ids.size()));
+        if (records)
+            totals.valuationHistory = ValuationHistory::read(guard, ids);
         guard.check();
-        return sums.totals(qint64(ids.size()));
+        return totals;
     } catch (const Stopped&) {
         return std::nullopt;
     }

@@ -14,7 +14,8 @@ class ReadConnection;
 
 // Computes CollectionTotals by SQL over the records of a list of IDs, never a query per record:
 // IDs close together (a large subtree) are read in one scan of their ID range, IDs far apart in
-// batches of one statement each.
+// batches of one statement each. In a database with the record tables it also sums by storage
+// place and works out the valuation history.
 class TotalsQuery {
 public:
     // IDs a statement looks up at a time when they are far apart.

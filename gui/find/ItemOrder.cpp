@@ -45,11 +45,25 @@ SortKey fieldKey(const ItemRecord& record, const ItemField& field, const QCollat
         field.member);
 }
 
+SortKey recordColumnKey(const RecordColumnValues& values, int column, const QCollator& collator) {
+    switch (column) {
+    case ItemTableModel::LocationColumn:
+        return values.location.isEmpty() ? SortKey() : SortKey(collator.sortKey(values.location));
+    case ItemTableModel::MarksColumn:
+        return static_cast<double>(values.marks);
+    default:
+        return values.newestValuation.isValid()
+                   ? SortKey(static_cast<double>(values.newestValuation.toJulianDay()))
+                   : SortKey();
+    }
+}
+
 } // namespace
 
 std::vector<int> ItemOrder::of(const CatalogueIndex& index, const std::vector<int>& items,
-                               const std::vector<std::optional<ItemRecord>>& records, int column,
-                               Qt::SortOrder order, std::stop_token stop) {
+                               const std::vector<std::optional<ItemRecord>>& records,
+                               const std::vector<std::optional<RecordColumnValues>>& recordColumns,
+                               int column, Qt::SortOrder order, std::stop_token stop) {
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -70,6 +84,11 @@ std::vector<int> ItemOrder::of(const CatalogueIndex& index, const std::vector<in
                                      collator.sortKey(category < 0 ? QString() : index.pathOf(category)))
                             .first;
             keys.emplace_back(known->second);
+        } else if (column >= ItemTableModel::LocationColumn) {
+            if (records[position] && recordColumns[position])
+                keys.push_back(recordColumnKey(*recordColumns[position], column, collator));
+            else
+                keys.emplace_back();
         } else if (records[position]) {
             keys.push_back(fieldKey(*records[position],
                                     itemFields()[std::size_t(column - ItemTableModel::FirstFieldColumn)],

@@ -21,8 +21,6 @@
 namespace koravel {
 namespace {
 
-constexpr int kFieldCount = static_cast<int>(std::tuple_size_v<std::decay_t<decltype(itemFields())>>);
-
 QString withoutColon(QString caption) {
     if (caption.endsWith(u'：'))
         caption.chop(1);
@@ -45,6 +43,17 @@ QString fieldText(const ItemRecord& record, const ItemField& field) {
         field.member);
 }
 
+QString recordColumnText(const RecordColumnValues& values, int column) {
+    switch (column) {
+    case ItemTableModel::LocationColumn:
+        return values.location;
+    case ItemTableModel::MarksColumn:
+        return QString::number(values.marks);
+    default:
+        return values.newestValuation.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+}
+
 } // namespace
 
 ItemTableModel::ItemTableModel(const QString& databasePath, ThumbnailCache& thumbnails, QObject* parent)
@@ -63,6 +72,7 @@ void ItemTableModel::show(std::shared_ptr<const CatalogueIndex> index, std::vect
     const std::size_t count = items_.size();
     recordsRead_.assign(count, Read::No);
     records_.assign(count, std::nullopt);
+    recordColumns_.assign(count, std::nullopt);
     picturesRead_.assign(count, Read::No);
     pictures_.assign(count, 0);
     order_.resize(count);
@@ -80,7 +90,7 @@ int ItemTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ItemTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : FirstFieldColumn + kFieldCount;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 bool ItemTableModel::canFetchMore(const QModelIndex& parent) const {
@@ -106,6 +116,12 @@ QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, in
         return withoutColon(nameCaption());
     case PathColumn:
         return QStringLiteral("分类");
+    case LocationColumn:
+        return QStringLiteral("存放位置");
+    case MarksColumn:
+        return QStringLiteral("款识数");
+    case NewestValuationColumn:
+        return QStringLiteral("最新估价日期");
     default:
         return withoutColon(itemFields()[std::size_t(section - FirstFieldColumn)].caption);
     }
@@ -135,11 +151,14 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
         requestPictures(index.row());
         return {};
     }
-    case Qt::TextAlignmentRole:
-        if (index.column() >= FirstFieldColumn &&
-            itemFields()[std::size_t(index.column() - FirstFieldColumn)].kind() != FieldKind::Text)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::TextAlignmentRole: {
+        const int column = index.column();
+        const bool number =
+            (column >= FirstFieldColumn && column < LocationColumn &&
+             itemFields()[std::size_t(column - FirstFieldColumn)].kind() != FieldKind::Text) ||
+            column == MarksColumn || column == NewestValuationColumn;
+        return QVariant::fromValue((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
     default:
         return {};
     }
@@ -164,7 +183,12 @@ QString ItemTableModel::text(int row, int position, int column) const {
         return {};
     }
     const std::optional<ItemRecord>& record = records_[std::size_t(position)];
-    return record ? fieldText(*record, itemFields()[std::size_t(column - FirstFieldColumn)]) : QString();
+    if (!record)
+        return {};
+    if (column < LocationColumn)
+        return fieldText(*record, itemFields()[std::size_t(column - FirstFieldColumn)]);
+    const std::optional<RecordColumnValues>& values = recordColumns_[std::size_t(position)];
+    return values ? recordColumnText(*values, column) : QString();
 }
 
 void ItemTableModel::post(ReadWorker::Job job) const {
@@ -210,17 +234,28 @@ void ItemTableModel::requestRecords(int row) const {
     auto* self = const_cast<ItemTableModel*>(this);
     const std::stop_token shown = shown_.get_token();
     post([self, shown, positions, ids](ReadConnection& connection, std::stop_token stop) {
-        auto records = RecordBatches::read(connection, ids, stop);
-        if (!records)
+        auto batch = readBatch(connection, ids, stop);
+        if (!batch)
             return;
         QMetaObject::invokeMethod(
             self,
-            [self, shown, positions, records = std::move(*records)]() mutable {
+            [self, shown, positions, batch = std::move(*batch)]() mutable {
                 if (!shown.stop_requested())
-                    self->takeRecords(positions, std::move(records));
+                    self->takeRecords(positions, std::move(batch));
             },
             Qt::QueuedConnection);
     });
+}
+
+std::optional<ItemTableModel::RecordBatch>
+ItemTableModel::readBatch(ReadConnection& connection, const std::vector<int>& ids, std::stop_token stop) {
+    auto records = RecordBatches::read(connection, ids, stop);
+    if (!records)
+        return std::nullopt;
+    auto columns = RecordColumns::read(connection, ids, stop);
+    if (!columns)
+        return std::nullopt;
+    return RecordBatch{std::move(*records), std::move(*columns)};
 }
 
 void ItemTableModel::requestPictures(int row) const {
@@ -265,10 +300,10 @@ void ItemTableModel::requestPictures(int row) const {
     });
 }
 
-void ItemTableModel::takeRecords(const std::vector<int>& positions,
-                                 std::vector<std::optional<ItemRecord>> records) {
+void ItemTableModel::takeRecords(const std::vector<int>& positions, RecordBatch batch) {
     for (std::size_t at = 0; at < positions.size(); ++at) {
-        records_[std::size_t(positions[at])] = std::move(records[at]);
+        records_[std::size_t(positions[at])] = std::move(batch.records[at]);
+        recordColumns_[std::size_t(positions[at])] = std::move(batch.columns[at]);
         recordsRead_[std::size_t(positions[at])] = Read::Done;
     }
     if (fetched_ > 0)
@@ -296,21 +331,25 @@ void ItemTableModel::sort(int column, Qt::SortOrder order) {
             unread.push_back(static_cast<int>(position));
     auto* self = const_cast<ItemTableModel*>(this);
     const std::stop_token shown = shown_.get_token();
-    post([self, shown, column, order, index = index_, items = items_, records = records_,
+    post([self, shown, column, order, index = index_, items = items_,
+          rows = RecordBatch{records_, recordColumns_},
           unread](ReadConnection& connection, std::stop_token stop) mutable {
-        std::optional<std::vector<std::optional<ItemRecord>>> all;
+        std::optional<RecordBatch> all;
         if (!unread.empty()) {
             std::vector<int> ids;
             for (const int position : unread)
                 ids.push_back(index->itemId(items[std::size_t(position)]));
-            auto read = RecordBatches::read(connection, ids, stop);
+            auto read = readBatch(connection, ids, stop);
             if (!read)
                 return;
-            for (std::size_t at = 0; at < unread.size(); ++at)
-                records[std::size_t(unread[at])] = std::move((*read)[at]);
-            all = records;
+            for (std::size_t at = 0; at < unread.size(); ++at) {
+                rows.records[std::size_t(unread[at])] = std::move(read->records[at]);
+                rows.columns[std::size_t(unread[at])] = std::move(read->columns[at]);
+            }
+            all = rows;
         }
-        std::vector<int> sorted = ItemOrder::of(*index, items, records, column, order, stop);
+        std::vector<int> sorted =
+            ItemOrder::of(*index, items, rows.records, rows.columns, column, order, stop);
         if (stop.stop_requested())
             return;
         QMetaObject::invokeMethod(
@@ -323,11 +362,11 @@ void ItemTableModel::sort(int column, Qt::SortOrder order) {
     });
 }
 
-void ItemTableModel::takeOrder(std::vector<int> order,
-                               std::optional<std::vector<std::optional<ItemRecord>>> records) {
+void ItemTableModel::takeOrder(std::vector<int> order, std::optional<RecordBatch> all) {
     emit layoutAboutToBeChanged();
-    if (records) {
-        records_ = std::move(*records);
+    if (all) {
+        records_ = std::move(all->records);
+        recordColumns_ = std::move(all->columns);
         recordsRead_.assign(records_.size(), Read::Done);
     }
     // The current row and the selection stay with their items, wherever the items go.

@@ -4,6 +4,8 @@
 
 #include "core/search/CatalogueIndex.h"
 #include "core/search/ReadWorker.h"
+#include "core/search/RecordColumns.h"
+#include "core/store/ItemFields.h"
 #include "core/store/ItemRecord.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <type_traits>
 #include <vector>
 
 namespace koravel {
@@ -19,14 +22,25 @@ namespace koravel {
 class ThumbnailCache;
 
 // The rows of an item table: item nodes of a CatalogueIndex, shown as the small picture of the
-// first picture, the name, the category path and the twelve fields. It reads nothing on the
+// first picture, the name, the category path, the twelve fields and three columns of the records
+// beyond them (RecordColumnValues). It reads nothing on the
 // window's thread: rows come in steps as the view scrolls to them (fetchMore), their records and
 // pictures are read by its own worker a block of rows at a time and shown as they arrive, and a
 // sort reads what is missing and orders the rows there too.
 class ItemTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { PictureColumn, NameColumn, PathColumn, FirstFieldColumn };
+    static constexpr int kFieldCount = int(std::tuple_size_v<std::remove_cvref_t<decltype(itemFields())>>);
+    enum Column {
+        PictureColumn,
+        NameColumn,
+        PathColumn,
+        FirstFieldColumn,
+        LocationColumn = FirstFieldColumn + kFieldCount,
+        MarksColumn,
+        NewestValuationColumn,
+        ColumnCount
+    };
     // Rows added to the view at a time, and rows whose records are read together.
     static constexpr int kFetchStep = 256;
 
@@ -62,6 +76,15 @@ signals:
 private:
     enum class Read : std::uint8_t { No, Asked, Done };
 
+    // What is read of a row's records: the twelve fields and the columns beyond them, for each
+    // ID asked for.
+    struct RecordBatch {
+        std::vector<std::optional<ItemRecord>> records;
+        std::vector<std::optional<RecordColumnValues>> columns;
+    };
+    static std::optional<RecordBatch> readBatch(ReadConnection& connection, const std::vector<int>& ids,
+                                                std::stop_token stop);
+
     // The rows of the block of `row` whose read has not been asked for, now marked as asked.
     struct Block {
         std::vector<int> positions;
@@ -70,9 +93,9 @@ private:
     Block askFor(int row, std::vector<Read>& read) const;
     void requestRecords(int row) const;
     void requestPictures(int row) const;
-    void takeRecords(const std::vector<int>& positions, std::vector<std::optional<ItemRecord>> records);
+    void takeRecords(const std::vector<int>& positions, RecordBatch batch);
     void takePictures(const std::vector<int>& positions, const std::vector<int>& pictures);
-    void takeOrder(std::vector<int> order, std::optional<std::vector<std::optional<ItemRecord>>> records);
+    void takeOrder(std::vector<int> order, std::optional<RecordBatch> all);
     // Runs `job` on the worker for the rows shown now: its failure is told by failed(), and its
     // result only reaches the rows it was read for.
     void post(ReadWorker::Job job) const;
@@ -84,6 +107,7 @@ private:
     std::vector<int> items_;
     mutable std::vector<Read> recordsRead_;
     std::vector<std::optional<ItemRecord>> records_;
+    std::vector<std::optional<RecordColumnValues>> recordColumns_;
     mutable std::vector<Read> picturesRead_;
     // The first picture's ID, 0 for none.
     std::vector<int> pictures_;

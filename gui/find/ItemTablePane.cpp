@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -19,6 +20,9 @@ namespace koravel {
 namespace {
 
 const QString columnsKey = QStringLiteral("ItemTable/columns");
+// The header's state holds which columns are hidden, but a state saved before the table had the
+// record columns would show them: whether they are shown is kept on its own.
+const QString recordColumnsKey = QStringLiteral("ItemTable/recordColumns");
 
 } // namespace
 
@@ -58,6 +62,7 @@ ItemTablePane::ItemTablePane(const QString& databasePath, ThumbnailCache& thumbn
     ItemTable->setIconSize(QSize(ThumbnailCache::kWidth, ThumbnailCache::kHeight));
     column->addWidget(ItemTable, 1);
     restoreColumns();
+    makeColumnMenu();
 
     connect(ItemTable, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -78,9 +83,47 @@ void ItemTablePane::restoreColumns() {
     header->resizeSection(ItemTableModel::PictureColumn, ThumbnailCache::kWidth + 8);
     header->resizeSection(ItemTableModel::NameColumn, 140);
     header->resizeSection(ItemTableModel::PathColumn, 160);
-    const QByteArray state = QSettings().value(columnsKey).toByteArray();
+    const QSettings settings;
+    const QByteArray state = settings.value(columnsKey).toByteArray();
     if (!state.isEmpty())
         header->restoreState(state);
+    const QVariantList shown = settings.value(recordColumnsKey).toList();
+    for (int at = ItemTableModel::LocationColumn; at < ItemTableModel::ColumnCount; ++at)
+        header->setSectionHidden(at, !shown.contains(at));
+}
+
+void ItemTablePane::makeColumnMenu() {
+    QHeaderView* header = ItemTable->horizontalHeader();
+    ColumnMenu = new QMenu(this);
+    ColumnMenu->setObjectName(QStringLiteral("ItemTableColumns"));
+    for (int at = 0; at < model_->columnCount(); ++at) {
+        // The name says which item a row is; the path comes and goes with what is shown.
+        if (at == ItemTableModel::NameColumn || at == ItemTableModel::PathColumn)
+            continue;
+        QAction* action =
+            ColumnMenu->addAction(model_->headerData(at, Qt::Horizontal, Qt::DisplayRole).toString());
+        action->setCheckable(true);
+        action->setData(at);
+        if (at == ItemTableModel::LocationColumn)
+            ColumnMenu->insertSeparator(action);
+        connect(action, &QAction::toggled, this, [this, header, at](bool shown) {
+            guard([&] {
+                header->setSectionHidden(at, !shown);
+                saveColumns();
+            });
+        });
+    }
+    connect(ColumnMenu, &QMenu::aboutToShow, this, [this, header] {
+        const QList<QAction*> actions = ColumnMenu->actions();
+        for (QAction* action : actions) {
+            const QSignalBlocker quiet(action);
+            if (!action->isSeparator())
+                action->setChecked(!header->isSectionHidden(action->data().toInt()));
+        }
+    });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this,
+            [this, header](const QPoint& at) { ColumnMenu->popup(header->mapToGlobal(at)); });
 }
 
 void ItemTablePane::saveColumns() const {
@@ -89,8 +132,14 @@ void ItemTablePane::saveColumns() const {
     QHeaderView* header = ItemTable->horizontalHeader();
     const bool pathHidden = header->isSectionHidden(ItemTableModel::PathColumn);
     header->setSectionHidden(ItemTableModel::PathColumn, false);
-    QSettings().setValue(columnsKey, header->saveState());
+    QSettings settings;
+    settings.setValue(columnsKey, header->saveState());
     header->setSectionHidden(ItemTableModel::PathColumn, pathHidden);
+    QVariantList shown;
+    for (int at = ItemTableModel::LocationColumn; at < ItemTableModel::ColumnCount; ++at)
+        if (!header->isSectionHidden(at))
+            shown << at;
+    settings.setValue(recordColumnsKey, shown);
 }
 
 void ItemTablePane::showCategory(std::shared_ptr<const CatalogueIndex> index, int category) {

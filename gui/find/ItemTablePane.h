@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QTableView;
 
 namespace koravel {
@@ -19,8 +20,10 @@ class ItemTableModel;
 class ThumbnailCache;
 
 // The right-hand pane's table of items: above it a line telling what it lists, with the
-// "包括子分类" switch while it lists a category; below it `ItemTable`. The widths and order of the
-// columns are kept in the user's settings from one run to the next.
+// "包括子分类" switch while it lists a category; below it `ItemTable`. The header's menu shows and
+// hides columns; the columns of the records beyond the twelve fields are hidden until chosen
+// there. Which columns are shown, their widths and their order are kept in the user's settings
+// from one run to the next.
 class ItemTablePane : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +39,8 @@ public:
     void clear();
 
     QTableView* table() const { return ItemTable; }
+    // The header's menu of the columns that may be shown or hidden, each a checkable action.
+    QMenu* columnMenu() const { return ColumnMenu; }
     ItemTableModel* model() const { return model_; }
 
 signals:
@@ -46,11 +51,13 @@ private:
     void showRows(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items, bool withPaths);
     void restoreColumns();
     void saveColumns() const;
+    void makeColumnMenu();
     void IncludeSubcategoriesClick();
 
     QLabel* Caption;
     QCheckBox* IncludeSubcategories;
     QTableView* ItemTable;
+    QMenu* ColumnMenu;
     ItemTableModel* model_;
     int category_ = -1;
 };

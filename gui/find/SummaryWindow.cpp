@@ -4,6 +4,7 @@
 
 #include "core/text/DisplayFormat.h"
 #include "gui/find/BarChart.h"
+#include "gui/find/LineChart.h"
 #include "gui/find/TotalsText.h"
 
 #include <QCheckBox>
@@ -11,21 +12,33 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace koravel {
 namespace {
 
+// The entries of the Breakdown list, in its order.
+enum BreakdownEntry { ByEra, ByMaterial, ByCondition, ByLocation };
+
 const std::map<QString, TotalsBucket>& bucketsOf(const CollectionTotals& totals, int breakdown) {
     switch (breakdown) {
-    case 1:
+    case ByMaterial:
         return totals.byMaterial;
-    case 2:
+    case ByCondition:
         return totals.byCondition;
+    case ByLocation:
+        return totals.byLocation;
     default:
         return totals.byEra;
     }
+}
+
+QString labelOf(const QString& value, int breakdown) {
+    if (!value.isEmpty())
+        return value;
+    return breakdown == ByLocation ? QStringLiteral("（未定位置）") : QStringLiteral("（未填）");
 }
 
 QTableWidgetItem* cell(const QString& text, bool number) {
@@ -39,7 +52,7 @@ QTableWidgetItem* cell(const QString& text, bool number) {
 Tfsummary::Tfsummary(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fsummary"));
     setWindowTitle(QStringLiteral("藏品统计"));
-    resize(620, 520);
+    resize(640, 600);
     auto* column = new QVBoxLayout(this);
 
     Subject = new QLabel(this);
@@ -57,7 +70,8 @@ Tfsummary::Tfsummary(QWidget* parent) : QDialog(parent) {
     choices->addWidget(new QLabel(QStringLiteral("分类统计："), this));
     Breakdown = new QComboBox(this);
     Breakdown->setObjectName(QStringLiteral("Breakdown"));
-    Breakdown->addItems({QStringLiteral("按年代"), QStringLiteral("按材质"), QStringLiteral("按品相")});
+    Breakdown->addItems({QStringLiteral("按年代"), QStringLiteral("按材质"), QStringLiteral("按品相"),
+                         QStringLiteral("按存放位置")});
     choices->addWidget(Breakdown);
     choices->addStretch(1);
     HideAmounts = new QCheckBox(QStringLiteral("隐藏金额"), this);
@@ -74,8 +88,13 @@ Tfsummary::Tfsummary(QWidget* parent) : QDialog(parent) {
     SummaryTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     column->addWidget(SummaryTable, 1);
 
-    Chart = new BarChart(this);
-    column->addWidget(Chart, 1);
+    Charts = new QTabWidget(this);
+    Charts->setObjectName(QStringLiteral("Charts"));
+    Chart = new BarChart(Charts);
+    Charts->addTab(Chart, QStringLiteral("分类图"));
+    ValuationChart = new LineChart(Charts);
+    Charts->addTab(ValuationChart, QStringLiteral("市值变化"));
+    column->addWidget(Charts, 1);
 
     connect(Breakdown, &QComboBox::currentIndexChanged, this, [this] { fill(); });
     connect(HideAmounts, &QAbstractButton::toggled, this, [this](bool hidden) {
@@ -98,20 +117,23 @@ void Tfsummary::fill() {
     const bool hidden = HideAmounts->isChecked();
     QString text = TotalsText::line(totals_, hidden);
     Totals->setText(text);
-    const std::map<QString, TotalsBucket>& buckets = bucketsOf(totals_, Breakdown->currentIndex());
+    const int breakdown = Breakdown->currentIndex();
+    const std::map<QString, TotalsBucket>& buckets = bucketsOf(totals_, breakdown);
     SummaryTable->setRowCount(static_cast<int>(buckets.size()));
     std::vector<BarChart::Bar> bars;
     int row = 0;
     for (const auto& [value, bucket] : buckets) {
-        SummaryTable->setItem(row, 0, cell(value.isEmpty() ? QStringLiteral("（未填）") : value, false));
+        SummaryTable->setItem(row, 0, cell(labelOf(value, breakdown), false));
         SummaryTable->setItem(row, 1, cell(formatNumber(double(bucket.items), QStringLiteral(",0")), true));
         SummaryTable->setItem(row, 2, cell(TotalsText::amount(bucket.cost, hidden), true));
         SummaryTable->setItem(row, 3, cell(TotalsText::amount(bucket.value, hidden), true));
-        bars.push_back({value, double(bucket.items), bucket.cost, bucket.value});
+        bars.push_back({labelOf(value, breakdown), double(bucket.items), bucket.cost, bucket.value});
         ++row;
     }
     Chart->setAmountsHidden(hidden);
     Chart->setBars(std::move(bars));
+    ValuationChart->setAmountsHidden(hidden);
+    ValuationChart->setPoints(totals_.valuationHistory);
 }
 
 } // namespace koravel

@@ -9,15 +9,18 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTabWidget;
 class QTableWidget;
 
 namespace koravel {
 
 class BarChart;
+class LineChart;
 
 // The totals window: the totals of what the main window shows (a category's subtree or a search
-// result) and their breakdown by 藏品年代, 藏品材质 or 藏品品相, as a table and as a bar chart. The
-// "隐藏金额" switch hides every amount, for showing the collection to guests.
+// result), their breakdown by 藏品年代, 藏品材质, 藏品品相 or storage place as a table and as a bar
+// chart, and the market value over time as a line chart. The "隐藏金额" switch hides every
+// amount, for showing the collection to guests.
 class Tfsummary : public QDialog {
     Q_OBJECT
 public:
@@ -38,7 +41,9 @@ private:
     QComboBox* Breakdown;
     QCheckBox* HideAmounts;
     QTableWidget* SummaryTable;
+    QTabWidget* Charts;
     BarChart* Chart;
+    LineChart* ValuationChart;
     CollectionTotals totals_;
 };
 

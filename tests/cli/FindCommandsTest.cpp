@@ -43,6 +43,39 @@ TEST_F(FindCommands, SummaryGivesTheTotalsOfTheRootOrOfTheCategoryAsked) {
         << text.output.toStdString();
 }
 
+TEST_F(FindCommands, SummaryByLocationSumsEachStoragePlaceWhenAskedFor) {
+    runSql(QStringLiteral(
+        "INSERT INTO place (ID, parent, seq, name) VALUES (1, NULL, 0, '书房'), (2, 1, 0, '柜一');"
+        "INSERT INTO itemplace (collid, placeid) VALUES (1, 2), (5, 2), (6, 1);"));
+    const Ending plain = runCli({QStringLiteral("summary"), folder.path(), QStringLiteral("--json")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors.toStdString();
+    EXPECT_FALSE(
+        QJsonDocument::fromJson(plain.output.toUtf8()).object().contains(QStringLiteral("by_location")));
+
+    const Ending json = runCli({QStringLiteral("summary"), folder.path(), QStringLiteral("--by-location"),
+                                QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0) << json.errors.toStdString();
+    const QJsonObject places = QJsonDocument::fromJson(json.output.toUtf8())
+                                   .object()
+                                   .value(QStringLiteral("by_location"))
+                                   .toObject();
+    const auto bucket = [](qint64 items, double cost, double value) {
+        return QJsonObject{{QStringLiteral("items"), items},
+                           {QStringLiteral("cost"), cost},
+                           {QStringLiteral("value"), value}};
+    };
+    // Items 2 and 4 are kept nowhere recorded; 99 has no record.
+    EXPECT_EQ(places, (QJsonObject{{QStringLiteral("书房 › 柜一"), bucket(2, 17000.5, 28000)},
+                                   {QStringLiteral("书房"), bucket(1, 1500, 1000)},
+                                   {QString(), bucket(2, 3800, 3700)}}));
+
+    const Ending text = runCli({QStringLiteral("summary"), folder.path(), QStringLiteral("--by-location")});
+    EXPECT_TRUE(text.output.contains(
+        QStringLiteral("按存放位置 / by location:\n  （未定位置）\t2\t3,800.00\t3,700.00\n"
+                       "  书房\t1\t1,500.00\t1,000.00\n")))
+        << text.output.toStdString();
+}
+
 TEST_F(FindCommands, SearchListsTheNodesFoundInTreeOrder) {
     const Ending run =
         runCli({QStringLiteral("search"), folder.path(), QStringLiteral("青花"), QStringLiteral("--json")});

@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QThread>
 
@@ -108,6 +109,17 @@ QStringList FindFixture::column(const QString& caption) {
     QStringList texts;
     for (int row = 0; row < table().model()->rowCount(); ++row)
         texts << table().model()->index(row, at).data().toString();
+    return texts;
+}
+
+QStringList FindFixture::rowsOf(const QTableWidget& table) {
+    QStringList texts;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table.columnCount(); ++column)
+            cells << table.item(row, column)->text();
+        texts << cells.join(u'|');
+    }
     return texts;
 }
 

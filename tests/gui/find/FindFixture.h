@@ -9,6 +9,7 @@
 #include <functional>
 
 class QTableView;
+class QTableWidget;
 
 namespace koravel::test {
 
@@ -33,6 +34,9 @@ public:
     // The text of one column on every row.
     QStringList column(const QString& caption);
     int columnOf(const QString& caption);
+
+    // The rows of a table of the totals window, each its cells' texts joined by "|".
+    static QStringList rowsOf(const QTableWidget& table);
 
     // Types into the search field as a user does and waits for the results.
     void search(const QString& text);

@@ -187,16 +187,7 @@ TEST_F(Find, TheTotalsWindowBreaksDownAndHidesEveryAmountFromGuests) {
     ASSERT_NE(summary, nullptr);
     ASSERT_TRUE(summary->isVisible());
     auto* table = control<QTableWidget>(summary, "SummaryTable");
-    const auto rows = [table] {
-        QStringList texts;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < table->columnCount(); ++column)
-                cells << table->item(row, column)->text();
-            texts << cells.join(u'|');
-        }
-        return texts;
-    };
+    const auto rows = [table] { return FindFixture::rowsOf(*table); };
     EXPECT_EQ(rows().size(), 3);
     EXPECT_TRUE(rows().contains(QStringLiteral("清|2|12,800.00|21,500.00")))
         << rows().join(u'\n').toStdString();
