@@ -304,6 +304,8 @@ void PictureStrip::openViewer() {
     if (!pictureId)
         return;
     auto* viewer = PictureWindow::open(store(), pictureIds_, RzListBox1->currentRow(), window());
+    if (catalogue_)
+        viewer->setCatalogue(catalogue_);
     connect(viewer, &PictureWindow::turnChanged, this,
             [this] { guard([this] { fillList(selectedPictureId()); }); });
 }
