@@ -263,7 +263,7 @@ void saveCompareWithOtherItem(const QDir& out) {
         VirtualNode* bronzes = tree->rootNode(0)->child(1);
         tree->setExpanded(bronzes, true);
         tree->selectNode(bronzes->child(0));
-        QApplication::processEvents();
+        settleThumbnails();
         save(*picker, out.filePath(QStringLiteral("picture-picker.png")));
         static_cast<QDialog*>(picker)->accept();
     });

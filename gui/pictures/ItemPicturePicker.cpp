@@ -4,6 +4,7 @@
 
 #include "core/store/CollectionStore.h"
 #include "gui/main/Artwork.h"
+#include "gui/pictures/ThumbnailSources.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/ErrorGuard.h"
@@ -15,23 +16,28 @@
 #include <QVBoxLayout>
 
 namespace koravel {
+namespace {
+
+constexpr QSize thumbnailSize{96, 72};
+
+} // namespace
 
 ItemPicturePicker::ItemPicturePicker(CollectionStore& store, const XmlNode& topLevel, QWidget* parent)
     : QDialog(parent), store_(store), topLevel_(topLevel) {
     setObjectName(QStringLiteral("fpicturepicker"));
     setWindowTitle(caption());
     resize(620, 440);
-    auto* column = new QVBoxLayout(this);
+    auto* rows = new QVBoxLayout(this);
     auto* lists = new QHBoxLayout;
-    column->addLayout(lists, 1);
+    rows->addLayout(lists, 1);
 
     PickerTree = new VirtualStringTree(this);
     PickerTree->setObjectName(QStringLiteral("PickerTree"));
     PickerTree->setHeaderText(QStringLiteral("藏品分类"));
     PickerTree->setImages(Artwork::imageList());
     PickerTree->OnGetNodeDataSize = [](NodeDataType& size) { size = NodeDataType::of<TCollNodeData>(); };
-    PickerTree->OnInitNode = [this](VirtualNode* parent, VirtualNode* node) {
-        InitCatalogueNode(*PickerTree, topLevel_, parent, node);
+    PickerTree->OnInitNode = [this](VirtualNode* parentNode, VirtualNode* node) {
+        InitCatalogueNode(*PickerTree, topLevel_, parentNode, node);
     };
     PickerTree->OnInitChildren = [](VirtualNode* node, int& count) { count = CatalogueChildCount(node); };
     PickerTree->OnGetText = [](VirtualNode* node, int column, QString& text) {
@@ -52,6 +58,12 @@ ItemPicturePicker::ItemPicturePicker(CollectionStore& store, const XmlNode& topL
 
     PickerPictures = new QListWidget(this);
     PickerPictures->setObjectName(QStringLiteral("PickerPictures"));
+    PickerPictures->setViewMode(QListView::IconMode);
+    PickerPictures->setMovement(QListView::Static);
+    PickerPictures->setResizeMode(QListView::Adjust);
+    PickerPictures->setIconSize(thumbnailSize);
+    PickerPictures->setGridSize(QSize(thumbnailSize.width() + 40, thumbnailSize.height() + 28));
+    PickerPictures->setWordWrap(true);
     lists->addWidget(PickerPictures, 2);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -59,17 +71,29 @@ ItemPicturePicker::ItemPicturePicker(CollectionStore& store, const XmlNode& topL
     ok_->setText(QStringLiteral("确定"));
     ok_->setEnabled(false);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    column->addWidget(buttons);
+    rows->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(PickerPictures, &QListWidget::currentRowChanged, this,
             [this](int row) { ok_->setEnabled(row >= 0); });
     connect(PickerPictures, &QListWidget::itemActivated, this, &QDialog::accept);
+    connect(&thumbnails_, &QFutureWatcherBase::resultReadyAt, this, [this](int index) {
+        const Thumbnail made = thumbnails_.resultAt(index);
+        if (index < PickerPictures->count() && !made.image.isNull())
+            PickerPictures->item(index)->setIcon(QIcon(QPixmap::fromImage(made.image)));
+    });
 
     PickerTree->setRootNodeCount(topLevel_.isNull() ? 0 : 1);
 }
 
+ItemPicturePicker::~ItemPicturePicker() {
+    thumbnails_.cancel();
+    thumbnails_.waitForFinished();
+}
+
 void ItemPicturePicker::PickerTreeChange(VirtualNode* node) {
+    thumbnails_.cancel();
+    thumbnails_.waitForFinished();
     PickerPictures->clear();
     pictureIds_.clear();
     if (node == nullptr)
@@ -81,8 +105,11 @@ void ItemPicturePicker::PickerTreeChange(VirtualNode* node) {
         pictureIds_.push_back(picture.id);
         PickerPictures->addItem(picture.fileName);
     }
-    if (!pictureIds_.empty())
-        PickerPictures->setCurrentRow(0);
+    if (pictureIds_.empty())
+        return;
+    PickerPictures->setCurrentRow(0);
+    thumbnails_.setFuture(ThumbnailMaker::startTurned(thumbnailSources(store_, pictureIds_),
+                                                      thumbnailSize * devicePixelRatioF()));
 }
 
 std::optional<ItemPicturePicker::Choice> ItemPicturePicker::chosen() const {

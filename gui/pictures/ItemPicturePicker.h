@@ -2,9 +2,11 @@
 
 #pragma once
 
+#include "core/picture/ThumbnailMaker.h"
 #include "core/xml/XmlDocument.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 
 #include <optional>
 #include <vector>
@@ -19,13 +21,15 @@ class VirtualNode;
 class VirtualStringTree;
 
 // The picture of another item to compare with: the catalogue's tree as the main window shows it
-// (PickerTree, its nodes made as categories open), and the pictures of the item chosen in it by
-// file name (PickerPictures). Only a picture can be accepted.
+// (PickerTree, its nodes made as categories open), and the pictures of the item chosen in it,
+// each a thumbnail made off the GUI thread over its file name (PickerPictures). Only a picture
+// can be accepted.
 class ItemPicturePicker : public QDialog {
     Q_OBJECT
 public:
     // `store` and the document `topLevel` belongs to are lent for the dialog's life.
     ItemPicturePicker(CollectionStore& store, const XmlNode& topLevel, QWidget* parent = nullptr);
+    ~ItemPicturePicker() override;
 
     struct Choice {
         // The pictures of the chosen item, in their order, and the position of the one chosen.
@@ -46,6 +50,7 @@ private:
     VirtualStringTree* PickerTree;
     QListWidget* PickerPictures;
     QPushButton* ok_;
+    QFutureWatcher<Thumbnail> thumbnails_;
 };
 
 } // namespace koravel

@@ -296,6 +296,8 @@ TEST(PictureWindow, ComparesWithAPictureOfAnotherItemPickedFromTheTree) {
         ASSERT_EQ(pictures->count(), 1);
         EXPECT_EQ(pictures->item(0)->text(), QStringLiteral("reference.png"));
         EXPECT_EQ(pictures->currentRow(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pictures->item(0)->icon().isNull(); }, 10000))
+            << "the thumbnail comes from the pool";
         static_cast<QDialog*>(widget)->accept();
     });
     fixture.trigger("actionCompareOtherItem");
