@@ -45,6 +45,7 @@ PictureWindow::PictureWindow(CollectionStore& store, std::vector<qint64> picture
     : QMainWindow(parent, Qt::Window), store_(store) {
     setObjectName(QStringLiteral("fpicture"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Never smaller than a toolbar's worth, whatever the settings file holds.
     resize(programSettings().value(sizeKey, firstSize).toSize().expandedTo(QSize(320, 240)));
     auto* panes = new QWidget(this);
     panesLayout_ = new QHBoxLayout(panes);

@@ -22,9 +22,10 @@ class PictureView;
 // It shows one picture in a PictureView, or two to four side by side to compare (actionCompare),
 // their zoom and pan linked or separate (actionLinkViews). A pane added to compare shows another
 // picture of the same item (actionAddComparePane), or one of another item picked from the
-// catalogue's tree (actionCompareOtherItem); each pane goes through the pictures of its own item. The turn of
-// a picture is stored with it, never by changing its bytes; "另存图片…" writes its bytes as stored to a file.
-// The window keeps its size in the program's settings for the next viewer, in this run or a later one.
+// catalogue's tree (actionCompareOtherItem); each pane goes through the pictures of its own item.
+// The turn of a picture is stored with it, never by changing its bytes; "另存图片…" writes its
+// bytes as stored to a file. The window keeps its size in the program's settings for the next
+// viewer, in this run or a later one.
 //
 // The title shows the picture's file name, its size in pixels and the zoom; in compare, those
 // of the pane last used, whose picture the browsing, turning and saving act on.
