@@ -3,6 +3,7 @@
 // Saves pictures of the program's windows as a user sees them, for the README and for checking by
 // eye: screenshots OUTPUT_FOLDER. Runs on the offscreen platform unless another is set.
 #include "app/Session.h"
+#include "core/catalogue/CatalogueDocument.h"
 #include "core/picture/PictureIntake.h"
 #include "core/store/CollectionDatabase.h"
 #include "core/text/Gbk.h"
@@ -232,6 +233,45 @@ void savePictureViewer(const QDir& out) {
     part<QAction>(*viewer, "actionCompare")->trigger();
     QApplication::processEvents();
     save(*viewer, out.filePath(QStringLiteral("picture-viewer-compare.png")));
+    delete viewer;
+}
+
+// The viewer comparing a bowl's mark with a picture of another item, picked from the catalogue's
+// tree in the picker, which is saved as the user leaves it.
+void saveCompareWithOtherItem(const QDir& out) {
+    Collection collection(sampleCatalogue);
+    CollectionStore& store = collection.session.store();
+    const int bowl = addRecord(store);
+    while (store.addPlaceholderItem() < 4) {
+    }
+    const qint64 mark = store.addPicture(
+        bowl, PictureIntake::prepare(QStringLiteral("底款.jpg"),
+                                     EncodedPicture{PictureType::Jpeg, markedPhoto({3000, 2000})}));
+    store.addPicture(4, PictureIntake::prepare(QStringLiteral("铜镜背面.jpg"),
+                                               EncodedPicture{PictureType::Jpeg, photo({2000, 2000})}));
+    CatalogueDocument catalogue;
+    catalogue.open(collection.tree);
+    PictureWindow* viewer = PictureWindow::open(store, {mark}, 0, nullptr);
+    viewer->resize(900, 640);
+    viewer->setCatalogue([&catalogue] { return catalogue.topLevelElement(); });
+    QTimer picking;
+    QObject::connect(&picking, &QTimer::timeout, &picking, [&] {
+        QWidget* picker = QApplication::activeModalWidget();
+        if (picker == nullptr || picker->objectName() != QStringLiteral("fpicturepicker"))
+            return;
+        picking.stop();
+        auto* tree = part<VirtualStringTree>(*picker, "PickerTree");
+        VirtualNode* bronzes = tree->rootNode(0)->child(1);
+        tree->setExpanded(bronzes, true);
+        tree->selectNode(bronzes->child(0));
+        settleThumbnails();
+        save(*picker, out.filePath(QStringLiteral("picture-picker.png")));
+        static_cast<QDialog*>(picker)->accept();
+    });
+    picking.start(20);
+    part<QAction>(*viewer, "actionCompareOtherItem")->trigger();
+    QApplication::processEvents();
+    save(*viewer, out.filePath(QStringLiteral("picture-viewer-compare-other-item.png")));
     delete viewer;
 }
 
@@ -509,6 +549,7 @@ int main(int argc, char** argv) {
     saveRecordTotalsWindows(out);
     saveSafetyNetWindows(out);
     savePictureViewer(out);
+    saveCompareWithOtherItem(out);
     saveRecordedItem(out);
     return 0;
 }

@@ -61,21 +61,37 @@ QHash<int, Record> readRecords(sqlite3* db) {
     return records;
 }
 
-QList<ExportPicture> readPictures(sqlite3* db, int itemId) {
+bool hasTurnTable(sqlite3* db) {
+    bool found = false;
+    DatabaseFiles::forEachRow(
+        db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='picturn'"),
+        [&](sqlite3_stmt*) { found = true; });
+    return found;
+}
+
+QList<ExportPicture> readPictures(sqlite3* db, bool turns, int itemId) {
     QList<ExportPicture> pictures;
-    DatabaseFiles::forEachRow(db,
-                              QStringLiteral("SELECT ID, FileName, pic FROM pic WHERE collid=? ORDER BY ID"),
-                              [&](sqlite3_stmt* row) {
-                                  ExportPicture picture;
-                                  picture.id = sqlite3_column_int64(row, 0);
-                                  picture.fileName = DatabaseFiles::text(row, 1);
-                                  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
-                                  picture.data = PictureFormat::withoutStoredHeader(
-                                      QByteArray(bytes, bytes != nullptr ? sqlite3_column_bytes(row, 2) : 0));
-                                  picture.type = PictureSniffer::sniff(picture.data);
-                                  pictures << picture;
-                              },
-                              {itemId});
+    // A database from before the viewer's turns has no table of them.
+    const QString select =
+        turns ? QStringLiteral("SELECT p.ID, p.FileName, p.pic, t.orientation, t.quarters FROM pic p "
+                               "LEFT JOIN picturn t ON t.picid = p.ID WHERE p.collid=? ORDER BY p.ID")
+              : QStringLiteral("SELECT ID, FileName, pic, NULL, NULL FROM pic WHERE collid=? ORDER BY ID");
+    DatabaseFiles::forEachRow(
+        db, select,
+        [&](sqlite3_stmt* row) {
+            ExportPicture picture;
+            picture.id = sqlite3_column_int64(row, 0);
+            picture.fileName = DatabaseFiles::text(row, 1);
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
+            picture.data = PictureFormat::withoutStoredHeader(
+                QByteArray(bytes, bytes != nullptr ? sqlite3_column_bytes(row, 2) : 0));
+            picture.type = PictureSniffer::sniff(picture.data);
+            if (sqlite3_column_type(row, 3) != SQLITE_NULL)
+                picture.turn =
+                    PictureTurn{sqlite3_column_int(row, 3), sqlite3_column_int(row, 4)}.turnedBy(0);
+            pictures << picture;
+        },
+        {itemId});
     return pictures;
 }
 
@@ -164,7 +180,9 @@ ExportCollection opened(const QString& databasePath, const QString& name,
     collection.name = name;
     collection.date = QDate::currentDate();
     fill(readRecords(db->get()), collection);
-    collection.pictures = [db](int itemId) { return readPictures(db->get(), itemId); };
+    collection.pictures = [db, turns = hasTurnTable(db->get())](int itemId) {
+        return readPictures(db->get(), turns, itemId);
+    };
     collection.records = [db](int itemId) { return ExtendedRecords::read(db->get(), itemId); };
     return collection;
 }

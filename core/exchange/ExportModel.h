@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "core/picture/PictureTurn.h"
 #include "core/picture/PictureType.h"
 #include "core/records/ExtendedRecord.h"
 
@@ -51,6 +52,9 @@ struct ExportPicture {
     QString fileName;
     QByteArray data;
     std::optional<PictureType> type;
+    // The turn recorded for it in the viewer; none recorded, it is shown as its own orientation
+    // says.
+    std::optional<PictureTurn> turn;
 };
 
 // What an export reads: the categories and items of one subtree of the catalogue, with their

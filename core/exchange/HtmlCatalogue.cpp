@@ -130,8 +130,12 @@ private:
                 pictureNames_.take(stem, extension.isEmpty() ? QStringLiteral("bin") : extension);
             writeBytes(QStringLiteral("pictures/") + files.original, picture.data);
             if (picture.type) {
-                const Thumbnail thumbnail = ThumbnailMaker::makeOne({*picture.type, picture.data},
-                                                                    QSize(thumbnailSide, thumbnailSide));
+                // Turned as the program shows it; the original beside it keeps its bytes.
+                const EncodedPicture encoded{*picture.type, picture.data};
+                const QSize bound(thumbnailSide, thumbnailSide);
+                const Thumbnail thumbnail = picture.turn
+                                                ? ThumbnailMaker::makeTurned({encoded, *picture.turn}, bound)
+                                                : ThumbnailMaker::makeOne(encoded, bound);
                 if (!thumbnail.image.isNull()) {
                     files.thumbnail = thumbnailNames_.take(stem, QStringLiteral("jpg"));
                     writeBytes(QStringLiteral("thumbnails/") + files.thumbnail, jpegOf(thumbnail.image));

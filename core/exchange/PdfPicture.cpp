@@ -12,7 +12,11 @@ QImage PdfPicture::decode(const ExportPicture& picture, QSizeF size) {
     if (!picture.type)
         return {};
     try {
-        return PictureDecoder::decodeUpright({*picture.type, picture.data}, size.toSize());
+        const EncodedPicture encoded{*picture.type, picture.data};
+        if (picture.turn)
+            return picture.turn->apply(
+                PictureDecoder::decode(encoded, picture.turn->storedSize(size.toSize())));
+        return PictureDecoder::decodeUpright(encoded, size.toSize());
     } catch (const Error&) {
         return {};
     }

@@ -12,6 +12,7 @@
 #include "gui/find/SearchEdit.h"
 #include "gui/find/SummaryBar.h"
 #include "gui/find/SummaryWindow.h"
+#include "gui/pictures/PictureTurnNotice.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/CollNodeData.h"
 #include "gui/tree/VirtualStringTree.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -75,6 +77,11 @@ CollectionFinder::CollectionFinder(Host host, QObject* parent)
     });
     connect(table_, &ItemTablePane::itemChosen, this,
             [this](int item) { guard([this, item] { chooseItem(item); }); });
+    // The table asks again for a small picture it no longer finds.
+    connect(&PictureTurnNotice::instance(), &PictureTurnNotice::turnStored, this, [this](qint64 pictureId) {
+        thumbnails_.forget(int(pictureId));
+        table_->table()->viewport()->update();
+    });
 }
 
 CollectionFinder::~CollectionFinder() {

@@ -16,4 +16,9 @@ void ThumbnailCache::insert(int pictureId, const QImage& thumbnail) {
     images_.insert(pictureId, new QImage(thumbnail), std::max<qsizetype>(1, thumbnail.sizeInBytes()));
 }
 
+void ThumbnailCache::forget(int pictureId) {
+    std::scoped_lock lock(mutex_);
+    images_.remove(pictureId);
+}
+
 } // namespace koravel

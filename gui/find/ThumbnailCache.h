@@ -11,7 +11,8 @@
 namespace koravel {
 
 // The small pictures of the item tables, made once a run and kept by picture ID (a picture's
-// data never changes under its ID, a changed first picture is another ID). The table's worker
+// data never changes under its ID, a changed first picture is another ID; a new turn has the
+// picture forgotten). The table's worker
 // fills it while the window reads it, so every call locks. Bounded in memory: the oldest
 // pictures go first and are made again when needed.
 class ThumbnailCache {
@@ -23,6 +24,8 @@ public:
     // The picture's small picture; a null image when it does not decode; nullopt when not made.
     std::optional<QImage> find(int pictureId) const;
     void insert(int pictureId, const QImage& thumbnail);
+    // Drops the picture's small picture, so that it is made again when next asked for.
+    void forget(int pictureId);
 
 private:
     mutable std::mutex mutex_;

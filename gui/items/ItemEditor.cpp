@@ -287,6 +287,10 @@ QString TfcollModify::itemName() const {
     return eCollName->text();
 }
 
+void TfcollModify::setCatalogue(std::function<XmlNode()> topLevel) {
+    pictures->setCatalogue(std::move(topLevel));
+}
+
 void TfcollModify::setCategoryPath(const QStringList& categoryPath) {
     records_->setCategoryPath(categoryPath);
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/store/ItemRecord.h"
+#include "core/xml/XmlDocument.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +57,8 @@ public:
     // The path of the item's category from the root, which decides what parts the records offer
     // to measure first.
     void setCategoryPath(const QStringList& categoryPath);
+    // The catalogue the picture viewer picks other items' pictures from to compare.
+    void setCatalogue(std::function<XmlNode()> topLevel);
 
     void setVisible(bool visible) override;
     // Every way of closing ends here. Closing with changes other than by confirming asks whether

@@ -33,6 +33,13 @@ QStringList categoryPath(XmlNode element) {
     return path;
 }
 
+// The element of the tree's top-level node; the editor is modal, so the tree stays as it is while
+// the editor's picture viewer is open.
+std::function<XmlNode()> catalogueOf(VirtualStringTree& tree) {
+    return
+        [&tree] { return tree.rootNodeCount() == 0 ? XmlNode() : nodeData(tree, tree.rootNode(0))->Element; };
+}
+
 } // namespace
 
 void ItemEntries::addItem() {
@@ -43,6 +50,7 @@ void ItemEntries::addItem() {
     auto editor =
         std::make_unique<TfcollModify>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
     editor->setCategoryPath(categoryPath(nodeData(tree_, TargetCategory(tree_))->Element));
+    editor->setCatalogue(catalogueOf(tree_));
     if (editor->exec() == ModalResult::Ok) {
         VirtualNode* category = TargetCategory(tree_);
         XmlNode item = nodeData(tree_, category)->Element.appendElement(CatalogueElement::itemTag());
@@ -64,6 +72,7 @@ void ItemEntries::editItem() {
     TCollNodeData* data = nodeData(tree_, focused);
     auto editor = std::make_unique<TfcollModify>(store_, EditorMode::Edit, data->ID, data->Name, owner_);
     editor->setCategoryPath(categoryPath(data->Element));
+    editor->setCatalogue(catalogueOf(tree_));
     if (editor->exec() == ModalResult::Ok) {
         data->ID = editor->itemId();
         data->Name = editor->itemName();

@@ -185,6 +185,10 @@ void Tfcollectshow::showRecord(const ItemRecord& record) {
                        [](QLineEdit* edit, const QString& text) { showFromStart(edit, text); });
 }
 
+void Tfcollectshow::setCatalogue(std::function<XmlNode()> topLevel) {
+    pictures->setCatalogue(std::move(topLevel));
+}
+
 void Tfcollectshow::showItem(CollectionStore& store, int itemId, const QString& name) {
     if (isVisible())
         hide();

@@ -2,9 +2,12 @@
 
 #pragma once
 
+#include "core/xml/XmlDocument.h"
+
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -31,6 +34,8 @@ public:
     // once the viewer is laid out, so that pictures are decoded for the box's real size. A
     // missing row is no error: the fields then show their empty values.
     void showItem(CollectionStore& store, int itemId, const QString& name);
+    // The catalogue the picture viewer picks other items' pictures from to compare.
+    void setCatalogue(std::function<XmlNode()> topLevel);
 
     void setVisible(bool visible) override;
 

@@ -9,6 +9,7 @@
 #include "gui/items/PictureAdding.h"
 #include "gui/items/PictureOpenDialog.h"
 #include "gui/pictures/PictureWindow.h"
+#include "gui/pictures/ThumbnailSources.h"
 #include "gui/widgets/BitButton.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
@@ -183,24 +184,8 @@ void PictureStrip::fillList(std::optional<qint64> selected) {
 }
 
 void PictureStrip::startThumbnails() {
-    // Read here, decoded on the pool: the database connection belongs to this thread. A picture
-    // whose bytes cannot be had just keeps an empty icon.
-    QList<TurnedPicture> sources;
-    for (const qint64 pictureId : pictureIds_) {
-        TurnedPicture source{EncodedPicture{PictureType::Jpeg, store().readPreview(pictureId)}, {}};
-        try {
-            source.turn = store().pictureTurn(pictureId);
-            if (source.picture.data.isEmpty()) {
-                const CollectionStore::StoredPicture stored = store().readPicture(pictureId);
-                if (stored.type)
-                    source.picture = EncodedPicture{*stored.type, stored.data};
-            }
-        } catch (const Error&) {
-            source.picture.data.clear();
-        }
-        sources << source;
-    }
-    thumbnails_.setFuture(ThumbnailMaker::startTurned(sources, thumbnailSize * devicePixelRatioF()));
+    thumbnails_.setFuture(ThumbnailMaker::startTurned(thumbnailSources(store(), pictureIds_),
+                                                      thumbnailSize * devicePixelRatioF()));
 }
 
 void PictureStrip::showPlaceholder() {
@@ -304,6 +289,8 @@ void PictureStrip::openViewer() {
     if (!pictureId)
         return;
     auto* viewer = PictureWindow::open(store(), pictureIds_, RzListBox1->currentRow(), window());
+    if (catalogue_)
+        viewer->setCatalogue(catalogue_);
     connect(viewer, &PictureWindow::turnChanged, this,
             [this] { guard([this] { fillList(selectedPictureId()); }); });
 }

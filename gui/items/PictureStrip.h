@@ -5,10 +5,12 @@
 #include "core/picture/Picture.h"
 #include "core/picture/PictureTurn.h"
 #include "core/picture/ThumbnailMaker.h"
+#include "core/xml/XmlDocument.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,6 +53,9 @@ public:
     // Adds picture files as the add button does once they are chosen, then fills the lists again
     // and shows the last picture added.
     void addFiles(const QStringList& paths);
+
+    // The catalogue the viewer picks other items' pictures from to compare; see PictureWindow.
+    void setCatalogue(std::function<XmlNode()> topLevel) { catalogue_ = std::move(topLevel); }
 
     PictureBox* pictureBox() const { return Image1; }
     void setListBackground(const QColor& colour);
@@ -101,6 +106,7 @@ private:
     int itemId_ = 0;
     // The IDs of the listed pictures, in the order of the lists.
     std::vector<qint64> pictureIds_;
+    std::function<XmlNode()> catalogue_;
     QFutureWatcher<Thumbnail> thumbnails_;
 };
 

@@ -319,24 +319,11 @@ void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
 }
 
 void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
-    XmlNode element = ParentNode == nullptr ? CollDoc.topLevelElement()
-                                            : nodeData(*CollTree, ParentNode)->Element.child(Node->index());
-    auto* record = Node->dataAs<TCollNodeData>();
-    record->NodeKind = CatalogueElement::kind(element);
-    record->Name = CatalogueElement::name(element);
-    if (record->NodeKind == ElementKind::Item)
-        record->ID = CatalogueElement::id(element);
-    record->Element = element;
-    if (element.hasChildNodes())
-        CollTree->setHasChildren(Node, true);
-    if (ParentNode == nullptr)
-        CollTree->setExpanded(Node, true);
+    InitCatalogueNode(*CollTree, CollDoc.topLevelElement(), ParentNode, Node);
 }
 
 void TForm1::CollTreeInitChildren(VirtualNode* Node, int& ChildCount) {
-    const XmlNode& element = Node->dataAs<TCollNodeData>()->Element;
-    if (!element.isNull())
-        ChildCount = element.childCount();
+    ChildCount = CatalogueChildCount(Node);
 }
 
 void TForm1::CollTreeGetText(VirtualNode* Node, int Column, QString& CellText) {
@@ -394,6 +381,7 @@ void TForm1::ShowSelectedColl() {
         RzPanel1->layout()->addWidget(fcollectshow_);
     }
     Image1->hide();
+    fcollectshow_->setCatalogue([this] { return CollDoc.topLevelElement(); });
     fcollectshow_->showItem(store_, record->ID, record->Name);
 }
 

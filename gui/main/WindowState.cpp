@@ -5,10 +5,10 @@
 #include "core/catalogue/CategoryPath.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/ProgramSettings.h"
 
 #include <QCryptographicHash>
 #include <QMainWindow>
-#include <QSettings>
 #include <QSplitter>
 
 #include <utility>
@@ -19,11 +19,6 @@ namespace {
 
 const QString geometryKey = QStringLiteral("mainWindow/geometry");
 const QString splitterKey = QStringLiteral("mainWindow/splitter");
-
-QSettings programSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Koravel"),
-                     QStringLiteral("Koravel"));
-}
 
 // One open category: its position and name at each level from the top.
 struct OpenCategory {

@@ -5,8 +5,11 @@
 #include "core/Error.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/store/CollectionStore.h"
+#include "gui/pictures/ItemPicturePicker.h"
+#include "gui/pictures/PictureTurnNotice.h"
 #include "gui/pictures/PictureView.h"
 #include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/ProgramSettings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,11 +24,9 @@
 namespace koravel {
 namespace {
 
-// The size the last viewer was closed with, for the next one of the run.
-QSize& rememberedSize() {
-    static QSize size(960, 720);
-    return size;
-}
+// The size the last viewer was closed with, in this run or an earlier one.
+const QString sizeKey = QStringLiteral("pictureViewer/size");
+const QSize firstSize(960, 720);
 
 constexpr std::size_t mostPanes = 4;
 constexpr double zoomStep = 1.25;
@@ -41,16 +42,17 @@ PictureWindow* PictureWindow::open(CollectionStore& store, std::vector<qint64> p
 }
 
 PictureWindow::PictureWindow(CollectionStore& store, std::vector<qint64> pictureIds, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), store_(store), pictureIds_(std::move(pictureIds)) {
+    : QMainWindow(parent, Qt::Window), store_(store) {
     setObjectName(QStringLiteral("fpicture"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(rememberedSize());
+    // Never smaller than a toolbar's worth, whatever the settings file holds.
+    resize(programSettings().value(sizeKey, firstSize).toSize().expandedTo(QSize(320, 240)));
     auto* panes = new QWidget(this);
     panesLayout_ = new QHBoxLayout(panes);
     panesLayout_->setContentsMargins(0, 0, 0, 0);
     panesLayout_->setSpacing(2);
     setCentralWidget(panes);
-    panes_.push_back(Pane{newPane(), 0});
+    panes_.push_back(Pane{newPane(), std::move(pictureIds), 0});
     buildActions();
 }
 
@@ -102,6 +104,9 @@ void PictureWindow::buildActions() {
     actionAddComparePane_ =
         add("actionAddComparePane", QStringLiteral("再加一张"), {}, [this] { addPane(); });
     actionAddComparePane_->setEnabled(false);
+    actionCompareOtherItem_ = add("actionCompareOtherItem", QStringLiteral("对比其他藏品…"), {},
+                                  [this] { compareWithOtherItem(); });
+    actionCompareOtherItem_->setEnabled(false);
     actionLinkViews_ = add("actionLinkViews", QStringLiteral("联动缩放"), {}, [this] { followView(view()); });
     actionLinkViews_->setCheckable(true);
     actionLinkViews_->setChecked(true);
@@ -122,6 +127,11 @@ PictureView* PictureWindow::newPane() {
     return view;
 }
 
+void PictureWindow::setCatalogue(std::function<XmlNode()> topLevel) {
+    catalogue_ = std::move(topLevel);
+    actionCompareOtherItem_->setEnabled(bool(catalogue_));
+}
+
 PictureView* PictureWindow::view() const {
     return panes_[active_].view;
 }
@@ -138,12 +148,12 @@ int PictureWindow::currentIndex() const {
 }
 
 void PictureWindow::showPicture(int index) {
-    if (pictureIds_.empty())
+    Pane& pane = panes_[active_];
+    if (pane.pictureIds.empty())
         return;
-    const int count = int(pictureIds_.size());
-    index = ((index % count) + count) % count;
-    panes_[active_].index = index;
-    guard([this, index] { loadInto(view(), pictureIds_[std::size_t(index)]); });
+    const int count = int(pane.pictureIds.size());
+    pane.index = ((index % count) + count) % count;
+    guard([this, &pane] { loadInto(pane.view, pane.pictureId()); });
     followView(view());
     updateTitle();
 }
@@ -177,24 +187,24 @@ void PictureWindow::step(int by) {
 }
 
 void PictureWindow::rotate(int quarters) {
-    if (pictureIds_.empty())
+    if (panes_[active_].pictureIds.empty())
         return;
-    const qint64 pictureId = pictureIds_[std::size_t(currentIndex())];
+    const qint64 pictureId = panes_[active_].pictureId();
     const PictureTurn turn = store_.pictureTurn(pictureId).turnedBy(quarters);
     store_.writeTurn(pictureId, turn);
     for (const Pane& pane : panes_) {
-        if (pictureIds_[std::size_t(pane.index)] == pictureId)
+        if (!pane.pictureIds.empty() && pane.pictureId() == pictureId)
             loadInto(pane.view, pictureId);
     }
     updateTitle();
     emit turnChanged(pictureId);
+    emit PictureTurnNotice::instance().turnStored(pictureId);
 }
 
 void PictureWindow::savePictureAs() {
-    if (pictureIds_.empty())
+    if (panes_[active_].pictureIds.empty())
         return;
-    const CollectionStore::StoredPicture stored =
-        store_.readPicture(pictureIds_[std::size_t(currentIndex())]);
+    const CollectionStore::StoredPicture stored = store_.readPicture(panes_[active_].pictureId());
     QFileDialog dialog(this, QStringLiteral("另存图片"));
     dialog.setObjectName(QStringLiteral("SavePictureDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -233,15 +243,44 @@ void PictureWindow::setCompare(bool on) {
 }
 
 void PictureWindow::addPane() {
-    if (panes_.size() >= mostPanes || pictureIds_.empty())
+    const Pane& shown = panes_[active_];
+    if (shown.pictureIds.empty())
         return;
     // The new pane starts on the picture after the one last used: the next to compare with.
-    const int index = (currentIndex() + 1) % int(pictureIds_.size());
-    panes_.push_back(Pane{newPane(), index});
+    addPane(shown.pictureIds, (shown.index + 1) % int(shown.pictureIds.size()));
+}
+
+void PictureWindow::addPane(std::vector<qint64> pictureIds, int index) {
+    if (panes_.size() >= mostPanes)
+        return;
+    PictureView* leader = view();
+    panes_.push_back(Pane{newPane(), std::move(pictureIds), index});
     active_ = panes_.size() - 1;
     actionAddComparePane_->setEnabled(panes_.size() < mostPanes);
-    guard([this, index] { loadInto(view(), pictureIds_[std::size_t(index)]); });
+    guard([this] { loadInto(view(), panes_[active_].pictureId()); });
+    // Linked, the new pane starts at the zoom and place the others show.
+    followView(leader);
     updateTitle();
+}
+
+void PictureWindow::compareWithOtherItem() {
+    if (!catalogue_)
+        return;
+    ItemPicturePicker picker(store_, catalogue_(), this);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    const std::optional<ItemPicturePicker::Choice> choice = picker.chosen();
+    if (!choice)
+        return;
+    actionCompare_->setChecked(true);
+    if (panes_.size() < mostPanes) {
+        addPane(choice->pictureIds, choice->index);
+    } else {
+        // Four panes already: the picked picture takes the place of the one last used.
+        panes_[active_].pictureIds = choice->pictureIds;
+        showPicture(choice->index);
+    }
+    actionAddComparePane_->setEnabled(panes_.size() < mostPanes);
 }
 
 void PictureWindow::followView(PictureView* leader) {
@@ -299,7 +338,7 @@ void PictureWindow::keyPressEvent(QKeyEvent* event) {
 
 void PictureWindow::closeEvent(QCloseEvent* event) {
     if (!isFullScreen() && !isMaximized())
-        rememberedSize() = size();
+        programSettings().setValue(sizeKey, size());
     QMainWindow::closeEvent(event);
 }
 

@@ -6,6 +6,27 @@
 
 namespace koravel {
 
+void InitCatalogueNode(VirtualStringTree& tree, const XmlNode& topLevel, VirtualNode* parent,
+                       VirtualNode* node) {
+    const XmlNode element =
+        parent == nullptr ? topLevel : nodeData(tree, parent)->Element.child(node->index());
+    auto* record = node->dataAs<TCollNodeData>();
+    record->NodeKind = CatalogueElement::kind(element);
+    record->Name = CatalogueElement::name(element);
+    if (record->NodeKind == ElementKind::Item)
+        record->ID = CatalogueElement::id(element);
+    record->Element = element;
+    if (element.hasChildNodes())
+        tree.setHasChildren(node, true);
+    if (parent == nullptr)
+        tree.setExpanded(node, true);
+}
+
+int CatalogueChildCount(VirtualNode* node) {
+    const XmlNode& element = node->dataAs<TCollNodeData>()->Element;
+    return element.isNull() ? 0 : element.childCount();
+}
+
 TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node) {
     if (node == nullptr)
         return nullptr;

@@ -9,6 +9,14 @@ namespace koravel {
 class VirtualNode;
 class VirtualStringTree;
 
+// Fills the record of a node of a tree that shows the catalogue under `topLevel`, the element of
+// its one top-level node: the node stands for its parent's element's child at its position. The
+// top-level node opens once initialised; a node with child elements shows an expand button.
+void InitCatalogueNode(VirtualStringTree& tree, const XmlNode& topLevel, VirtualNode* parent,
+                       VirtualNode* node);
+// The number of child nodes of an initialised node of such a tree: one per child element.
+int CatalogueChildCount(VirtualNode* node);
+
 // The record of a node; filled by the time any handler reads it.
 TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node);
 

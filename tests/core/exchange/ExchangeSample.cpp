@@ -13,6 +13,7 @@
 #include "core/exchange/CollectionExportSource.h"
 #include "core/picture/JpegEncoder.h"
 #include "core/store/CollectionDatabase.h"
+#include "core/store/CollectionStore.h"
 
 #include <QPainter>
 
@@ -156,6 +157,29 @@ QByteArray samplePicture(int width, int height, int hue) {
     painter.drawEllipse(image.rect().adjusted(width / 6, height / 6, -width / 6, -height / 6));
     painter.end();
     return JpegEncoder::encode(image, 85);
+}
+
+int addTurnedItem(ExchangeCollection& collection) {
+    QImage halves(240, 120, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(120, 0, 120, 120, Qt::blue);
+    const int id = collection.addItem(collection.root(), QStringLiteral("转过的"), {},
+                                      {JpegEncoder::encode(halves, 95)});
+    collection.save();
+    CollectionStore store(collection.databasePath());
+    store.writeTurn(store.pictures(id).front().id, PictureTurn{1, 1});
+    return id;
+}
+
+bool showsTurnedItem(const QImage& image) {
+    const auto near = [](QRgb pixel, QRgb expected) {
+        return std::abs(qRed(pixel) - qRed(expected)) < 60 &&
+               std::abs(qGreen(pixel) - qGreen(expected)) < 60 &&
+               std::abs(qBlue(pixel) - qBlue(expected)) < 60;
+    };
+    const int x = image.width() / 2;
+    return image.height() > image.width() && near(image.pixel(x, image.height() / 4), qRgb(255, 0, 0)) &&
+           near(image.pixel(x, image.height() * 3 / 4), qRgb(0, 0, 255));
 }
 
 } // namespace koravel::test

@@ -7,6 +7,7 @@
 #include "tests/support/core/TempFolder.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -58,6 +59,13 @@ public:
     int bowl = 0;
     int jade = 0;
 };
+
+// An item whose one picture, 240 × 120 with its left half red and its right half blue, was
+// turned a quarter to the right in the viewer: shown, it is 120 × 240, red above blue. Saved.
+int addTurnedItem(ExchangeCollection& collection);
+// Whether `image` is the picture of addTurnedItem as shown, of any size: taller than wide, red
+// above and blue below.
+bool showsTurnedItem(const QImage& image);
 
 // A JPEG of a drawn picture, `width` by `height`, in the colour `hue`.
 QByteArray samplePicture(int width, int height, int hue);

@@ -149,6 +149,25 @@ TEST_F(HtmlCatalogueTest, TheIndexCountsTheItemsOfEveryCategoryWithThoseBelowIt)
     EXPECT_EQ(countOf(collection.categories.front().path.last()), int(collection.items.size()));
 }
 
+// The picture shown is turned as the viewer left it; the original beside it keeps its bytes.
+TEST(HtmlCatalogue, ShowsAPictureWithTheTurnItWasGivenInTheViewer) {
+    test::ExchangeCollection collection;
+    const int item = test::addTurnedItem(collection);
+    const QString target = collection.folder.file(QStringLiteral("网页目录"));
+    const ExportCollection read = collection.read();
+    ASSERT_TRUE(HtmlCatalogue::write(read, target));
+    const QStringList thumbnails = QDir(target + QStringLiteral("/thumbnails")).entryList(QDir::Files);
+    ASSERT_EQ(thumbnails.size(), 1);
+    const QImage shown(target + QStringLiteral("/thumbnails/") + thumbnails.front());
+    EXPECT_EQ(shown.size(), QSize(120, 240));
+    EXPECT_TRUE(test::showsTurnedItem(shown));
+    const QStringList originals = QDir(target + QStringLiteral("/pictures")).entryList(QDir::Files);
+    ASSERT_EQ(originals.size(), 1);
+    QFile original(target + QStringLiteral("/pictures/") + originals.front());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), read.pictures(item).front().data);
+}
+
 TEST_F(HtmlCatalogueTest, NamesOfAnyCharactersBecomeSafeDistinctFileNames) {
     test::ExchangeCollection collection;
     const QStringList names{QStringLiteral("../../逃出"),

@@ -81,6 +81,42 @@ TEST_F(PdfExportTest, CataloguePagesGiveBackEveryNameAndAmountAsText) {
         EXPECT_TRUE(font.contains(QStringLiteral(" yes "))) << "not embedded: " << font.toStdString();
 }
 
+// The images of a PDF, extracted as PNG files by pdfimages.
+QList<QImage> imagesOf(const QString& pdf, const QString& folder) {
+    const QString prefix = QDir(folder).filePath(QStringLiteral("image"));
+    const test::ToolRun run = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QList<QImage> images;
+    for (const QString& name :
+         QDir(folder).entryList({QStringLiteral("image-*.png")}, QDir::Files, QDir::Name))
+        images << QImage(QDir(folder).filePath(name)).convertToFormat(QImage::Format_RGB32);
+    return images;
+}
+
+// Both printed forms show a picture turned as the viewer left it.
+TEST(PdfExport, APictureIsPrintedWithTheTurnItWasGivenInTheViewer) {
+    test::ExchangeCollection collection;
+    test::addTurnedItem(collection);
+    using Write = bool (*)(const ExportCollection&, const QString&);
+    const std::pair<const char*, Write> forms[] = {
+        {"cards",
+         [](const ExportCollection& read, const QString& pdf) { return PdfCatalogue::write(read, pdf); }},
+        {"insurance",
+         [](const ExportCollection& read, const QString& pdf) { return PdfInsuranceList::write(read, pdf); }},
+    };
+    for (const auto& [name, write] : forms) {
+        SCOPED_TRACE(name);
+        const QString folder = collection.folder.file(QLatin1String(name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString pdf = QDir(folder).filePath(QStringLiteral("out.pdf"));
+        ASSERT_TRUE(write(collection.read(), pdf));
+        const QList<QImage> images = imagesOf(pdf, folder);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_TRUE(test::showsTurnedItem(images.front()))
+            << images.front().width() << " x " << images.front().height();
+    }
+}
+
 TEST_F(PdfExportTest, TwoCardsToAPageAndNotesLongerThanACardGoOnOverTheNextPage) {
     QString notes;
     for (int line = 1; line <= 400; ++line)

@@ -2,10 +2,13 @@
 
 #include "gui/pictures/PictureWindow.h"
 
+#include "core/catalogue/CatalogueDocument.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/PictureIntake.h"
 #include "core/store/CollectionStore.h"
 #include "gui/pictures/PictureView.h"
+#include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/ProgramSettings.h"
 #include "tests/core/picture/PictureFixtures.h"
 #include "tests/core/picture/PictureSamples.h"
 #include "tests/core/store/CollectionFolder.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QPointer>
 #include <QTest>
 
@@ -65,6 +69,19 @@ public:
     std::vector<qint64> ids;
     QPointer<PictureWindow> window;
 };
+
+// Whether `image` is PictureFixtures::quadrants of the shape of `size` at any scale: red, green,
+// blue and yellow quarters.
+bool showsQuadrants(const QImage& image, QSize size) {
+    if (image.isNull() || std::abs(image.width() * size.height() - image.height() * size.width()) >
+                              std::max(size.width(), size.height()))
+        return false;
+    const int w = image.width(), h = image.height();
+    return PictureFixtures::near(image.pixel(w / 4, h / 4), qRgb(255, 0, 0)) &&
+           PictureFixtures::near(image.pixel(3 * w / 4, h / 4), qRgb(0, 255, 0)) &&
+           PictureFixtures::near(image.pixel(w / 4, 3 * h / 4), qRgb(0, 0, 255)) &&
+           PictureFixtures::near(image.pixel(3 * w / 4, 3 * h / 4), qRgb(255, 255, 0));
+}
 
 TEST(PictureWindow, HasEveryActionOfItsContract) {
     ViewerFixture fixture;
@@ -237,6 +254,78 @@ TEST(PictureWindow, ComparesUpToFourPicturesLinkedOrApart) {
     EXPECT_EQ(fixture.window->views().size(), 1u);
 }
 
+// Item 7's pictures beside the one picture of item 8, picked from the catalogue's tree: each
+// pane shows its own item's picture, and linked zoom moves both.
+TEST(PictureWindow, ComparesWithAPictureOfAnotherItemPickedFromTheTree) {
+    ViewerFixture fixture;
+    const QImage reference = PictureFixtures::quadrants(QSize(320, 240));
+    fixture.collection.store.addPicture(
+        8,
+        PictureIntake::prepare(QStringLiteral("reference.png"),
+                               EncodedPicture{PictureType::Png, PictureSamples::written(reference, "png")}));
+    const QString treePath = fixture.collection.folder.file(QStringLiteral("tree.xml"));
+    fixture.collection.folder.write(
+        QStringLiteral("tree.xml"),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><CollFload Name=\"藏品目录\">"
+                       "<CollFload Name=\"瓷器\"><Coll Name=\"青花碗\" ID=\"7\"/></CollFload>"
+                       "<CollFload Name=\"参考\"><Coll Name=\"标准器\" ID=\"8\"/></CollFload></CollFload>")
+            .toUtf8());
+    CatalogueDocument catalogue;
+    catalogue.open(treePath);
+    PictureWindow& window = fixture.open(1);
+    EXPECT_FALSE(control<QAction>(&window, "actionCompareOtherItem")->isEnabled())
+        << "no catalogue to pick from";
+    window.setCatalogue([&catalogue] { return catalogue.topLevelElement(); });
+
+    ModalAnswerer answerer;
+    answerer.then([&](QWidget* widget) {
+        ASSERT_EQ(widget->objectName(), QStringLiteral("fpicturepicker"));
+        auto* tree = control<VirtualStringTree>(widget, "PickerTree");
+        auto* pictures = control<QListWidget>(widget, "PickerPictures");
+        ASSERT_EQ(tree->rootNodeCount(), 1);
+        VirtualNode* top = tree->rootNode(0);
+        ASSERT_TRUE(tree->isExpanded(top));
+        ASSERT_EQ(top->childCount(), 2);
+        VirtualNode* category = top->child(1);
+        EXPECT_EQ(tree->model()->data(tree->indexOfNode(category)).toString(), QStringLiteral("参考"));
+        tree->selectNode(category);
+        EXPECT_EQ(pictures->count(), 0) << "a category has no pictures to pick";
+        tree->setExpanded(category, true);
+        ASSERT_EQ(category->childCount(), 1);
+        tree->selectNode(category->child(0));
+        ASSERT_EQ(pictures->count(), 1);
+        EXPECT_EQ(pictures->item(0)->text(), QStringLiteral("reference.png"));
+        EXPECT_EQ(pictures->currentRow(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pictures->item(0)->icon().isNull(); }, 10000))
+            << "the thumbnail comes from the pool";
+        static_cast<QDialog*>(widget)->accept();
+    });
+    fixture.trigger("actionCompareOtherItem");
+    ASSERT_TRUE(answerer.waitDone());
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(control<QAction>(&window, "actionCompare")->isChecked());
+    const std::vector<PictureView*> views = window.views();
+    ASSERT_EQ(views.size(), 2u);
+    // Each pane draws its own picture, whatever the scale it was decoded at for the pane.
+    EXPECT_TRUE(showsQuadrants(views[0]->image(), QSize(300, 400)));
+    EXPECT_TRUE(showsQuadrants(views[1]->image(), QSize(320, 240)));
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("reference.png — 320 × 240")));
+
+    views[1]->showActualSize();
+    EXPECT_EQ(views[0]->zoom(), 1.0);
+    views[0]->zoomBy(2);
+    EXPECT_EQ(views[1]->zoom(), 2.0);
+    views[0]->fit();
+    EXPECT_TRUE(views[1]->isFitted());
+
+    // Browsing in the picked pane stays among its item's pictures; the first pane keeps its own.
+    QTest::mouseClick(views[1], Qt::LeftButton);
+    fixture.trigger("actionNextPicture");
+    EXPECT_EQ(window.views()[1]->pictureSize(), QSize(320, 240));
+    EXPECT_EQ(window.views()[0]->pictureSize(), QSize(300, 400));
+}
+
 TEST(PictureWindow, SaveAsWritesTheStoredBytes) {
     ViewerFixture fixture;
     fixture.open(0);
@@ -275,6 +364,23 @@ TEST(PictureWindow, AViewerOpensWithTheSizeTheLastOneWasClosedWith) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.window.isNull(); }));
     fixture.window = PictureWindow::open(fixture.collection.store, fixture.ids, 0, nullptr);
     EXPECT_EQ(fixture.window->size(), QSize(640, 480));
+}
+
+// The size goes into the program's settings file, which a later run reads afresh.
+TEST(PictureWindow, TheSizeIsKeptInTheSettingsFileForTheNextRun) {
+    ViewerFixture fixture;
+    fixture.open(0);
+    fixture.window->resize(700, 500);
+    fixture.window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.window.isNull(); }));
+    QSettings file(programSettings().fileName(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("pictureViewer/size")).toSize(), QSize(700, 500));
+
+    // As an earlier run left the file.
+    file.setValue(QStringLiteral("pictureViewer/size"), QSize(520, 390));
+    file.sync();
+    fixture.window = PictureWindow::open(fixture.collection.store, fixture.ids, 0, nullptr);
+    EXPECT_EQ(fixture.window->size(), QSize(520, 390));
 }
 
 } // namespace
