@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/store/PictureScanIndexes.h"
+
+#include "core/database/DatabaseQuery.h"
+
+namespace koravel {
+namespace {
+
+void prepare(DatabaseQuery& query, const QString& statement, qint64 number) {
+    query.clear();
+    query.addLine(statement);
+    query.bindInt(1, number);
+}
+
+} // namespace
+
+void PictureScanIndexes::write(DatabaseQuery& query, qint64 pictureId, const QByteArray& index) {
+    prepare(query, QStringLiteral("insert or replace into picscan (picid, scanindex) values (?, ?)"),
+            pictureId);
+    query.bindBytes(2, index);
+    query.execute();
+}
+
+QByteArray PictureScanIndexes::read(DatabaseQuery& query, qint64 pictureId) {
+    prepare(query, QStringLiteral("select scanindex from picscan where picid=?"), pictureId);
+    query.open();
+    return query.isEndOfResult() ? QByteArray() : query.readBytes(QStringLiteral("scanindex"));
+}
+
+void PictureScanIndexes::copy(DatabaseQuery& query, qint64 fromPicture, qint64 toPicture) {
+    prepare(query,
+            QStringLiteral(
+                "insert into picscan (picid, scanindex) select ?, scanindex from picscan where picid=?"),
+            toPicture);
+    query.bindInt(2, fromPicture);
+    query.execute();
+}
+
+void PictureScanIndexes::removeOfPicture(DatabaseQuery& query, qint64 pictureId) {
+    prepare(query, QStringLiteral("delete from picscan where picid=?"), pictureId);
+    query.execute();
+}
+
+void PictureScanIndexes::removeOfItem(DatabaseQuery& query, qint64 itemId) {
+    prepare(query, QStringLiteral("delete from picscan where picid in (select id from pic where collid=?)"),
+            itemId);
+    query.execute();
+}
+
+} // namespace koravel
