@@ -359,6 +359,13 @@ void CollectionStore::writeScanIndex(qint64 pictureId, const QByteArray& index) 
     PictureScanIndexes::write(query, pictureId, index);
 }
 
+std::vector<qint64> CollectionStore::picturesWithoutScanIndex() {
+    if (!schema().hasScanIndexTable)
+        return {};
+    DatabaseQuery query(connection_);
+    return PictureScanIndexes::jpegsWithout(query);
+}
+
 QByteArray CollectionStore::readPreview(qint64 pictureId) {
     if (!schema().hasPreviewTable)
         return QByteArray();

@@ -94,9 +94,12 @@ public:
     // date) is an Error.
     void writeTurn(qint64 pictureId, PictureTurn turn);
 
-    // Stores the scan index made for a picture stored without one. Does nothing in a database
-    // that keeps no scan indexes.
+    // Stores the scan index made for a picture stored without one, empty for a picture that
+    // gets none. Does nothing in a database that keeps no scan indexes.
     void writeScanIndex(qint64 pictureId, const QByteArray& index);
+    // The JPEG pictures that were stored without a scan index; none in a database that keeps no
+    // scan indexes.
+    std::vector<qint64> picturesWithoutScanIndex();
 
     // The picture's preview; empty when it has none, or none that can be trusted (see
     // CollectionSchema::previewsMarked), or the database has no previews.
