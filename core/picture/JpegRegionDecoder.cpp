@@ -107,9 +107,13 @@ std::optional<QImage> decodeFromBand(const QByteArray& data, const QByteArray& s
     if (!rows)
         return std::nullopt;
     const int rowHeight = layout->mcuHeight * eighths / 8;
-    const int first = std::max(region.top() / rowHeight - 1, 0);
+    // A DC table made for the picture alone may lack the category that a row's first values
+    // take against a start of zero: a band from a row further up does with another.
+    int first = std::max(region.top() / rowHeight - 1, 0);
     const int end = std::min(region.bottom() / rowHeight + 2, layout->mcuRows);
-    const std::optional<QByteArray> band = jpeg::cutBand(data, *layout, *rows, first, end);
+    std::optional<QByteArray> band = jpeg::cutBand(data, *layout, *rows, first, end);
+    while (!band && first > 0)
+        band = jpeg::cutBand(data, *layout, *rows, --first, end);
     if (!band)
         return std::nullopt;
     try {

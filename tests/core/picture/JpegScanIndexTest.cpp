@@ -9,6 +9,9 @@
 #include "core/picture/JpegScanIndex.h"
 #include "tests/support/core/ErrorOf.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+
 #include <gtest/gtest.h>
 
 namespace koravel {
@@ -42,11 +45,29 @@ struct Sample {
     QByteArray data;
 };
 
+// Huffman tables made for the picture alone hold only the categories its data uses.
+QByteArray optimizedJpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setOptimizedWrite(true);
+    writer.setQuality(90);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
 std::vector<Sample> baselineSamples() {
     // Odd sizes, not multiples of any MCU, so that edge blocks and a short last MCU row show.
     const QImage picture = PictureSamples::detailed({301, 203});
     const QImage tall = PictureSamples::detailed({93, 517});
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    // Small DC differences throughout, large DC values: the categories a band's first values
+    // need are missing from its own DC table.
+    QImage bright(301, 203, QImage::Format_RGB32);
+    for (int y = 0; y < bright.height(); ++y)
+        for (int x = 0; x < bright.width(); ++x)
+            bright.setPixel(x, y, qRgb(240 - (x * 7 + y * 3) % 5, 235, 230 + (x + y) % 3));
     return {
         {"4:2:0", PictureSamples::jpeg(picture, 2, 2)},
         {"4:2:2", PictureSamples::jpeg(picture, 2, 1)},
@@ -55,6 +76,8 @@ std::vector<Sample> baselineSamples() {
         {"greyscale", PictureSamples::jpeg(grey, 1, 1)},
         {"4:2:0 tall", PictureSamples::jpeg(tall, 2, 2)},
         {"Qt's writer with Exif", PictureSamples::orientedJpeg(picture, 6)},
+        {"optimized tables", optimizedJpeg(picture)},
+        {"optimized tables, bright and flat", optimizedJpeg(bright)},
     };
 }
 
