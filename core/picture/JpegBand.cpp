@@ -5,15 +5,14 @@
 #include "core/picture/JpegScanLayout.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace koravel::jpeg {
 namespace {
 
-// The first MCU of the band, symbol by symbol, each component's first DC difference taken
-// against a predictor of zero.
-bool recodeFirstMcu(BitReader& bits, BitWriter& out, const JpegScanLayout& layout,
-                    const std::array<int, 4>& predictors) {
+// One MCU symbol by symbol, each component's first DC difference taken against `before`, the
+// values the band holds just before it, instead of those the picture holds there, `original`.
+bool recodeMcu(BitReader& bits, BitWriter& out, const JpegScanLayout& layout,
+               const std::array<int, 4>& original, const std::array<int, 4>& before) {
     for (size_t c = 0; c < layout.components.size(); ++c) {
         const JpegScanLayout::Component& component = layout.components[c];
         const HuffmanTable& dc = layout.dcTables[size_t(component.dcTable)];
@@ -24,9 +23,9 @@ bool recodeFirstMcu(BitReader& bits, BitWriter& out, const JpegScanLayout& layou
             if (!readDc(bits, dc, size, extra))
                 return false;
             if (block == 0) {
-                const int value = predictors[c] + extend(extra, size);
-                size = categoryOf(value);
-                extra = static_cast<quint32>(value < 0 ? value - 1 : value);
+                const int difference = original[c] + extend(extra, size) - before[c];
+                size = categoryOf(difference);
+                extra = static_cast<quint32>(difference < 0 ? difference - 1 : difference);
             }
             if (size > 15 || !dc.encode(out, size))
                 return false;
@@ -50,34 +49,50 @@ qint64 bitsBetween(const QByteArray& data, BitPosition from, BitPosition to) {
     return (to.byte - from.byte - stuffed) * 8 + to.bit - from.bit;
 }
 
-} // namespace
-
-std::optional<QByteArray> cutBand(const QByteArray& data, const JpegScanLayout& layout,
-                                  const JpegScanIndex::Rows& rows, int first, int end) {
-    if (first < 0 || end > layout.mcuRows || first >= end)
-        return std::nullopt;
-    const BitPosition stop = end == layout.mcuRows ? rows.end : rows.starts[size_t(end)];
-    QByteArray band;
-    band.reserve(layout.scanDataStart + (stop.byte - rows.starts[size_t(first)].byte) * 102 / 100 + 64);
-    band.append(data.constData(), layout.scanDataStart);
-    const int height = std::min(end * layout.mcuHeight, layout.height) - first * layout.mcuHeight;
-    band[layout.heightOffset] = static_cast<char>(height >> 8);
-    band[layout.heightOffset + 1] = static_cast<char>(height & 0xFF);
-
-    BitReader bits(data, rows.starts[size_t(first)]);
-    BitWriter out(band);
-    if (!recodeFirstMcu(bits, out, layout, rows.predictors[size_t(first)]) || bits.overran())
-        return std::nullopt;
+bool copyRow(const QByteArray& data, const JpegScanLayout& layout, const JpegScanIndex::Entry& start,
+             const JpegScanIndex::Entry& stop, const std::array<int, 4>& before, BitWriter& out) {
+    BitReader bits(data, start.start);
+    if (!recodeMcu(bits, out, layout, start.predictors, before) || bits.overran())
+        return false;
     const BitPosition rest = bits.position();
-    if (stop < rest)
-        return std::nullopt;
-    for (qint64 left = bitsBetween(data, rest, stop); left > 0;) {
+    if (stop.start < rest)
+        return false;
+    qint64 left = bitsBetween(data, rest, stop.start);
+    out.reserve(left / 8 * 2);
+    for (; left > 0;) {
         const int count = static_cast<int>(std::min<qint64>(left, 32));
         out.write(bits.read(count), count);
         left -= count;
     }
-    if (bits.overran())
+    return !bits.overran();
+}
+
+} // namespace
+
+std::optional<QByteArray> cutBand(const QByteArray& data, const JpegScanLayout& layout,
+                                  const JpegScanIndex::Rows& rows, BandExtent extent) {
+    if (extent.firstRow < 0 || extent.endRow > layout.mcuRows || extent.firstRow >= extent.endRow ||
+        extent.firstSegment < 0 || extent.endSegment > rows.segments ||
+        extent.firstSegment >= extent.endSegment)
         return std::nullopt;
+    QByteArray band(data.constData(), layout.scanDataStart);
+    const int left = extent.firstSegment * rows.segmentMcus * layout.mcuWidth;
+    const int width = std::min(extent.endSegment * rows.segmentMcus * layout.mcuWidth, layout.width) - left;
+    const int height =
+        std::min(extent.endRow * layout.mcuHeight, layout.height) - extent.firstRow * layout.mcuHeight;
+    band[layout.heightOffset] = static_cast<char>(height >> 8);
+    band[layout.heightOffset + 1] = static_cast<char>(height & 0xFF);
+    band[layout.heightOffset + 2] = static_cast<char>(width >> 8);
+    band[layout.heightOffset + 3] = static_cast<char>(width & 0xFF);
+
+    BitWriter out(band);
+    std::array<int, 4> before{};
+    for (int row = extent.firstRow; row < extent.endRow; ++row) {
+        const JpegScanIndex::Entry& stop = rows.endOf(row, extent.endSegment);
+        if (!copyRow(data, layout, rows.at(row, extent.firstSegment), stop, before, out))
+            return std::nullopt;
+        before = stop.predictors;
+    }
     out.finish();
     band.append("\xFF\xD9", 2);
     return band;

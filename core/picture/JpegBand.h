@@ -14,14 +14,23 @@ namespace koravel::jpeg {
 
 struct JpegScanLayout;
 
-// A JPEG of its own holding MCU rows [first, end) of a baseline picture: the picture's headers
-// with the band's height, and the entropy-coded data of those rows copied from their indexed
-// start, the first MCU coded again with its DC values against the predictors of a scan's start.
-// libjpeg decodes it to exactly those rows of the picture, but for the rows next to the band's
-// top and bottom, whose chroma it upsamples without the rows beyond. Nothing when the
-// picture's data does not walk as the index says, or its DC table lacks a category the first
-// MCU needs.
+// Which MCUs of a picture a band holds: rows [firstRow, endRow), and of each the MCUs of
+// segments [firstSegment, endSegment) of its index.
+struct BandExtent {
+    int firstRow;
+    int endRow;
+    int firstSegment;
+    int endSegment;
+};
+
+// A JPEG of its own holding a rectangle of MCUs of a baseline picture: the picture's headers with
+// the rectangle's size, and the entropy-coded data of its MCUs copied row by row from their
+// indexed starts, the first MCU of each row coded again with its DC values against those the
+// band has just before it. libjpeg decodes it to exactly that rectangle of the picture, but for
+// the pixels next to a side of the band that is not a side of the picture, whose chroma it
+// upsamples without the MCUs beyond. Nothing when the picture's data does not walk as the index
+// says, or its DC table lacks a category a re-coded value needs.
 std::optional<QByteArray> cutBand(const QByteArray& data, const JpegScanLayout& layout,
-                                  const JpegScanIndex::Rows& rows, int first, int end);
+                                  const JpegScanIndex::Rows& rows, BandExtent extent);
 
 } // namespace koravel::jpeg

@@ -39,7 +39,7 @@ void BitReader::fill() {
     }
 }
 
-BitPosition BitReader::position() const {
+BitPosition BitReader::loadedPosition() const {
     const qint64 taken = loaded_ * 8 - count_;
     const qint64 byte = taken / 8;
     return {offsets_[static_cast<size_t>(byte % qint64(offsets_.size()))], static_cast<int>(taken % 8)};

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -48,13 +49,19 @@ public:
         return bits;
     }
 
-    // The position of the next bit to be read.
-    BitPosition position() const;
+    // The position of the next bit to be read; loads its byte when every bit loaded is read,
+    // since only a loaded byte's place is known.
+    BitPosition position() {
+        if (count_ == 0)
+            fill();
+        return loadedPosition();
+    }
     // Whether bits past the end of the entropy-coded data were read.
     bool overran() const { return count_ < paddingBits_; }
 
 private:
     void fill();
+    BitPosition loadedPosition() const;
 
     const uchar* data_;
     qint64 size_;
@@ -66,29 +73,45 @@ private:
     std::array<qint64, 16> offsets_{}; // where the last bytes loaded lie in the file
 };
 
-// Writes entropy-coded bits, stuffing a zero byte after every 0xFF.
+// Writes entropy-coded bits at the end of a byte array, stuffing a zero byte after every 0xFF.
 class BitWriter {
 public:
-    explicit BitWriter(QByteArray& out) : out_(out) {}
+    explicit BitWriter(QByteArray& out) : out_(out), length_(out.size()) { grow(4096); }
     void write(quint32 bits, int count) {
         buffer_ = buffer_ << count | (bits & ((quint64(1) << count) - 1));
         count_ += count;
+        if (length_ + 16 > capacity_)
+            grow(capacity_);
         while (count_ >= 8) {
             count_ -= 8;
-            const char byte = static_cast<char>(buffer_ >> count_);
-            out_.append(byte);
-            if (byte == char(0xFF))
-                out_.append('\0');
+            const auto byte = static_cast<uchar>(buffer_ >> count_);
+            base_[length_++] = static_cast<char>(byte);
+            if (byte == 0xFF)
+                base_[length_++] = '\0';
         }
     }
-    // Fills the last byte with one bits, as encoders do.
+    // Makes room for `bytes` more beyond what is written.
+    void reserve(qint64 bytes) {
+        if (length_ + bytes + 16 > capacity_)
+            grow(length_ + bytes + 16 - capacity_);
+    }
+    // Fills the last byte with one bits, as encoders do, and ends the array there.
     void finish() {
         if (count_ > 0)
             write(0xFF, 8 - count_);
+        out_.resize(length_);
     }
 
 private:
+    void grow(qint64 by) {
+        out_.resize(capacity_ = std::max<qint64>(length_, capacity_) + by);
+        base_ = out_.data();
+    }
+
     QByteArray& out_;
+    qint64 length_;
+    qint64 capacity_ = 0;
+    char* base_ = nullptr;
     quint64 buffer_ = 0;
     int count_ = 0;
 };

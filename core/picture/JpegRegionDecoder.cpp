@@ -91,9 +91,9 @@ QImage decodeRegion(jpeg::Decompression& decompression, int eighths, QRect regio
     return image;
 }
 
-// The region from a band of MCU rows around it: one row more above and below than it touches,
-// so that chroma is upsampled with the same neighbours as in the whole picture. Nothing when
-// the index does not fit the picture or the band does not decode cleanly.
+// The region from a band of MCUs around it: one MCU more on every side than it touches where
+// the picture goes on, so that chroma is upsampled with the same neighbours as in the whole
+// picture. Nothing when the index does not fit the picture or the band does not decode cleanly.
 std::optional<QImage> decodeFromBand(const QByteArray& data, const QByteArray& scanIndex, int eighths,
                                      QRect region) {
     const std::optional<jpeg::JpegScanLayout> layout = jpeg::JpegScanLayout::read(data);
@@ -107,18 +107,31 @@ std::optional<QImage> decodeFromBand(const QByteArray& data, const QByteArray& s
     if (!rows)
         return std::nullopt;
     const int rowHeight = layout->mcuHeight * eighths / 8;
-    // A DC table made for the picture alone may lack the category that a row's first values
-    // take against a start of zero: a band from a row further up does with another.
-    int first = std::max(region.top() / rowHeight - 1, 0);
-    const int end = std::min(region.bottom() / rowHeight + 2, layout->mcuRows);
-    std::optional<QByteArray> band = jpeg::cutBand(data, *layout, *rows, first, end);
-    while (!band && first > 0)
-        band = jpeg::cutBand(data, *layout, *rows, --first, end);
+    const int mcuWidth = layout->mcuWidth * eighths / 8;
+    const int segmentWidth = mcuWidth * rows->segmentMcus;
+    jpeg::BandExtent extent{std::max(region.top() / rowHeight - 1, 0),
+                            std::min(region.bottom() / rowHeight + 2, layout->mcuRows),
+                            std::max((region.left() - mcuWidth) / segmentWidth, 0),
+                            std::min((region.right() + mcuWidth) / segmentWidth + 1, rows->segments)};
+    std::optional<QByteArray> band = jpeg::cutBand(data, *layout, *rows, extent);
+    // A DC table made for the picture alone may lack the category that a re-coded value takes:
+    // the band then spans whole rows, whose first values need no other, from a row further up.
+    if (!band) {
+        extent.firstSegment = 0;
+        extent.endSegment = rows->segments;
+        band = jpeg::cutBand(data, *layout, *rows, extent);
+        while (!band && extent.firstRow > 0) {
+            --extent.firstRow;
+            band = jpeg::cutBand(data, *layout, *rows, extent);
+        }
+    }
     if (!band)
         return std::nullopt;
     try {
         jpeg::Decompression decompression(*band);
-        QImage image = decodeRegion(decompression, eighths, region.translated(0, -first * rowHeight));
+        QImage image = decodeRegion(
+            decompression, eighths,
+            region.translated(-extent.firstSegment * segmentWidth, -extent.firstRow * rowHeight));
         if (decompression.hadWarnings() || image.size() != region.size())
             return std::nullopt;
         return image;

@@ -117,11 +117,12 @@ std::optional<JpegScanLayout> JpegScanLayout::read(const QByteArray& data) {
             if (spectral[0] != 0 || spectral[1] != 63 || spectral[2] != 0 || (count > 1 && blocks > 10))
                 return std::nullopt;
             if (count == 1) {
-                layout.mcuHeight = 8;
+                layout.mcuWidth = layout.mcuHeight = 8;
                 layout.mcusPerRow = (layout.width + 7) / 8;
             } else {
+                layout.mcuWidth = 8 * maxH;
                 layout.mcuHeight = 8 * maxV;
-                layout.mcusPerRow = (layout.width + 8 * maxH - 1) / (8 * maxH);
+                layout.mcusPerRow = (layout.width + layout.mcuWidth - 1) / layout.mcuWidth;
             }
             layout.mcuRows = (layout.height + layout.mcuHeight - 1) / layout.mcuHeight;
             layout.scanDataStart = at + 2 + length;

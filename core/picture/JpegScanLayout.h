@@ -29,9 +29,10 @@ struct JpegScanLayout {
 
     int width = 0;
     int height = 0;
-    qint64 heightOffset = 0;           // where the frame header holds the height (two bytes)
-    qint64 scanDataStart = 0;          // the first byte after the start-of-scan segment
+    qint64 heightOffset = 0;  // where the frame header holds the height, then the width (two bytes each)
+    qint64 scanDataStart = 0; // the first byte after the start-of-scan segment
     std::vector<Component> components; // in the scan's order
+    int mcuWidth = 0;                  // picture columns an MCU covers
     int mcuHeight = 0;                 // picture rows an MCU row covers
     int mcusPerRow = 0;
     int mcuRows = 0;

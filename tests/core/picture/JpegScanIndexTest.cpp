@@ -7,6 +7,7 @@
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/JpegRegionDecoder.h"
 #include "core/picture/JpegScanIndex.h"
+#include "core/picture/JpegScanLayout.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <QBuffer>
@@ -28,16 +29,6 @@ QImage fullDecode(const QByteArray& data, int eighths) {
     if (eighths == 8)
         return JpegDecoder::decode(data);
     return JpegRegionDecoder::decode(data, eighths, QRect(0, 0, 65535, 65535));
-}
-
-// Rows of MCUs and the bytes between them are found in the data by the index itself, so a test
-// can damage the picture where it wants: zero bytes (never a marker) over the middle of the
-// data of the rows at the top, which a decode without the index must read.
-QByteArray damagedAtTheTop(const QByteArray& data, qint64 from, qint64 length) {
-    QByteArray damaged = data;
-    for (qint64 i = from; i < from + length; ++i)
-        damaged[i] = '\0';
-    return damaged;
 }
 
 struct Sample {
@@ -117,18 +108,31 @@ TEST(JpegScanIndex, BandEqualsTheSameRowsOfAFullDecodeExactly) {
     }
 }
 
-TEST(JpegScanIndex, BandIsCutWithoutReadingTheRowsAboveIt) {
-    // Damage in the rows at the top changes what a decode of the whole data gives below it; a
-    // region decoded through the index never reads them and keeps the sound picture's pixels.
-    const QByteArray data = PictureSamples::jpeg(PictureSamples::detailed({320, 480}), 2, 2);
+TEST(JpegScanIndex, BandIsCutWithoutReadingTheMcusAboveOrBesideIt) {
+    // Damage in a row above the region changes what a decode of the whole data gives below it;
+    // a region decoded through the index never reads that row, nor the MCUs beside the region.
+    const QByteArray data = PictureSamples::jpeg(PictureSamples::detailed({640, 480}), 2, 2);
     const QByteArray index = JpegScanIndex::make(data);
-    ASSERT_FALSE(index.isEmpty());
-    const QByteArray damaged = damagedAtTheTop(data, data.size() / 10, 200);
-    const QRect region(40, 400, 200, 60);
-    const QImage sound = JpegDecoder::decode(data).copy(region);
-    EXPECT_GT(PictureSamples::largestDifference(JpegRegionDecoder::decode(damaged, 8, region), sound), 0);
-    EXPECT_EQ(PictureSamples::largestDifference(JpegRegionDecoder::decode(damaged, index, 8, region), sound),
-              0);
+    const std::optional<jpeg::JpegScanLayout> layout = jpeg::JpegScanLayout::read(data);
+    ASSERT_TRUE(layout);
+    const std::optional<JpegScanIndex::Rows> rows = JpegScanIndex::read(index, data, *layout);
+    ASSERT_TRUE(rows);
+    for (const auto& [row, segment] : {std::pair(3, 2), std::pair(26, 12)}) {
+        // Zeros (never a marker) between two entries, clear of the bytes that tie the index to
+        // the picture.
+        QByteArray damaged = data;
+        const qint64 from = rows->at(row, segment).start.byte + 9, to = rows->at(row, segment + 1).start.byte;
+        ASSERT_GT(to, from);
+        for (qint64 i = from; i < to; ++i)
+            damaged[i] = '\0';
+        const QRect region(80, 420, 200, 40);
+        const QImage sound = JpegDecoder::decode(data).copy(region);
+        EXPECT_GT(PictureSamples::largestDifference(JpegRegionDecoder::decode(damaged, 8, region), sound), 0)
+            << row;
+        EXPECT_EQ(
+            PictureSamples::largestDifference(JpegRegionDecoder::decode(damaged, index, 8, region), sound), 0)
+            << row;
+    }
 }
 
 TEST(JpegScanIndex, PicturesNotInOneBaselineScanWithoutRestartsGetNone) {
