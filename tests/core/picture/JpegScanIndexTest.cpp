@@ -69,6 +69,7 @@ std::vector<Sample> baselineSamples() {
         {"Qt's writer with Exif", PictureSamples::orientedJpeg(picture, 6)},
         {"optimized tables", optimizedJpeg(picture)},
         {"optimized tables, bright and flat", optimizedJpeg(bright)},
+        {"Adobe CMYK", PictureFixtures::cmykJpeg()},
     };
 }
 
@@ -97,6 +98,8 @@ TEST(JpegScanIndex, BandEqualsTheSameRowsOfAFullDecodeExactly) {
             const QImage full = fullDecode(sample.data, eighths);
             for (const QRect& region : regionsOf(full.size())) {
                 const QRect clipped = region.intersected(full.rect());
+                if (clipped.isEmpty())
+                    continue;
                 const QImage decoded = JpegRegionDecoder::decode(sample.data, index, eighths, region);
                 ASSERT_EQ(decoded.size(), clipped.size()) << sample.name;
                 EXPECT_EQ(PictureSamples::largestDifference(decoded, full.copy(clipped)), 0)
