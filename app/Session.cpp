@@ -41,6 +41,7 @@ bool Session::bringUpToDate() {
     // upgraded database from its first use of it.
     try {
         CollectionOpening::upgrade(folder_, AutomaticBackups::defaultFolder(folder_));
+        scanIndexes_.start();
         return true;
     } catch (const Error& error) {
         MessageBox::message(error.message());

@@ -4,6 +4,7 @@
 
 #include "core/access/PasswordKey.h"
 #include "core/store/CollectionStore.h"
+#include "core/store/ScanIndexBackfill.h"
 #include "gui/items/ItemViewer.h"
 #include "gui/main/MainWindow.h"
 
@@ -54,6 +55,8 @@ private:
 
     QString folder_;
     CollectionStore store_;
+    // Indexes the photos an earlier version stored, once the database is brought up to date.
+    ScanIndexBackfill scanIndexes_{store_};
     // Called on by the main window's start-up and button, so held from before it.
     std::unique_ptr<TfLogin> fLogin;
     std::unique_ptr<Tfchangepas> fchangepas;

@@ -5,6 +5,7 @@
 #include "bench/CollectionWriter.h"
 #include "bench/JpegScaledDecode.h"
 #include "core/picture/JpegDecoder.h"
+#include "core/picture/JpegScanIndex.h"
 #include "core/picture/PictureIntake.h"
 #include "core/store/CollectionStore.h"
 #include "core/store/PictureBatch.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace koravel::bench {
@@ -145,6 +147,19 @@ void viewerRows(ViewerCollection& collection, const QByteArray& jpeg, std::vecto
         later.result("1:1 on the corner once the opening's full decode is done (vs full decode)", 0.25));
 }
 
+// What storing a photo costs beyond its check and preview: one Huffman walk of its scan.
+void scanIndexRow(const QByteArray& jpeg, std::vector<CaseResult>& rows) {
+    Pair making;
+    for (int run = 0; run < runsPerCase; ++run)
+        making.add(secondsOf([&] { JpegScanIndex::make(jpeg); }), fullDecode(jpeg));
+    const CaseResult measured = making.result("", 0);
+    char name[160];
+    std::snprintf(name, sizeof name,
+                  "make the scan index when storing the photo (%.2f of a full decode, which takes %.3f s)",
+                  measured.median / measured.baselineMedian, measured.baselineMedian);
+    rows.push_back({name, "s", measured.median, measured.baselineMedian, 0});
+}
+
 void thumbnailRow(ViewerCollection& collection, const QByteArray& jpeg, std::vector<CaseResult>& rows) {
     QWidget host;
     auto* strip = new PictureStrip(PictureStrip::Mode::Viewer, &host);
@@ -246,6 +261,7 @@ std::vector<CaseResult> pictureViewerCases(const QDir& folder, const QByteArray&
                                           EncodedPicture{PictureType::Jpeg, copyNumbered(jpeg, i)})));
         }
         viewerRows(collection, jpeg, rows);
+        scanIndexRow(jpeg, rows);
         thumbnailRow(collection, jpeg, rows);
     }
     addingRows(folder, jpeg, rows);

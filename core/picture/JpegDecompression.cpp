@@ -162,9 +162,13 @@ void Decompression::finish(QImage& image) {
         convertCmykToRgb(image, handle_->info.saw_Adobe_marker != FALSE);
 }
 
+bool Decompression::hadWarnings() const {
+    return handle_->errors.common.base.num_warnings != 0;
+}
+
 void Decompression::refuseDamage() {
     run([](j_decompress_ptr info, void*) { jpeg_finish_decompress(info); }, nullptr);
-    if (handle_->errors.common.base.num_warnings != 0)
+    if (hadWarnings())
         throw Error(
             QStringLiteral("JPEG 图片数据有误（%1）").arg(QString::fromLatin1(handle_->errors.firstWarning)));
 }

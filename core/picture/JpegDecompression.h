@@ -47,6 +47,9 @@ public:
     // Throws when the data ended before the rows decoded so far, then turns CMYK into RGB.
     void finish(QImage& image);
 
+    // Whether libjpeg warned of damage it recovered from in the rows decoded so far.
+    bool hadWarnings() const;
+
     // Reads the rest of the data up to its end-of-image marker and throws for any warning libjpeg
     // gave on the way: damage it recovered from.
     void refuseDamage();

@@ -3,12 +3,16 @@
 #include "core/picture/JpegRegionDecoder.h"
 
 #include "core/Error.h"
+#include "core/picture/JpegBand.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/JpegDecompression.h"
+#include "core/picture/JpegScanIndex.h"
+#include "core/picture/JpegScanLayout.h"
 
 #include <algorithm>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace koravel {
@@ -87,6 +91,55 @@ QImage decodeRegion(jpeg::Decompression& decompression, int eighths, QRect regio
     return image;
 }
 
+// The region from a band of MCUs around it: one MCU more on every side than it touches where
+// the picture goes on, so that chroma is upsampled with the same neighbours as in the whole
+// picture. Nothing when the index does not fit the picture or the band does not decode cleanly.
+std::optional<QImage> decodeFromBand(const QByteArray& data, const QByteArray& scanIndex, int eighths,
+                                     QRect region) {
+    const std::optional<jpeg::JpegScanLayout> layout = jpeg::JpegScanLayout::read(data);
+    if (!layout)
+        return std::nullopt;
+    const QRect scaled(QPoint(0, 0), JpegDecoder::scaledSize(QSize(layout->width, layout->height), eighths));
+    region = region.intersected(scaled);
+    if (region.isEmpty())
+        return std::nullopt;
+    const std::optional<JpegScanIndex::Rows> rows = JpegScanIndex::read(scanIndex, data, *layout);
+    if (!rows)
+        return std::nullopt;
+    const int rowHeight = layout->mcuHeight * eighths / 8;
+    const int mcuWidth = layout->mcuWidth * eighths / 8;
+    const int segmentWidth = mcuWidth * rows->segmentMcus;
+    jpeg::BandExtent extent{std::max(region.top() / rowHeight - 1, 0),
+                            std::min(region.bottom() / rowHeight + 2, layout->mcuRows),
+                            std::max((region.left() - mcuWidth) / segmentWidth, 0),
+                            std::min((region.right() + mcuWidth) / segmentWidth + 1, rows->segments)};
+    std::optional<QByteArray> band = jpeg::cutBand(data, *layout, *rows, extent);
+    // A DC table made for the picture alone may lack the category that a re-coded value takes:
+    // the band then spans whole rows, whose first values need no other, from a row further up.
+    if (!band) {
+        extent.firstSegment = 0;
+        extent.endSegment = rows->segments;
+        band = jpeg::cutBand(data, *layout, *rows, extent);
+        while (!band && extent.firstRow > 0) {
+            --extent.firstRow;
+            band = jpeg::cutBand(data, *layout, *rows, extent);
+        }
+    }
+    if (!band)
+        return std::nullopt;
+    try {
+        jpeg::Decompression decompression(*band);
+        QImage image = decodeRegion(
+            decompression, eighths,
+            region.translated(-extent.firstSegment * segmentWidth, -extent.firstRow * rowHeight));
+        if (decompression.hadWarnings() || image.size() != region.size())
+            return std::nullopt;
+        return image;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 int JpegRegionDecoder::scaleForZoom(double zoom) {
@@ -109,6 +162,16 @@ QRect JpegRegionDecoder::scaledArea(QSize pictureSize, int eighths, QRect area) 
 QImage JpegRegionDecoder::decode(const QByteArray& data, int eighths, QRect region) {
     jpeg::Decompression decompression(data);
     return decodeRegion(decompression, std::clamp(eighths, 1, 8), region);
+}
+
+QImage JpegRegionDecoder::decode(const QByteArray& data, const QByteArray& scanIndex, int eighths,
+                                 QRect region) {
+    eighths = std::clamp(eighths, 1, 8);
+    if (!scanIndex.isEmpty()) {
+        if (std::optional<QImage> image = decodeFromBand(data, scanIndex, eighths, region))
+            return *std::move(image);
+    }
+    return decode(data, eighths, region);
 }
 
 } // namespace koravel

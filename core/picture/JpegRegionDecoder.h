@@ -34,6 +34,12 @@ public:
     // Data that ends before the region's last row is an Error, as an incomplete picture is for
     // a full decode; damage below the region goes unnoticed.
     static QImage decode(const QByteArray& data, int eighths, QRect region);
+    // The same pixels, neither the rows above the region nor the MCUs far beside it decoded at
+    // all: `scanIndex` is the picture's JpegScanIndex, with which the decode cuts the MCUs
+    // around the region out of the data as a JPEG of their own. Without an index, with one that
+    // is damaged or not the picture's, or with data that does not decode cleanly there, the
+    // region is decoded as above. Damage outside those MCUs goes unnoticed.
+    static QImage decode(const QByteArray& data, const QByteArray& scanIndex, int eighths, QRect region);
 };
 
 } // namespace koravel

@@ -3,6 +3,7 @@
 #include "core/picture/PictureIntake.h"
 
 #include "core/Error.h"
+#include "core/picture/JpegScanIndex.h"
 #include "core/picture/Picture.h"
 #include "core/picture/PictureDecoder.h"
 #include "core/picture/PictureFileReader.h"
@@ -22,7 +23,10 @@ PreparedPicture PictureIntake::prepare(const QString& fileName, EncodedPicture p
     if (preview.isEmpty() || picture.type != PictureType::Jpeg)
         PictureDecoder::verify(picture);
     const int orientation = PictureDecoder::orientation(picture);
-    return PreparedPicture{fileName, std::move(picture), std::move(preview), orientation};
+    QByteArray scanIndex =
+        picture.type == PictureType::Jpeg ? JpegScanIndex::make(picture.data) : QByteArray();
+    return PreparedPicture{fileName, std::move(picture), std::move(preview), orientation,
+                           std::move(scanIndex)};
 }
 
 PreparedPicture PictureIntake::prepare(const QString& path) {

@@ -12,10 +12,11 @@ namespace koravel {
 // A picture file made ready for storing: everything that costs time is done, so that storing
 // it is one insert. Made on any thread.
 struct PreparedPicture {
-    QString fileName;       // the file's name without its folder, as the strip lists it
-    EncodedPicture picture; // the bytes to store, with their format
-    QByteArray preview;     // a JPEG preview for a large picture (PicturePreview); else empty
-    int orientation = 1;    // the Exif orientation of the stored bytes
+    QString fileName;          // the file's name without its folder, as the strip lists it
+    EncodedPicture picture;    // the bytes to store, with their format
+    QByteArray preview;        // a JPEG preview for a large picture (PicturePreview); else empty
+    int orientation = 1;       // the Exif orientation of the stored bytes
+    QByteArray scanIndex = {}; // a baseline JPEG's JpegScanIndex; else empty
 };
 
 // Reads a picture file chosen by the user and checks it whole before anything is stored. The

@@ -18,6 +18,8 @@ enum class PictureType { Jpeg, Bitmap, Png, Gif, Tiff, WebP, Heif, Icon, Metafil
 struct EncodedPicture {
     PictureType type;
     QByteArray data;
+    // The JPEG's JpegScanIndex where the store keeps one, for decoding a region quickly.
+    QByteArray scanIndex = {};
 };
 
 // The tag stored in a picture row's `exc` column: "jpg", "bmp", "png", "gif", "tif", "webp",

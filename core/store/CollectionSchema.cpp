@@ -64,6 +64,8 @@ const std::array<Step, CollectionSchema::latest>& steps() {
         {CollectionSchema::pictureTurns,
          {QStringLiteral("CREATE TABLE picturn (picid INTEGER PRIMARY KEY, orientation INTEGER NOT NULL, "
                          "quarters INTEGER NOT NULL DEFAULT 0)")}},
+        {CollectionSchema::scanIndexes,
+         {QStringLiteral("CREATE TABLE picscan (picid INTEGER PRIMARY KEY, scanindex BLOB NOT NULL)")}},
     }};
     return all;
 }
@@ -111,7 +113,8 @@ CREATE TABLE document (ID INTEGER PRIMARY KEY AUTOINCREMENT, collid INTEGER NOT 
 CREATE INDEX document_collid ON document(collid);
 CREATE TABLE picturn (picid INTEGER PRIMARY KEY, orientation INTEGER NOT NULL,
   quarters INTEGER NOT NULL DEFAULT 0);
-PRAGMA user_version = 3;
+CREATE TABLE picscan (picid INTEGER PRIMARY KEY, scanindex BLOB NOT NULL);
+PRAGMA user_version = 4;
 )");
 }
 
@@ -121,10 +124,12 @@ CollectionSchema::State CollectionSchema::stateOf(DatabaseConnection& connection
                                  "(select count(*) from sqlite_master where type='table' and "
                                  "name='picpreview') as previews, "
                                  "(select count(*) from sqlite_master where type='table' and "
-                                 "name='picturn') as turns"));
+                                 "name='picturn') as turns, "
+                                 "(select count(*) from sqlite_master where type='table' and "
+                                 "name='picscan') as scans"));
     query.open();
     return {query.readInt(QStringLiteral("version")), query.readInt(QStringLiteral("previews")) != 0,
-            query.readInt(QStringLiteral("turns")) != 0};
+            query.readInt(QStringLiteral("turns")) != 0, query.readInt(QStringLiteral("scans")) != 0};
 }
 
 int CollectionSchema::upgrade(DatabaseConnection& connection) {

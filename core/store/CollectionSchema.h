@@ -23,11 +23,15 @@ public:
     //   2  recordTables: the tables of the records beyond the twelve fields (RecordTables).
     //   3  pictureTurns: picturn, how each picture is turned for display (its Exif orientation
     //      and the user's quarter turns), kept beside the bytes, which never change.
+    //   4  scanIndexes: picscan, the index of a JPEG's entropy-coded data (JpegScanIndex) that
+    //      lets the viewer decode a band of rows alone; a picture stored before has none until it
+    //      is made for it.
     static constexpr int previewsMarked = 1;
     static constexpr int recordTables = 2;
     static constexpr int pictureTurns = 3;
+    static constexpr int scanIndexes = 4;
     // The version this program makes and brings databases to.
-    static constexpr int latest = pictureTurns;
+    static constexpr int latest = scanIndexes;
 
     // The largest preview that every version of the program wrote whole: its JPEG encoder once
     // lost bytes whenever its output outgrew its first block of 64 KB.
@@ -41,6 +45,7 @@ public:
         int version = 0;
         bool hasPreviewTable = false;
         bool hasTurnTable = false;
+        bool hasScanIndexTable = false;
     };
     // Throws Error when the database cannot be read.
     static State stateOf(DatabaseConnection& connection);

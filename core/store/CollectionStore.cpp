@@ -8,6 +8,7 @@
 #include "core/picture/PictureDecoder.h"
 #include "core/picture/PictureFormat.h"
 #include "core/store/ItemFields.h"
+#include "core/store/PictureScanIndexes.h"
 
 #include <QDateTime>
 
@@ -147,6 +148,7 @@ int CollectionStore::addPlaceholderItem() {
 void CollectionStore::discardItem(int itemId) {
     const bool previews = schema().hasPreviewTable;
     const bool turns = schema().hasTurnTable;
+    const bool scans = schema().hasScanIndexTable;
     Transaction transaction(connection_);
     DatabaseQuery query(connection_);
     // The previews and turns are found through the item's pictures, so they go first.
@@ -158,6 +160,8 @@ void CollectionStore::discardItem(int itemId) {
         execute(query,
                 QStringLiteral("delete from picturn where picid in (select id from pic where collid=?)"),
                 itemId);
+    if (scans)
+        PictureScanIndexes::removeOfItem(query, itemId);
     execute(query, QStringLiteral("delete from pic where collid=?"), itemId);
     execute(query, QStringLiteral("delete from collinfo where id=?"), itemId);
     transaction.commit();
@@ -166,6 +170,7 @@ void CollectionStore::discardItem(int itemId) {
 int CollectionStore::copyItem(int itemId) {
     const bool previews = schema().hasPreviewTable;
     const bool turns = schema().hasTurnTable;
+    const bool scans = schema().hasScanIndexTable;
     QStringList columns;
     for (const ItemField& field : itemFields())
         columns.append(field.column);
@@ -203,6 +208,8 @@ int CollectionStore::copyItem(int itemId) {
         if (turns)
             copyBeside(QStringLiteral("insert into picturn (picid, orientation, quarters) "
                                       "select ?, orientation, quarters from picturn where picid=?"));
+        if (scans)
+            PictureScanIndexes::copy(query, picture.id, pictureCopy);
     }
     transaction.commit();
     return static_cast<int>(copy);
@@ -227,14 +234,18 @@ CollectionStore::StoredPicture CollectionStore::readPicture(qint64 pictureId) {
     setStatement(query, QStringLiteral("select exc,pic,FileName from pic where id=?"), pictureId);
     query.open();
     // Only the exact tags are pictures; rows of other kinds are kept, never shown.
-    return {pictureTypeForTag(query.readText(QStringLiteral("exc"))),
-            PictureFormat::withoutStoredHeader(query.readBytes(QStringLiteral("pic"))),
-            query.readText(QStringLiteral("FileName"))};
+    StoredPicture stored{pictureTypeForTag(query.readText(QStringLiteral("exc"))),
+                         PictureFormat::withoutStoredHeader(query.readBytes(QStringLiteral("pic"))),
+                         query.readText(QStringLiteral("FileName"))};
+    if (stored.type == PictureType::Jpeg && schema().hasScanIndexTable)
+        stored.scanIndex = PictureScanIndexes::read(query, pictureId);
+    return stored;
 }
 
 qint64 CollectionStore::addPicture(int itemId, const PreparedPicture& picture) {
     const bool withPreview = !picture.preview.isEmpty() && previewsTrusted();
     const bool withTurn = schema().hasTurnTable;
+    const bool withScanIndex = !picture.scanIndex.isEmpty() && schema().hasScanIndexTable;
     Transaction transaction(connection_);
     DatabaseQuery query(connection_);
     setStatement(query, QStringLiteral("select * from pic where id=0"));
@@ -252,6 +263,8 @@ qint64 CollectionStore::addPicture(int itemId, const PreparedPicture& picture) {
         storePreview(query, pictureId, picture.preview);
     if (withTurn)
         storeTurn(query, pictureId, PictureTurn{picture.orientation, 0});
+    if (withScanIndex)
+        PictureScanIndexes::write(query, pictureId, picture.scanIndex);
     transaction.commit();
     return pictureId;
 }
@@ -281,12 +294,15 @@ std::optional<qint64> CollectionStore::findPicture(int itemId, const QByteArray&
 void CollectionStore::deletePicture(qint64 pictureId) {
     const bool previews = schema().hasPreviewTable;
     const bool turns = schema().hasTurnTable;
+    const bool scans = schema().hasScanIndexTable;
     Transaction transaction(connection_);
     DatabaseQuery query(connection_);
     if (previews)
         execute(query, QStringLiteral("delete from picpreview where picid=?"), pictureId);
     if (turns)
         execute(query, QStringLiteral("delete from picturn where picid=?"), pictureId);
+    if (scans)
+        PictureScanIndexes::removeOfPicture(query, pictureId);
     execute(query, QStringLiteral("delete from pic where id=?"), pictureId);
     transaction.commit();
 }
@@ -334,6 +350,20 @@ void CollectionStore::writeTurn(qint64 pictureId, PictureTurn turn) {
         throw Error(QStringLiteral("收藏数据库“%1”版本较旧，无法保存图片的转向").arg(path()));
     DatabaseQuery query(connection_);
     storeTurn(query, pictureId, turn);
+}
+
+void CollectionStore::writeScanIndex(qint64 pictureId, const QByteArray& index) {
+    if (!schema().hasScanIndexTable)
+        return;
+    DatabaseQuery query(connection_);
+    PictureScanIndexes::write(query, pictureId, index);
+}
+
+std::vector<qint64> CollectionStore::picturesWithoutScanIndex() {
+    if (!schema().hasScanIndexTable)
+        return {};
+    DatabaseQuery query(connection_);
+    return PictureScanIndexes::jpegsWithout(query);
 }
 
 QByteArray CollectionStore::readPreview(qint64 pictureId) {

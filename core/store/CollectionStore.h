@@ -70,11 +70,13 @@ public:
         // than copied.
         QByteArray data;
         QString fileName;
+        // The JPEG's scan index where one was made for it (JpegScanIndex); else empty.
+        QByteArray scanIndex = {};
     };
     // The picture's data as stored; empty for an ID that has no row.
     StoredPicture readPicture(qint64 pictureId);
-    // Stores a picture of the item under its file name, with its preview when it has one and
-    // its turn, together; returns the picture's ID.
+    // Stores a picture of the item under its file name, with its preview and its scan index
+    // when it has them and its turn, together; returns the picture's ID.
     qint64 addPicture(int itemId, const PreparedPicture& picture);
     // The item's picture whose stored bytes are exactly `data`; nothing when it has none.
     std::optional<qint64> findPicture(int itemId, const QByteArray& data);
@@ -91,6 +93,13 @@ public:
     // Records how the picture is turned. A database that keeps no turns (one not brought up to
     // date) is an Error.
     void writeTurn(qint64 pictureId, PictureTurn turn);
+
+    // Stores the scan index made for a picture stored without one, empty for a picture that
+    // gets none. Does nothing in a database that keeps no scan indexes.
+    void writeScanIndex(qint64 pictureId, const QByteArray& index);
+    // The JPEG pictures that were stored without a scan index; none in a database that keeps no
+    // scan indexes.
+    std::vector<qint64> picturesWithoutScanIndex();
 
     // The picture's preview; empty when it has none, or none that can be trusted (see
     // CollectionSchema::previewsMarked), or the database has no previews.

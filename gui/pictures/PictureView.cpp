@@ -217,14 +217,15 @@ void PictureView::requestDetail() {
         return;
     regionPending_ = true;
     const QByteArray bytes = picture_.data;
+    const QByteArray scanIndex = picture_.scanIndex;
     const PictureTurn turn = turn_;
     const QSize storedSize = storedSize_;
     const int generation = generation_->load();
     regionDecode_.setFuture(
-        QtConcurrent::run([bytes, eighths, scaled, turn, storedSize, toShown, generation] {
+        QtConcurrent::run([bytes, scanIndex, eighths, scaled, turn, storedSize, toShown, generation] {
             Region region;
             region.generation = generation;
-            region.image = turn.apply(JpegRegionDecoder::decode(bytes, eighths, scaled));
+            region.image = turn.apply(JpegRegionDecoder::decode(bytes, scanIndex, eighths, scaled));
             const double toFull = 8.0 / eighths;
             const QRectF full = QRectF(scaled.x() * toFull, scaled.y() * toFull, scaled.width() * toFull,
                                        scaled.height() * toFull)

@@ -176,7 +176,7 @@ void PictureWindow::loadInto(PictureView* view, qint64 pictureId) {
         }
     }
     try {
-        view->setPicture(EncodedPicture{*stored.type, stored.data}, turn, coarse);
+        view->setPicture(EncodedPicture{*stored.type, stored.data, stored.scanIndex}, turn, coarse);
     } catch (const Error& error) {
         throw Error(QStringLiteral("无法显示图片“%1”：%2").arg(stored.fileName, error.message()));
     }

@@ -38,7 +38,7 @@ QImage PictureSamples::detailed(QSize size) {
 }
 
 QByteArray PictureSamples::jpeg(const QImage& image, int horizontalSampling, int verticalSampling,
-                                bool progressive) {
+                                bool progressive, int restartRows) {
     const bool grey = image.format() == QImage::Format_Grayscale8;
     const QImage pixels = image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     jpeg_compress_struct info{};
@@ -60,6 +60,7 @@ QByteArray PictureSamples::jpeg(const QImage& image, int horizontalSampling, int
     }
     if (progressive)
         jpeg_simple_progression(&info);
+    info.restart_in_rows = restartRows;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<uchar*>(pixels.constScanLine(static_cast<int>(info.next_scanline)));

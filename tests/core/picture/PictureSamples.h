@@ -18,9 +18,9 @@ public:
 
     // A JPEG with the given sampling of the luma against the chroma (2, 2 is 4:2:0 as most
     // cameras write; 2, 1 is 4:2:2; 1, 1 is 4:4:4), baseline or progressive; greyscale when the
-    // image is.
+    // image is; with a restart marker every `restartRows` MCU rows when that is not 0.
     static QByteArray jpeg(const QImage& image, int horizontalSampling, int verticalSampling,
-                           bool progressive = false);
+                           bool progressive = false, int restartRows = 0);
 
     // Files written by Qt's image plugins.
     static QByteArray written(const QImage& image, const char* format);

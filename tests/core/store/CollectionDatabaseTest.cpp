@@ -79,6 +79,8 @@ TEST(CollectionDatabase, NewDatabaseHasExactlyTheCollectionSchema) {
             QStringLiteral(
                 "table picturn:CREATE TABLE picturn (picid INTEGER PRIMARY KEY, orientation INTEGER "
                 "NOT NULL, quarters INTEGER NOT NULL DEFAULT 0)"),
+            QStringLiteral(
+                "table picscan:CREATE TABLE picscan (picid INTEGER PRIMARY KEY, scanindex BLOB NOT NULL)"),
         }));
     EXPECT_EQ(collection.value(
                   QStringLiteral("select group_concat(user||'|'||typeof(pass)||'|'||pass) as v from pws")),
