@@ -8,6 +8,7 @@
 #include "core/picture/PictureFormat.h"
 #include "core/picture/PictureSniffer.h"
 #include "core/records/ExtendedRecords.h"
+#include "core/records/ItemDocuments.h"
 #include "core/xml/XmlDocument.h"
 
 #include <QHash>
@@ -166,6 +167,9 @@ ExportCollection opened(const QString& databasePath, const QString& name,
     fill(readRecords(db->get()), collection);
     collection.pictures = [db](int itemId) { return readPictures(db->get(), itemId); };
     collection.records = [db](int itemId) { return ExtendedRecords::read(db->get(), itemId); };
+    collection.documentBytes = [db](qint64 documentId) {
+        return ItemDocuments::bytes(db->get(), documentId);
+    };
     return collection;
 }
 
