@@ -44,9 +44,10 @@ Command searchCommand(const QString& keyPath) {
         QStringLiteral("search"),
         QStringLiteral("FOLDER WORDS... [--category PATH] [--json]"),
         QStringLiteral(
-            "按程序的搜索语法查找藏品（每个词都要符合；年代:清、购买价格>10000 之类），按目录顺序列出"),
+            "按程序的搜索语法查找藏品（每个词都要符合；年代:清、购买价格>10000、款识:宣德、位置:书房 之类），"
+            "按目录顺序列出"),
         QStringLiteral("Finds items as the program's search does (every word must match; 年代:清, "
-                       "购买价格>10000 and the like), listed in tree order"),
+                       "购买价格>10000, 款识:宣德, 位置:书房 and the like), listed in tree order"),
         2,
         {QStringLiteral("--json")},
         [keyPath](Invocation& call) {
