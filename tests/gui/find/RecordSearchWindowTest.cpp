@@ -5,14 +5,22 @@
 
 #include "tests/gui/find/FindFixture.h"
 
+#include "core/database/SqliteCalls.h"
 #include "core/database/Transaction.h"
 #include "core/records/ExtendedRecords.h"
 #include "core/records/StoragePlaces.h"
+#include "core/search/SearchIndex.h"
 #include "core/store/CollectionStore.h"
+#include "gui/items/ItemEditor.h"
+#include "tests/gui/records/RecordsWindow.h"
+#include "tests/support/gui/ModalAnswerer.h"
 
+#include <QAbstractButton>
 #include <QDate>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +41,14 @@ protected:
         Transaction transaction(f.store().connection());
         change(f.store().connection().handle());
         transaction.commit();
+    }
+
+    // Until the window's search index is whole, searches read the tables themselves.
+    bool indexIsCurrent() {
+        return FindFixture::waitUntil([&] {
+            const SqliteDatabase db = sqlite::openExisting(f.databasePath());
+            return SearchIndex::isCurrent(db.get());
+        });
     }
 
     static inline TempFolder settings;
@@ -72,6 +88,32 @@ TEST_F(RecordSearchWindow, TheSearchFieldFindsMarksAndPlacesByTheirPrefixes) {
     EXPECT_EQ(f.names(), QStringList{QStringLiteral("铜镜")});
     f.search(QStringLiteral("位置:书房"));
     EXPECT_EQ(f.names(), QStringList());
+}
+
+// A mark added in the editor is found at once after its confirm: the window's search index
+// takes it in the confirm's own transaction (a word of four characters is looked for through
+// the index only).
+TEST_F(RecordSearchWindow, AMarkAddedInTheEditorIsFoundAfterTheConfirm) {
+    ASSERT_TRUE(indexIsCurrent());
+    f.click(f.node({QStringLiteral("瓷器"), QStringLiteral("粉彩盘")}));
+    ModalAnswerer answers;
+    answers
+        .then([](QWidget* window) {
+            ASSERT_NE(qobject_cast<TfcollModify*>(window), nullptr);
+            auto* marks = test::control<QTableWidget>(window, "MarkList");
+            showRecordsPage(window, marks);
+            test::control<QAbstractButton>(window, "MarkAdd")->click();
+            enterCell(window, marks, 0, 0, QStringLiteral("大明成化年制"));
+            test::control<QAbstractButton>(window, "Modify")->click();
+        })
+        .answer(QMessageBox::Ok);
+    f.button("collEdit")->click();
+    ASSERT_TRUE(answers.waitDone());
+
+    f.search(QStringLiteral("款识:成化"));
+    EXPECT_EQ(f.names(), QStringList{QStringLiteral("粉彩盘")});
+    f.search(QStringLiteral("成化年制"));
+    EXPECT_EQ(f.names(), QStringList{QStringLiteral("粉彩盘")});
 }
 
 } // namespace
