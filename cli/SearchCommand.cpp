@@ -7,16 +7,34 @@
 #include "core/search/SearchJson.h"
 #include "core/search/SearchQuery.h"
 
+#include <algorithm>
+
 namespace koravel::cli {
 namespace {
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\u3000';
+}
+
+// A word that holds a blank, quoted for the search. A field name before the blanks stays
+// outside the quotes, so that 位置:"书房 › 柜一", which the shell hands over as
+// 位置:书房 › 柜一, still looks in that field.
+QString quoted(const QString& word) {
+    const auto blank = std::find_if(word.begin(), word.end(), isBlank);
+    if (blank == word.end())
+        return word;
+    const auto sign = std::find_if(word.begin(), blank, [](QChar c) { return c == u':' || c == u'：'; });
+    const qsizetype fieldEnd = sign == blank ? 0 : sign - word.begin() + 1;
+    return word.left(fieldEnd) + u'"' + word.mid(fieldEnd) + u'"';
+}
 
 // The shell has split the words already: one that holds a blank was quoted there, and is quoted
 // again for the search.
 QString searchText(const QStringList& words) {
-    QStringList quoted;
+    QStringList all;
     for (const QString& word : words)
-        quoted << (word.contains(u' ') || word.contains(u'\u3000') ? u'"' + word + u'"' : word);
-    return quoted.join(u' ');
+        all << quoted(word);
+    return all.join(u' ');
 }
 
 } // namespace
@@ -26,9 +44,10 @@ Command searchCommand(const QString& keyPath) {
         QStringLiteral("search"),
         QStringLiteral("FOLDER WORDS... [--category PATH] [--json]"),
         QStringLiteral(
-            "按程序的搜索语法查找藏品（每个词都要符合；年代:清、购买价格>10000 之类），按目录顺序列出"),
+            "按程序的搜索语法查找藏品（每个词都要符合；年代:清、购买价格>10000、款识:宣德、位置:书房 之类），"
+            "按目录顺序列出"),
         QStringLiteral("Finds items as the program's search does (every word must match; 年代:清, "
-                       "购买价格>10000 and the like), listed in tree order"),
+                       "购买价格>10000, 款识:宣德, 位置:书房 and the like), listed in tree order"),
         2,
         {QStringLiteral("--json")},
         [keyPath](Invocation& call) {

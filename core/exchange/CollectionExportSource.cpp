@@ -8,6 +8,7 @@
 #include "core/picture/PictureFormat.h"
 #include "core/picture/PictureSniffer.h"
 #include "core/records/ExtendedRecords.h"
+#include "core/records/ItemDocuments.h"
 #include "core/xml/XmlDocument.h"
 
 #include <QHash>
@@ -184,6 +185,9 @@ ExportCollection opened(const QString& databasePath, const QString& name,
         return readPictures(db->get(), turns, itemId);
     };
     collection.records = [db](int itemId) { return ExtendedRecords::read(db->get(), itemId); };
+    collection.documentBytes = [db](qint64 documentId) {
+        return ItemDocuments::bytes(db->get(), documentId);
+    };
     return collection;
 }
 

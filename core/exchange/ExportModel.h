@@ -72,6 +72,9 @@ struct ExportCollection {
     // The records of an item beyond the twelve fields, by its ID; unset where there are none to
     // export. Throws Error.
     std::function<ExtendedRecord(int itemId)> records;
+    // The bytes of a document of the records (DocumentInfo::id); unset where there are none.
+    // Throws Error.
+    std::function<QByteArray(qint64 documentId)> documentBytes;
 };
 
 } // namespace koravel

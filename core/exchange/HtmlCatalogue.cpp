@@ -64,6 +64,12 @@ struct StoredPicture {
     QString thumbnail; // empty when the picture does not decode
 };
 
+// A document of the records as a file beside the item's page.
+struct StoredDocument {
+    QString file;
+    QString name; // as the record stores it
+};
+
 class CatalogueWriter {
 public:
     CatalogueWriter(const ExportCollection& collection, const QDir& folder)
@@ -99,7 +105,8 @@ public:
 
     void writeItem(std::size_t index) {
         const ExportItem& item = collection_.items[index];
-        write(QStringLiteral("items/") + itemFiles_[index], itemPage(item, picturesOf(item)));
+        write(QStringLiteral("items/") + itemFiles_[index],
+              itemPage(item, picturesOf(item), documentsOf(item)));
     }
 
 private:
@@ -142,6 +149,23 @@ private:
                 }
             }
             stored << files;
+        }
+        return stored;
+    }
+
+    // The item's documents as files beside its page, written at the first item node of the ID.
+    // They share the folder with the pages, whose names were all taken first.
+    const QList<StoredDocument>& documentsOf(const ExportItem& item) {
+        const auto known = documents_.find(item.id);
+        if (known != documents_.end())
+            return known->second;
+        QList<StoredDocument>& stored = documents_[item.id];
+        if (!collection_.records || !collection_.documentBytes)
+            return stored;
+        for (const DocumentInfo& document : collection_.records(item.id).documents) {
+            const StoredDocument file{itemNames_.takeFileName(document.file), document.file};
+            writeBytes(QStringLiteral("items/") + file.file, collection_.documentBytes(document.id));
+            stored << file;
         }
         return stored;
     }
@@ -249,7 +273,8 @@ private:
         return page(name, QStringLiteral("../"), body);
     }
 
-    QString itemPage(const ExportItem& item, const QList<StoredPicture>& pictures) const {
+    QString itemPage(const ExportItem& item, const QList<StoredPicture>& pictures,
+                     const QList<StoredDocument>& documents) const {
         QString body = trail(std::size_t(item.category), QStringLiteral("../")) +
                        QStringLiteral("<h1>%1</h1>\n").arg(HtmlText::escaped(item.name));
         if (!pictures.isEmpty()) {
@@ -275,11 +300,20 @@ private:
             body += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n")
                         .arg(HtmlText::escaped(fields[index].caption),
                              HtmlText::escaped(FieldText::display(item.fields[index], fields[index])));
-        const ExtendedRecord record = collection_.records ? collection_.records(item.id) : ExtendedRecord();
+        ExtendedRecord record = collection_.records ? collection_.records(item.id) : ExtendedRecord();
+        // The documents come last, as links to their files.
+        record.documents.clear();
         for (const RecordSection& section : RecordText::sections(record))
             body += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n")
                         .arg(HtmlText::escaped(section.caption),
                              HtmlText::escaped(section.lines.join(QLatin1Char('\n'))));
+        if (!documents.isEmpty()) {
+            QStringList links;
+            for (const StoredDocument& document : documents)
+                links << QStringLiteral("<a href=\"%1\">%2</a>")
+                             .arg(HtmlText::link({}, document.file), HtmlText::escaped(document.name));
+            body += QStringLiteral("<tr><th>附件</th><td>%1</td></tr>\n").arg(links.join(QLatin1Char('\n')));
+        }
         body += QStringLiteral("</table>\n");
         return page(item.name, QStringLiteral("../"), body);
     }
@@ -297,6 +331,7 @@ private:
     // The items in each category and in every category below it.
     std::vector<std::size_t> subtreeItems_;
     std::map<int, QList<StoredPicture>> pictures_;
+    std::map<int, QList<StoredDocument>> documents_;
 };
 
 // Whether the target may be replaced: nothing there, an empty folder or an earlier catalogue.

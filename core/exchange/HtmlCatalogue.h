@@ -12,8 +12,10 @@ namespace koravel {
 // The HTML catalogue: a folder that any browser reads without script or network, UTF-8
 // throughout: index.html (the collection, its totals and its tree of categories), style.css,
 // one page per category in categories/, one per item in items/, each picture as stored in
-// pictures/ with a JPEG thumbnail of it in thumbnails/. File names come from the names of the
-// categories, items and pictures (SafeFileNames). Every page is well-formed XML too.
+// pictures/ with a JPEG thumbnail of it in thumbnails/, and the documents of each item's records
+// as their bytes beside its page in items/, linked from it. File names come from the names of
+// the categories, items, pictures and documents (SafeFileNames), never a folder from a stored
+// name. Every page is well-formed XML too.
 //
 // The folder is built beside the target under a temporary name and takes the target's name
 // only when complete. A target that exists must be empty or an earlier HTML catalogue, which is

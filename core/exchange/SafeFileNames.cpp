@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace koravel {
 namespace {
 
@@ -40,7 +42,22 @@ QString cleaned(const QString& name) {
     return stem;
 }
 
+// An extension kept as it is: a few letters and digits.
+bool isPlainExtension(const QString& extension) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    return plain.match(extension).hasMatch();
+}
+
 } // namespace
+
+QString SafeFileNames::takeFileName(const QString& fileName) {
+    const QString last = fileName.mid(std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\')) + 1);
+    const qsizetype dot = last.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : last.mid(dot + 1);
+    if (dot > 0 && isPlainExtension(extension))
+        return take(last.left(dot), extension);
+    return take(last, QStringLiteral("bin"));
+}
 
 QString SafeFileNames::take(const QString& name, const QString& extension) {
     const QString stem = cleaned(name);

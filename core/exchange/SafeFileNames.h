@@ -15,6 +15,10 @@ class SafeFileNames {
 public:
     // A new name for `name` with the extension (without its dot), e.g. "青花瓷瓶.html".
     QString take(const QString& name, const QString& extension);
+    // A new name for a file that was stored under `fileName`: only its last part, whatever
+    // folders a damaged or hostile record puts before it, cleaned as take() cleans a name, with
+    // its extension when that is letters and digits only (else "bin").
+    QString takeFileName(const QString& fileName);
 
 private:
     QSet<QString> taken_;

@@ -2,6 +2,8 @@
 
 #include "core/search/FieldNames.h"
 
+#include "core/search/RecordSearchFields.h"
+
 #include <QStringList>
 
 namespace koravel {
@@ -34,13 +36,14 @@ std::optional<SearchField> FieldNames::find(const QString& name) {
         if (isNamed(field, name))
             return field;
     }
-    return std::nullopt;
+    return recordFieldNamed(name);
 }
 
 QString FieldNames::list() {
     QStringList names{shortName(nameField())};
     for (const SearchField& field : searchFields())
         names << shortName(field);
+    names << recordFieldNames();
     return names.join(u'、');
 }
 

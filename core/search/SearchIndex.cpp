@@ -4,6 +4,8 @@
 
 #include "core/database/SqliteCalls.h"
 #include "core/database/Transaction.h"
+#include "core/records/RecordTables.h"
+#include "core/search/RecordSearchIndex.h"
 #include "core/search/SearchFields.h"
 #include "core/search/SqlRows.h"
 #include "core/search/StopGuard.h"
@@ -43,12 +45,23 @@ QString indexDelete() {
         .arg(SearchIndex::table(), columns({}), columns(QStringLiteral("old.")));
 }
 
-// The index and its triggers exactly as this build makes them. A database whose objects differ
-// in any way (a field more or less, another tokenizer) has an index of another build, which is
-// made anew.
-const std::vector<SchemaObject>& schemaObjects() {
+// The index of the records' text and its triggers, in a database that has the record tables;
+// the triggers of building when `filledUpTo` is given.
+void addRecordObjects(std::vector<SchemaObject>& objects, const QString& filledUpTo) {
+    if (filledUpTo.isEmpty())
+        objects.push_back(
+            {QStringLiteral("table"), RecordSearchIndex::table(), RecordSearchIndex::createTable()});
+    for (const RecordSearchIndex::Trigger& trigger : RecordSearchIndex::triggers(filledUpTo))
+        objects.push_back({QStringLiteral("trigger"), trigger.name, trigger.sql});
+}
+
+// The index and its triggers exactly as this build makes them, the first object the index of
+// collinfo; with the index of the records' text in a database that has the record tables. A
+// database whose objects differ in any way (a field more or less, another tokenizer) has an
+// index of another build, which is made anew.
+const std::vector<SchemaObject>& schemaObjects(bool withRecords) {
     const QString table = SearchIndex::table();
-    static const std::vector<SchemaObject> objects{
+    static const std::vector<SchemaObject> collinfoObjects{
         {QStringLiteral("table"), table,
          QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='collinfo', content_rowid='ID', "
                         "tokenize='trigram')")
@@ -64,7 +77,12 @@ const std::vector<SchemaObject>& schemaObjects() {
          QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF ID, %2 ON collinfo BEGIN %3 %4 END")
              .arg(table, columns({}), indexDelete(), indexInsert(QStringLiteral("new")))},
     };
-    return objects;
+    static const std::vector<SchemaObject> allObjects = [] {
+        std::vector<SchemaObject> objects = collinfoObjects;
+        addRecordObjects(objects, {});
+        return objects;
+    }();
+    return withRecords ? allObjects : collinfoObjects;
 }
 
 QString storedSql(sqlite3* db, const SchemaObject& object) {
@@ -82,7 +100,7 @@ QString storedSql(sqlite3* db, const SchemaObject& object) {
 }
 
 bool hasTriggers(sqlite3* db) {
-    for (const SchemaObject& object : schemaObjects()) {
+    for (const SchemaObject& object : schemaObjects(true)) {
         if (object.type == QLatin1String("trigger") && !storedSql(db, object).isEmpty())
             return true;
     }
@@ -90,7 +108,7 @@ bool hasTriggers(sqlite3* db) {
 }
 
 void dropTriggers(const StopGuard& guard, const QString& doing) {
-    for (const SchemaObject& object : schemaObjects()) {
+    for (const SchemaObject& object : schemaObjects(true)) {
         if (object.type == QLatin1String("trigger"))
             sqlrows::run(guard, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(object.name), doing);
     }
@@ -116,9 +134,9 @@ QString buildingDelete() {
 }
 
 // The triggers of an index being filled, under the names of the finished index's own.
-const std::vector<SchemaObject>& buildingTriggers() {
+const std::vector<SchemaObject>& buildingTriggers(bool withRecords) {
     const QString table = SearchIndex::table();
-    static const std::vector<SchemaObject> objects{
+    static const std::vector<SchemaObject> collinfoTriggers{
         {QStringLiteral("trigger"), table + QStringLiteral("_insert"),
          QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON collinfo BEGIN %2 END")
              .arg(table, buildingInsert(QStringLiteral("new")))},
@@ -129,35 +147,45 @@ const std::vector<SchemaObject>& buildingTriggers() {
          QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF ID, %2 ON collinfo BEGIN %3 %4 END")
              .arg(table, columns({}), buildingDelete(), buildingInsert(QStringLiteral("new")))},
     };
-    return objects;
+    static const std::vector<SchemaObject> allTriggers = [] {
+        std::vector<SchemaObject> objects = collinfoTriggers;
+        addRecordObjects(objects, filledSoFar());
+        return objects;
+    }();
+    return withRecords ? allTriggers : collinfoTriggers;
 }
 
 // Whether the database holds an index being filled as this build fills it, to be gone on with.
-bool isBeingFilled(sqlite3* db) {
-    if (storedSql(db, schemaObjects().front()) != schemaObjects().front().sql)
-        return false;
+bool isBeingFilled(sqlite3* db, bool withRecords) {
+    for (const SchemaObject& object : schemaObjects(withRecords)) {
+        if (object.type == QLatin1String("table") && storedSql(db, object) != object.sql)
+            return false;
+    }
     if (storedSql(db, {QStringLiteral("table"), kProgressTable, {}}).isEmpty())
         return false;
-    for (const SchemaObject& object : buildingTriggers())
+    for (const SchemaObject& object : buildingTriggers(withRecords))
         if (storedSql(db, object) != object.sql)
             return false;
     return true;
 }
 
 // Drops whatever index there is and starts an empty one, its triggers those of building.
-void startFilling(const StopGuard& guard, const QString& doing) {
+void startFilling(const StopGuard& guard, const QString& doing, bool withRecords) {
     dropTriggers(guard, doing);
-    sqlrows::run(guard, QStringLiteral("DROP TABLE IF EXISTS %1").arg(SearchIndex::table()), doing);
-    sqlrows::run(guard, QStringLiteral("DROP TABLE IF EXISTS %1").arg(kProgressTable), doing);
-    sqlrows::run(guard, schemaObjects().front().sql, doing);
+    for (const QString& table : {SearchIndex::table(), RecordSearchIndex::table(), kProgressTable})
+        sqlrows::run(guard, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table), doing);
+    for (const SchemaObject& object : schemaObjects(withRecords)) {
+        if (object.type == QLatin1String("table"))
+            sqlrows::run(guard, object.sql, doing);
+    }
     sqlrows::run(guard, QStringLiteral("CREATE TABLE %1 (done INTEGER NOT NULL)").arg(kProgressTable), doing);
     sqlrows::run(guard, QStringLiteral("INSERT INTO %1 (done) VALUES (0)").arg(kProgressTable), doing);
-    for (const SchemaObject& object : buildingTriggers())
+    for (const SchemaObject& object : buildingTriggers(withRecords))
         sqlrows::run(guard, object.sql, doing);
 }
 
 // Adds the next `rows` records after those filled in so far. False when there were none left.
-bool fillStep(const StopGuard& guard, const QString& doing, int rows) {
+bool fillStep(const StopGuard& guard, const QString& doing, int rows, bool withRecords) {
     const QString next = QStringLiteral("SELECT ID FROM collinfo WHERE ID > %1 ORDER BY ID LIMIT %2")
                              .arg(filledSoFar())
                              .arg(rows);
@@ -172,6 +200,11 @@ bool fillStep(const StopGuard& guard, const QString& doing, int rows) {
                  QStringLiteral("INSERT INTO %1(rowid, %2) SELECT ID, %2 FROM collinfo WHERE ID IN (%3)")
                      .arg(SearchIndex::table(), columns({}), next),
                  doing);
+    if (withRecords)
+        sqlrows::run(
+            guard,
+            RecordSearchIndex::fill(filledSoFar(), QStringLiteral("(SELECT max(ID) FROM (%1))").arg(next)),
+            doing);
     sqlrows::run(guard,
                  QStringLiteral("UPDATE %1 SET done = (SELECT max(ID) FROM (%2))").arg(kProgressTable, next),
                  doing);
@@ -187,10 +220,13 @@ qint64 filled(const StopGuard& guard, const QString& doing) {
     return done;
 }
 
-// The index is filled: the finished index's triggers take over.
-void finishFilling(const StopGuard& guard, const QString& doing) {
+// The index is filled: the finished index's triggers take over. Entries of IDs beyond the last
+// record of collinfo have had no step of their own.
+void finishFilling(const StopGuard& guard, const QString& doing, bool withRecords) {
+    if (withRecords)
+        sqlrows::run(guard, RecordSearchIndex::fill(filledSoFar(), {}), doing);
     dropTriggers(guard, doing);
-    for (const SchemaObject& object : schemaObjects())
+    for (const SchemaObject& object : schemaObjects(withRecords))
         if (object.type == QLatin1String("trigger"))
             sqlrows::run(guard, object.sql, doing);
     sqlrows::run(guard, QStringLiteral("DROP TABLE %1").arg(kProgressTable), doing);
@@ -220,7 +256,7 @@ bool SearchIndex::isSupported() {
 bool SearchIndex::isCurrent(sqlite3* db) {
     if (!isSupported())
         return false;
-    for (const SchemaObject& object : schemaObjects()) {
+    for (const SchemaObject& object : schemaObjects(RecordTables::present(db))) {
         if (storedSql(db, object) != object.sql)
             return false;
     }
@@ -241,15 +277,16 @@ std::optional<SearchIndex::State> SearchIndex::ensure(const QString& path, std::
         }
         if (isCurrent(db.get()))
             return State::Current;
-        if (!isBeingFilled(db.get()))
-            inTransaction(guard, doing, [&] { startFilling(guard, doing); });
+        const bool withRecords = RecordTables::present(db.get());
+        if (!isBeingFilled(db.get(), withRecords))
+            inTransaction(guard, doing, [&] { startFilling(guard, doing, withRecords); });
         // One step a transaction, so that the program's own writes wait a step at most.
         bool more = true;
         while (more) {
             inTransaction(guard, doing, [&] {
-                more = fillStep(guard, doing, stepRows);
+                more = fillStep(guard, doing, stepRows, withRecords);
                 if (!more)
-                    finishFilling(guard, doing);
+                    finishFilling(guard, doing, withRecords);
             });
             if (more && afterStep)
                 afterStep(filled(guard, doing));

@@ -17,7 +17,8 @@ namespace koravel {
 // collinfo. The triggers run inside the statement that changes a record, so the index changes in
 // the same transaction as the record, whoever writes it, and a change rolled back leaves it as it
 // was. The trigram tokenizer finds substrings of three characters or more; shorter words are
-// looked for in collinfo itself.
+// looked for in collinfo itself. In a database that has the record tables, the index holds the
+// records' text too (RecordSearchIndex), made, filled and checked with the rest.
 //
 // A program whose SQLite lacks FTS5 cannot run the triggers, and so cannot change collinfo while
 // they exist. This program, built on such a SQLite, removes them (ensure) and searches collinfo

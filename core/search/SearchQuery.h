@@ -19,9 +19,11 @@ QString comparisonSign(Comparison comparison);
 // One word of a search, every one of which an item must match.
 struct SearchTerm {
     enum class Kind {
-        // A plain word: found in the item's name or in any text field.
+        // A plain word: found in the item's name, in any text field or in the marks, provenance
+        // and location of its records.
         AnyText,
-        // FIELD:word: found in that text field, or in the name when the field is nameField().
+        // FIELD:word: found in that text field, in the name when the field is nameField(), in
+        // that part of the records for one of recordFields().
         Field,
         // FIELD>value and the like, on a number or date field.
         Comparison,
@@ -40,7 +42,8 @@ struct SearchTerm {
 // A search text, parsed. Words are separated by blanks; "…" or “…” keep blanks and signs as
 // text. FIELD:word (or FIELD：word) looks in one field; FIELD>value, <, >=, <= and = compare a
 // number or date field (dates YYYY-MM-DD). FIELD is a caption without its colon (藏品年代), the
-// same without a leading 藏品 (年代) or the column name in any case (CPND). Text that names no
+// same without a leading 藏品 (年代) or the column name in any case (CPND); 款识, 来源 and 位置
+// name the parts of the records beyond the twelve fields (RecordSearchFields). Text that names no
 // field, a comparison of a text field, a word looked for in a number or date field and a value
 // that is no number or date make an invalid query whose error() says so in words for the user.
 class SearchQuery {

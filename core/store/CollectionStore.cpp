@@ -7,10 +7,13 @@
 #include "core/database/Transaction.h"
 #include "core/picture/PictureDecoder.h"
 #include "core/picture/PictureFormat.h"
+#include "core/records/RecordCopy.h"
 #include "core/store/ItemFields.h"
 #include "core/store/PictureScanIndexes.h"
 
 #include <QDateTime>
+
+#include <map>
 
 namespace koravel {
 namespace {
@@ -189,6 +192,7 @@ int CollectionStore::copyItem(int itemId) {
     execute(query, QStringLiteral("insert into collinfo (%1) select %1 from collinfo where ID=?").arg(fields),
             itemId);
     const qint64 copy = lastId();
+    std::map<qint64, qint64> pictureCopies;
     for (const PictureEntry& picture : pictures(itemId)) {
         setStatement(query,
                      QStringLiteral("insert into pic (collid, FileName, exc, pic) "
@@ -197,6 +201,7 @@ int CollectionStore::copyItem(int itemId) {
         query.bindInt(2, picture.id);
         query.execute();
         const qint64 pictureCopy = lastId();
+        pictureCopies[picture.id] = pictureCopy;
         const auto copyBeside = [&](const QString& statement) {
             setStatement(query, statement, pictureCopy);
             query.bindInt(2, picture.id);
@@ -211,6 +216,7 @@ int CollectionStore::copyItem(int itemId) {
         if (scans)
             PictureScanIndexes::copy(query, picture.id, pictureCopy);
     }
+    RecordCopy::copy(connection_.handle(), itemId, static_cast<int>(copy), pictureCopies);
     transaction.commit();
     return static_cast<int>(copy);
 }

@@ -51,9 +51,9 @@ public:
     int addPlaceholderItem();
     // The item's row, its pictures and their previews, together.
     void discardItem(int itemId);
-    // A new row with the twelve fields of the item's, stored values as they are, and copies of
-    // its pictures with their previews, in their order; all or nothing. Returns the new ID. A row
-    // that is not there is an Error.
+    // A new row with the twelve fields of the item's, stored values as they are, copies of its
+    // pictures with their previews, in their order, and of its records beyond the twelve fields
+    // (RecordCopy); all or nothing. Returns the new ID. A row that is not there is an Error.
     int copyItem(int itemId);
 
     struct PictureEntry {

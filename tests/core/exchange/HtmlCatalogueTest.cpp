@@ -3,8 +3,11 @@
 #include "tests/core/exchange/ExchangeSample.h"
 #include "tests/core/exchange/ExternalTool.h"
 
+#include "core/database/SqliteCalls.h"
+#include "core/database/Transaction.h"
 #include "core/exchange/HtmlCatalogue.h"
 #include "core/exchange/SafeFileNames.h"
+#include "core/records/ItemDocuments.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <QDir>
@@ -299,6 +302,52 @@ TEST(HtmlCatalogue, AnItemPageShowsTheRecordsBeyondTheFields) {
           QStringLiteral("2020-05-01，李，市场价，800 至 1000 CNY\n2024-01-02，王，市场价，1000 至 2000 CNY"),
           QStringLiteral("<th>存放位置</th><td>书房 › 柜一</td>")})
         EXPECT_TRUE(page.contains(shown)) << shown.toStdString();
+}
+
+// Documents are copied as their bytes beside the item's page and linked from it. Their stored
+// names are text from the database, which a damaged or hostile record may fill with a path:
+// each file stays in the catalogue's folder under a name of its own, its extension kept.
+TEST(HtmlCatalogue, AnItemsDocumentsAreItsStoredBytesBesideItsPageWhateverTheirNames) {
+    test::ExchangeCollection collection;
+    const int item = collection.addItem(collection.root(), QStringLiteral("宣德青花碗"), {});
+    const QByteArray certificate("%PDF-1.4\n\x00\xFF证书", 17);
+    const QString hostile[] = {QStringLiteral("../../x.sh"), QStringLiteral("a/b"),
+                               QStringLiteral("C:\\evil"), QStringLiteral(".."),
+                               QStringLiteral("报告\n.p:df")};
+    {
+        const SqliteDatabase db = sqlite::openExisting(collection.databasePath());
+        Transaction transaction(db.get(), QStringLiteral("test"));
+        ItemDocuments::add(db.get(), item, QStringLiteral("鉴定证书.pdf"), certificate);
+        for (const QString& name : hostile)
+            ItemDocuments::add(db.get(), item, name, name.toUtf8());
+        transaction.commit();
+    }
+    const QString target = collection.folder.file(QStringLiteral("网页"));
+    ASSERT_TRUE(HtmlCatalogue::write(collection.read(), target, {}));
+
+    EXPECT_EQ(filesIn(target).filter(QStringLiteral("items/")),
+              (QStringList{QStringLiteral("items/_.bin"), QStringLiteral("items/b.bin"),
+                           QStringLiteral("items/evil.bin"), QStringLiteral("items/x.sh"),
+                           QStringLiteral("items/宣德青花碗.html"), QStringLiteral("items/报告_.p_df.bin"),
+                           QStringLiteral("items/鉴定证书.pdf")}));
+    EXPECT_EQ(QDir(collection.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("Database.dat"), QStringLiteral("网页")}));
+    QFile copied(target + QStringLiteral("/items/鉴定证书.pdf"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), certificate);
+    QFile script(target + QStringLiteral("/items/x.sh"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_EQ(script.readAll(), QByteArray("../../x.sh"));
+
+    const Links links = linksOf(target);
+    EXPECT_TRUE(links.problems.isEmpty()) << links.problems.join(u'\n').toStdString();
+    const QStringList linked =
+        links.targets.value(QDir::cleanPath(target + QStringLiteral("/items/宣德青花碗.html")));
+    for (const QString& file :
+         {QStringLiteral("鉴定证书.pdf"), QStringLiteral("x.sh"), QStringLiteral("b.bin"),
+          QStringLiteral("evil.bin"), QStringLiteral("_.bin"), QStringLiteral("报告_.p_df.bin")})
+        EXPECT_TRUE(linked.contains(QDir::cleanPath(target + QStringLiteral("/items/") + file)))
+            << file.toStdString();
 }
 
 } // namespace
