@@ -93,7 +93,9 @@ TEST_F(ProgramRun, ALoginAChangeAndYesToTheExitQuestionEndTheProgramWithTheChang
     EXPECT_EQ(run.windows,
               (QStringList{QStringLiteral("dialog: fLogin"), QStringLiteral("box: 抱歉，密码错误，无法登录"),
                            QStringLiteral("dialog: fLogin"), QStringLiteral("box: 您确定退出了吗?"),
-                           QStringLiteral("box: 您确定退出了吗?")}))
+                           QStringLiteral("box: 您确定退出了吗?"),
+                           // The day's backup after the change, shown while it is made.
+                           QStringLiteral("dialog: fprogress")}))
         << shown(run);
     EXPECT_EQ(Gbk::decode(folder.read(QStringLiteral("tree.xml"))).toStdString(),
               "<?xml version=\"1.0\" encoding=\"gb2312\"?>"
