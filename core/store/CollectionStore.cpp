@@ -361,8 +361,10 @@ void CollectionStore::writeTurn(qint64 pictureId, PictureTurn turn) {
 void CollectionStore::writeScanIndex(qint64 pictureId, const QByteArray& index) {
     if (!schema().hasScanIndexTable)
         return;
+    const qint64 before = connection_.rowsChanged();
     DatabaseQuery query(connection_);
     PictureScanIndexes::write(query, pictureId, index);
+    upkeepRows_ += connection_.rowsChanged() - before;
 }
 
 std::vector<qint64> CollectionStore::picturesWithoutScanIndex() {

@@ -35,8 +35,10 @@ public:
     bool isOpen() const { return connection_.isOpen(); }
     // The next operation opens the connection again.
     void close();
-    // The rows the program changed through the store during the run (DatabaseConnection).
-    qint64 rowsChanged() const { return connection_.rowsChanged(); }
+    // The rows the program changed through the store during the run (DatabaseConnection), but
+    // for the upkeep it does of itself (the scan indexes of pictures stored before): those are
+    // no change of the user's that a backup should keep.
+    qint64 rowsChanged() const { return connection_.rowsChanged() - upkeepRows_; }
     DatabaseConnection& connection() { return connection_; }
 
     // The item's record; nothing when it has no row.
@@ -120,6 +122,7 @@ private:
 
     DatabaseConnection connection_;
     std::optional<CollectionSchema::State> schema_;
+    qint64 upkeepRows_ = 0;
 };
 
 } // namespace koravel

@@ -64,9 +64,12 @@ TEST(PictureScanIndexes, APictureStoredBeforeHasNoneUntilOneIsWritten) {
     CollectionStore& store = collection.store;
     const qint64 pictureId = store.pictures(7).front().id;
     EXPECT_TRUE(store.readPicture(pictureId).scanIndex.isEmpty());
+    const qint64 changedBefore = store.rowsChanged();
     store.writeScanIndex(pictureId, JpegScanIndex::make(bytes));
     EXPECT_EQ(store.readPicture(pictureId).scanIndex, JpegScanIndex::make(bytes));
     EXPECT_EQ(store.readPicture(pictureId).data, bytes);
+    // The program's own upkeep is no change of the user's for the backup on closing to keep.
+    EXPECT_EQ(store.rowsChanged(), changedBefore);
 }
 
 // One left at its version (read-only, or its upgrade failed) stores and shows pictures without.
