@@ -11,6 +11,8 @@
 #include "core/records/RecordWriting.h"
 #include "core/records/StoragePlaces.h"
 
+#include <QStringList>
+
 namespace koravel {
 namespace {
 
@@ -28,6 +30,19 @@ void forEachEntry(sqlite3* db, int itemId, const QString& table, const QString& 
     rows.bind({qint64(itemId)});
     while (rows.next())
         read(rows);
+}
+
+// Whether the item has any entry of any kind: most items have none, and one statement says so
+// where reading every kind takes ten.
+bool hasAnyEntry(sqlite3* db, int itemId) {
+    QStringList exists;
+    for (const char* table : {"mark", "measurement", "provenance", "valuation", "conditioncheck", "itemplace",
+                              "placemove", "document"})
+        exists << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE collid=?1)").arg(QLatin1String(table));
+    RecordStatement any(db, QStringLiteral("SELECT ") + exists.join(QStringLiteral(" OR ")),
+                        records::readingFailed());
+    any.bind({qint64(itemId)});
+    return any.next() && any.integer(0) != 0;
 }
 
 // A link read back: 0 once the picture or document it names is gone.
@@ -104,7 +119,7 @@ std::vector<ConditionCheck> readConditions(sqlite3* db, int itemId) {
 
 ExtendedRecord ExtendedRecords::read(sqlite3* db, int itemId) {
     ExtendedRecord record;
-    if (!RecordTables::present(db))
+    if (!RecordTables::present(db) || !hasAnyEntry(db, itemId))
         return record;
     record.marks = readMarks(db, itemId);
     record.measurements = readMeasurements(db, itemId);
