@@ -7,9 +7,9 @@
 #include "core/store/CollectionDatabase.h"
 #include "core/store/CollectionStore.h"
 #include "core/text/Gbk.h"
-#include "gui/access/LoginDialog.h"
 #include "gui/find/ItemTablePane.h"
 #include "gui/tree/VirtualStringTree.h"
+#include "tools/BlankLogin.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace koravel {
 namespace {
@@ -109,11 +108,7 @@ void saveRecordTotalsWindows(const QDir& out) {
     makeCollection(folder.path());
     Session session({.treePath = QDir(folder.path()).filePath(QStringLiteral("tree.xml")),
                      .databasePath = QDir(folder.path()).filePath(QStringLiteral("Database.dat"))});
-    QTimer::singleShot(0, &session.login(), [&session] {
-        session.login().findChild<QAbstractButton*>(QStringLiteral("RzBitBtn1"))->click();
-    });
-    session.showMainWindow();
-    TForm1& window = session.mainWindow();
+    TForm1& window = showPastBlankLogin(session);
     window.resize(1240, 520);
     QApplication::processEvents();
 

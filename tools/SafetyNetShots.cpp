@@ -8,9 +8,9 @@
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/store/CollectionDatabase.h"
 #include "core/text/Gbk.h"
-#include "gui/access/LoginDialog.h"
 #include "gui/backup/RecycleBin.h"
 #include "gui/widgets/ProgressWindow.h"
+#include "tools/BlankLogin.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -89,11 +89,7 @@ void saveSafetyNetWindows(const QDir& out) {
 
     Session session({.treePath = QDir(folder.path()).filePath(QStringLiteral("tree.xml")),
                      .databasePath = QDir(folder.path()).filePath(QStringLiteral("Database.dat"))});
-    QTimer::singleShot(0, &session.login(), [&session] {
-        session.login().findChild<QAbstractButton*>(QStringLiteral("RzBitBtn1"))->click();
-    });
-    session.showMainWindow();
-    TForm1& window = session.mainWindow();
+    TForm1& window = showPastBlankLogin(session);
     QApplication::processEvents();
 
     {

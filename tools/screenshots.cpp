@@ -15,6 +15,7 @@
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/PictureBox.h"
+#include "tools/BlankLogin.h"
 #include "tools/RecordTotalsShots.h"
 #include "tools/RecordedItem.h"
 #include "tools/SafetyNetShots.h"
@@ -81,14 +82,7 @@ struct Collection {
             writeCatalogue(tree, treeXml);
     }
 
-    // Shows the main window, passing the login as the user of a new collection does: the blank
-    // entry, the login button.
-    TForm1& showMainWindow() {
-        QTimer::singleShot(0, &session.login(),
-                           [this] { part<QAbstractButton>(session.login(), "RzBitBtn1")->click(); });
-        session.showMainWindow();
-        return session.mainWindow();
-    }
+    TForm1& showMainWindow() { return showPastBlankLogin(session); }
 
     QTemporaryDir folder;
     QString database;

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tools/BlankLogin.h"
+
+#include "app/Session.h"
+#include "gui/access/LoginDialog.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+
+namespace koravel {
+
+TForm1& showPastBlankLogin(Session& session) {
+    QTimer::singleShot(0, &session.login(), [&session] {
+        session.login().findChild<QAbstractButton*>(QStringLiteral("RzBitBtn1"))->click();
+    });
+    session.showMainWindow();
+    return session.mainWindow();
+}
+
+} // namespace koravel
