@@ -8,6 +8,7 @@
 #include "core/xml/PugixmlArena.h"
 #include "core/xml/XmlEncoding.h"
 #include "core/xml/XmlFile.h"
+#include "core/xml/XmlTextWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,6 +325,9 @@ QByteArray gbkFileAsUtf8(QFile& file, const QString& path, QByteArray& piece, qi
 
 struct XmlDocument::Impl {
     void clear() {
+        spans.clear();
+        lastText.clear();
+        spareText.clear();
         document.reset();
         arena.reset();
         buffer.clear();
@@ -343,8 +347,10 @@ struct XmlDocument::Impl {
     }
 
     void rebuildDeclaration(const QString& version, const QString& encoding, const QString& standalone) {
-        if (const pugi::xml_node old = declaration())
+        if (const pugi::xml_node old = declaration()) {
+            spans.leaving(old);
             document.remove_child(old);
+        }
         cursors.clear();
         if (version.isEmpty() && encoding.isEmpty() && standalone.isEmpty())
             return;
@@ -366,9 +372,12 @@ struct XmlDocument::Impl {
     // The size of the file of the last load or save.
     qsizetype lastSavedSize = 0;
     // The bytes of the last save, and the text of the last serialiseText, shared with whoever
-    // writes them.
+    // writes them; the text before that, a buffer to fill again once its writer is done with it.
     QByteArray lastSaved;
     QByteArray lastText;
+    QByteArray spareText;
+    // Where the elements stand in lastText. Every change to the tree is announced to it first.
+    WrittenSpans spans;
 
     std::optional<XmlEncoding::Charset> charsetToSave(const QString& path) const;
     QByteArray write(XmlEncoding::Charset charset, QByteArray& reused) const;
@@ -424,6 +433,7 @@ void XmlNode::setAttribute(const QString& name, const QString& value) {
     pugi::xml_node node(node_);
     const QByteArray key = utf8(name);
     pugi::xml_attribute attribute = node.attribute(key.constData());
+    document_->impl_->spans.changing(node);
     if (!attribute)
         attribute = node.append_attribute(key.constData());
     attribute.set_value(utf8(value).constData());
@@ -437,6 +447,7 @@ XmlNode XmlNode::appendElement(const QString& tag) {
     if (isNull())
         return {};
     document_->impl_->cursors.clear();
+    document_->impl_->spans.changing(pugi::xml_node(node_));
     return {document_, pugi::xml_node(node_).append_child(utf8(tag).constData()).internal_object()};
 }
 
@@ -444,6 +455,7 @@ XmlNode XmlNode::prependElement(const QString& tag) {
     if (isNull())
         return {};
     document_->impl_->cursors.clear();
+    document_->impl_->spans.changing(pugi::xml_node(node_));
     return {document_, pugi::xml_node(node_).prepend_child(utf8(tag).constData()).internal_object()};
 }
 
@@ -452,6 +464,7 @@ void XmlNode::removeChild(int index) {
     if (doomed.isNull())
         return;
     document_->impl_->cursors.clear();
+    document_->impl_->spans.leaving(pugi::xml_node(doomed.node_));
     pugi::xml_node(node_).remove_child(pugi::xml_node(doomed.node_));
 }
 
@@ -463,6 +476,9 @@ void XmlNode::insertMoved(const XmlNode& node, int position) {
         return;
     document_->impl_->cursors.clear();
     pugi::xml_node parent(node_);
+    // The moved elements are written anew where they land: their spans go by their old parents.
+    document_->impl_->spans.leaving(pugi::xml_node(node.node_));
+    document_->impl_->spans.changing(parent);
     if (before.isNull())
         parent.append_move(pugi::xml_node(node.node_));
     else
@@ -475,6 +491,7 @@ XmlNode XmlNode::insertCopy(const XmlNode& node, int position) {
     const XmlNode before = child(position);
     document_->impl_->cursors.clear();
     pugi::xml_node parent(node_);
+    document_->impl_->spans.changing(parent);
     const pugi::xml_node copy =
         before.isNull() ? parent.append_copy(pugi::xml_node(node.node_))
                         : parent.insert_copy_before(pugi::xml_node(node.node_), pugi::xml_node(before.node_));
@@ -609,7 +626,18 @@ QByteArray XmlDocument::serialise(const QString& path) const {
 XmlDocument::Text XmlDocument::serialiseText(const QString& path) const {
     Text text;
     text.gbk_ = *impl_->charsetToSave(path) == XmlEncoding::Charset::Gbk;
-    text.utf8_ = impl_->write(XmlEncoding::Charset::Utf8, impl_->lastText);
+    Impl& impl = *impl_;
+    // The text before last is filled again once its writer has let it go; a fresh buffer would
+    // have its memory handed out by the system page by page as it fills.
+    QByteArray reused = impl.spareText.isDetached() ? std::move(impl.spareText) : QByteArray();
+    impl.spareText.clear();
+    // Room for the last text and some, or for the file read in GBK spelt out in UTF-8.
+    const qsizetype expected = impl.lastText.isEmpty() ? impl.lastSavedSize + impl.lastSavedSize / 2
+                                                       : impl.lastText.size() + impl.lastText.size() / 8;
+    QByteArray written =
+        XmlTextWriter::write(impl.document, impl.lastText, impl.spans, std::move(reused), expected + 4096);
+    impl.spareText = std::exchange(impl.lastText, written);
+    text.utf8_ = std::move(written);
     return text;
 }
 
@@ -657,6 +685,7 @@ XmlNode XmlDocument::addDocumentElement(const QString& tag) {
     if (impl_->document.document_element())
         throw Error(QStringLiteral("XML 文档已有根元素，不能再添加“%1”").arg(tag));
     impl_->cursors.clear();
+    impl_->spans.changing(impl_->document);
     return {this, impl_->document.append_child(utf8(tag).constData()).internal_object()};
 }
 

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/xml/XmlTextWriter.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace koravel {
+namespace {
+
+constexpr unsigned int formatOptions = pugi::format_raw | pugi::format_no_declaration;
+
+// What pugixml writes for each byte of an attribute's value: empty for the byte itself. Taken
+// from the pugixml the program runs with, one byte at a time, so that the two can never disagree.
+class AttributeEscapes {
+public:
+    AttributeEscapes() {
+        for (int byte = 1; byte < 256; ++byte) {
+            pugi::xml_document document;
+            const std::string value(1, static_cast<char>(byte));
+            document.append_child("a").append_attribute("b").set_value(value.c_str());
+            Collected written;
+            document.save(written, "", formatOptions, pugi::encoding_utf8);
+            const std::string& text = written.text;
+            const std::string inside = text.substr(std::strlen("<a b=\""), text.size() - std::strlen("<a b=\"\"/>"));
+            if (inside != value)
+                escapes_[byte] = inside;
+        }
+    }
+
+    // Whether the byte ends a run copied as it is: one to escape, or the terminating zero.
+    bool stops(unsigned char byte) const { return byte == 0 || !escapes_[byte].empty(); }
+    const std::string& of(unsigned char byte) const { return escapes_[byte]; }
+
+private:
+    struct Collected : pugi::xml_writer {
+        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+        std::string text;
+    };
+
+    std::array<std::string, 256> escapes_;
+};
+
+const AttributeEscapes& attributeEscapes() {
+    static const AttributeEscapes escapes;
+    return escapes;
+}
+
+// The text being written: appended through a pointer into a buffer grown by doubling.
+class Output : public pugi::xml_writer {
+public:
+    Output(QByteArray&& reused, qsizetype expected) : bytes_(std::move(reused)) {
+        bytes_.resize(std::max({bytes_.capacity(), expected, qsizetype(4096)}));
+        at_ = bytes_.data();
+        end_ = at_ + bytes_.size();
+    }
+
+    void write(const void* data, size_t size) override { append(static_cast<const char*>(data), size); }
+
+    void append(const char* data, std::size_t size) {
+        if (static_cast<std::size_t>(end_ - at_) < size)
+            grow(size);
+        std::memcpy(at_, data, size);
+        at_ += size;
+    }
+    void append(char c) {
+        if (at_ == end_)
+            grow(1);
+        *at_++ = c;
+    }
+    void append(const char* text) { append(text, std::strlen(text)); }
+
+    std::size_t size() const { return static_cast<std::size_t>(at_ - bytes_.constData()); }
+
+    QByteArray finish() && {
+        bytes_.resize(static_cast<qsizetype>(size()));
+        return std::move(bytes_);
+    }
+
+private:
+    void grow(std::size_t more) {
+        const std::size_t used = size();
+        bytes_.resize(static_cast<qsizetype>(std::max(2 * static_cast<std::size_t>(bytes_.size()), used + more)));
+        at_ = bytes_.data() + used;
+        end_ = bytes_.data() + bytes_.size();
+    }
+
+    QByteArray bytes_;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+};
+
+// An element this writer cannot write as pugixml would without knowing its defaults: a name or
+// an attribute's name left empty.
+bool hasEmptyName(pugi::xml_node element) {
+    if (*element.name() == 0)
+        return true;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (*attribute.name() == 0)
+            return true;
+    return false;
+}
+
+class Writing {
+public:
+    Writing(const QByteArray& previous, WrittenSpans& spans, Output& out)
+        : previous_(previous), spans_(spans), out_(out), escapes_(attributeEscapes()) {}
+
+    // The children of a node whose start is `oldStart` in the last text (none when it was not
+    // there) and `newStart` in this one.
+    void children(pugi::xml_node parent, const std::size_t* oldStart, std::size_t newStart) {
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element)
+                element(child, oldStart, newStart);
+            else
+                child.print(out_, "", formatOptions, pugi::encoding_utf8);
+        }
+    }
+
+private:
+    void element(pugi::xml_node node, const std::size_t* parentOldStart, std::size_t parentNewStart) {
+        const std::size_t start = out_.size();
+        WrittenSpans::Span* span = spans_.find(node);
+        // Under an element new since the last text nothing was there before.
+        if (span != nullptr && parentOldStart == nullptr) {
+            spans_.forget(node);
+            span = nullptr;
+        }
+        if (span != nullptr && !span->changed) {
+            out_.append(previous_.constData() + *parentOldStart + span->offset, span->length);
+            span->offset = start - parentNewStart;
+            return;
+        }
+        if (hasEmptyName(node)) {
+            spans_.forgetAllUnder(node);
+            node.print(out_, "", formatOptions, pugi::encoding_utf8);
+            return;
+        }
+        const std::size_t oldStart = span == nullptr ? 0 : *parentOldStart + span->offset;
+        out_.append('<');
+        out_.append(node.name());
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
+            writeAttribute(attribute);
+        if (!node.first_child()) {
+            out_.append("/>", 2);
+            if (span != nullptr)
+                spans_.forget(node);
+            return;
+        }
+        out_.append('>');
+        children(node, span == nullptr ? nullptr : &oldStart, start);
+        out_.append("</", 2);
+        out_.append(node.name());
+        out_.append('>');
+        spans_.set(node, {start - parentNewStart, out_.size() - start, false});
+    }
+
+    void writeAttribute(pugi::xml_attribute attribute) {
+        out_.append(' ');
+        out_.append(attribute.name());
+        out_.append("=\"", 2);
+        const auto* at = reinterpret_cast<const unsigned char*>(attribute.value());
+        for (;;) {
+            const unsigned char* const run = at;
+            while (!escapes_.stops(*at))
+                ++at;
+            out_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at - run));
+            if (*at == 0)
+                break;
+            const std::string& escape = escapes_.of(*at++);
+            out_.append(escape.data(), escape.size());
+        }
+        out_.append('"');
+    }
+
+    const QByteArray& previous_;
+    WrittenSpans& spans_;
+    Output& out_;
+    const AttributeEscapes& escapes_;
+};
+
+} // namespace
+
+QByteArray XmlTextWriter::write(const pugi::xml_document& document, const QByteArray& previous,
+                                WrittenSpans& spans, QByteArray&& reused, qsizetype expected) {
+    if (previous.isEmpty())
+        spans.clear();
+    try {
+        Output out(std::move(reused), expected);
+        const std::size_t textStart = 0;
+        Writing(previous, spans, out).children(document, previous.isEmpty() ? nullptr : &textStart, 0);
+        return std::move(out).finish();
+    } catch (...) {
+        spans.clear();
+        throw;
+    }
+}
+
+} // namespace koravel

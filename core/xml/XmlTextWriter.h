@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/xml/WrittenSpans.h"
+
+#include <QByteArray>
+
+#include <pugixml.hpp>
+
+namespace koravel {
+
+// Writes a document as UTF-8 text, without indentation and without a declaration of pugixml's
+// own: byte for byte what pugixml's save gives with those options. An element that has not
+// changed since the last text is copied from it; the rest is written, the elements and their
+// attributes by this writer, every other kind of node by pugixml itself. At a million items a
+// change to one category leaves nearly the whole text to be copied.
+class XmlTextWriter {
+public:
+    // `previous` is the text last returned for this document (empty for none), which `spans`
+    // describes; `spans` then describes the new text. `reused` is a buffer to fill again, its
+    // capacity kept, `expected` the size to reserve when it has less. Should anything throw,
+    // `spans` is left empty, so that the next text is written whole.
+    static QByteArray write(const pugi::xml_document& document, const QByteArray& previous,
+                            WrittenSpans& spans, QByteArray&& reused, qsizetype expected);
+};
+
+} // namespace koravel
