@@ -23,7 +23,8 @@ public:
             Collected written;
             document.save(written, "", formatOptions, pugi::encoding_utf8);
             const std::string& text = written.text;
-            const std::string inside = text.substr(std::strlen("<a b=\""), text.size() - std::strlen("<a b=\"\"/>"));
+            const std::string inside =
+                text.substr(std::strlen("<a b=\""), text.size() - std::strlen("<a b=\"\"/>"));
             if (inside != value)
                 escapes_[byte] = inside;
         }
@@ -35,7 +36,9 @@ public:
 
 private:
     struct Collected : pugi::xml_writer {
-        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+        void write(const void* data, size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
         std::string text;
     };
 
@@ -81,7 +84,8 @@ public:
 private:
     void grow(std::size_t more) {
         const std::size_t used = size();
-        bytes_.resize(static_cast<qsizetype>(std::max(2 * static_cast<std::size_t>(bytes_.size()), used + more)));
+        bytes_.resize(
+            static_cast<qsizetype>(std::max(2 * static_cast<std::size_t>(bytes_.size()), used + more)));
         at_ = bytes_.data() + used;
         end_ = bytes_.data() + bytes_.size();
     }
@@ -96,7 +100,8 @@ private:
 bool hasEmptyName(pugi::xml_node element) {
     if (*element.name() == 0)
         return true;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
         if (*attribute.name() == 0)
             return true;
     return false;

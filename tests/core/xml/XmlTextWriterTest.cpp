@@ -96,7 +96,8 @@ protected:
             break;
         case 5: {
             const XmlNode moved = pick(all);
-            if (!isAbove(moved, node) && !moved.parent().isNull() && moved.parent() != document.documentNode())
+            if (!isAbove(moved, node) && !moved.parent().isNull() &&
+                moved.parent() != document.documentNode())
                 node.insertMoved(moved, position);
             break;
         }
@@ -119,11 +120,12 @@ protected:
 
 TEST_F(XmlDocumentText, AfterAnyChangesTheTextIsWhatAWholeSaveWrites) {
     // A file this program would not write, with every kind of node kept on reading.
-    folder.write(QStringLiteral("tree.xml"),
-                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><!--before--><?keep this?>"
-                 "<CollFload Name=\"root\"><?pi inside?><CollFload Name=\"a\">text &amp; more<![CDATA[<x>]]>"
-                 "<!--note--><Coll Name=\"1\" ID=\"1\"/></CollFload><CollFload Name=\"b\"><CollFload Name=\"c\">"
-                 "<Coll Name=\"2\"/><Coll Name=\"3\"/></CollFload></CollFload></CollFload><!--after-->");
+    folder.write(
+        QStringLiteral("tree.xml"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><!--before--><?keep this?>"
+        "<CollFload Name=\"root\"><?pi inside?><CollFload Name=\"a\">text &amp; more<![CDATA[<x>]]>"
+        "<!--note--><Coll Name=\"1\" ID=\"1\"/></CollFload><CollFload Name=\"b\"><CollFload Name=\"c\">"
+        "<Coll Name=\"2\"/><Coll Name=\"3\"/></CollFload></CollFload></CollFload><!--after-->");
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         document.load(path());
         std::mt19937 random(seed);
@@ -149,7 +151,8 @@ TEST_F(XmlDocumentText, ACatalogueOfManyCategoriesChangedInOnePlaceAtATime) {
             XmlNode lower = upper.appendElement(QStringLiteral("CollFload"));
             lower.setAttribute(QStringLiteral("Name"), QStringLiteral("玉器%1").arg(b));
             for (int i = 0; i < 50; ++i)
-                lower.appendElement(QStringLiteral("Coll")).setAttribute(QStringLiteral("Name"), QString::number(i));
+                lower.appendElement(QStringLiteral("Coll"))
+                    .setAttribute(QStringLiteral("Name"), QString::number(i));
             leaves.push_back(lower);
         }
     }
@@ -159,10 +162,12 @@ TEST_F(XmlDocumentText, ACatalogueOfManyCategoriesChangedInOnePlaceAtATime) {
         XmlNode category = leaves[std::uniform_int_distribution<size_t>(0, leaves.size() - 1)(random)];
         switch (round % 4) {
         case 0:
-            category.appendElement(QStringLiteral("Coll")).setAttribute(QStringLiteral("Name"), QStringLiteral("新"));
+            category.appendElement(QStringLiteral("Coll"))
+                .setAttribute(QStringLiteral("Name"), QStringLiteral("新"));
             break;
         case 1:
-            category.child(round % category.childCount()).setAttribute(QStringLiteral("Name"), QStringLiteral("改"));
+            category.child(round % category.childCount())
+                .setAttribute(QStringLiteral("Name"), QStringLiteral("改"));
             break;
         case 2:
             category.removeChild(0);
@@ -199,7 +204,8 @@ TEST_F(XmlDocumentText, AnotherFileLoadedIsWrittenAsItsOwn) {
     document.documentNode().child(1).child(0).setAttribute(QStringLiteral("n"), QStringLiteral("1"));
     document.serialiseText(path());
     document.load(folder.file(QStringLiteral("two.xml")));
-    EXPECT_EQ(document.serialiseText(path()).encoded(), QByteArray("<?xml version=\"1.0\"?><x><y><z/></y></x>"));
+    EXPECT_EQ(document.serialiseText(path()).encoded(),
+              QByteArray("<?xml version=\"1.0\"?><x><y><z/></y></x>"));
 }
 
 } // namespace
