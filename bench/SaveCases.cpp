@@ -4,6 +4,7 @@
 
 #include "bench/PlainXml.h"
 #include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,40 @@ namespace koravel::bench {
 std::vector<CaseResult> saveCases(const QString& treePath, const std::string& itemsLabel) {
     const QDir folder = QFileInfo(treePath).dir();
     const QString programCopy = folder.filePath(QStringLiteral("saved-by-program.xml"));
-    const QString plainCopy = folder.filePath(QStringLiteral("saved-plainly.xml"));
-    CatalogueDocument catalogue;
-    catalogue.open(treePath);
     PlainXml::Document plain;
     PlainXml::open(treePath, plain);
+    const auto plainSave = [&] { PlainXml::serialise(plain.document); };
 
-    const MedianPair times = medianPairSeconds([&] { catalogue.document().serialise(programCopy); },
-                                               [&] { PlainXml::serialise(plain.document); });
+    // The first save after opening writes the whole text; every later one copies what did not
+    // change since the last. A save follows a change: one item renamed, another each time.
+    std::vector<double> firstSaves, firstBaselines;
+    for (int run = 0; run < runsPerCase; ++run) {
+        CatalogueDocument opened;
+        opened.open(treePath);
+        firstSaves.push_back(secondsOf([&] { opened.document().serialise(programCopy); }));
+        firstBaselines.push_back(secondsOf(plainSave));
+    }
+    CatalogueDocument catalogue;
+    catalogue.open(treePath);
+    catalogue.document().serialise(programCopy);
+    XmlNode items = catalogue.topLevelElement();
+    while (!items.child(0).isNull() && items.child(0).hasChildNodes())
+        items = items.child(0);
+    int renamed = 0;
+    const MedianPair later = medianPairSeconds(
+        [&] {
+            items.child(renamed).setAttribute(CatalogueElement::nameAttribute(),
+                                              QStringLiteral("改名%1").arg(renamed));
+            ++renamed;
+            catalogue.document().serialise(programCopy);
+        },
+        plainSave);
     QFile::remove(programCopy);
-    QFile::remove(plainCopy);
     return {
-        {"save " + itemsLabel + " items (vs plain pugixml save + iconv)", "s", times.work, times.baseline,
-         0.30},
+        {"save " + itemsLabel + " items, the first after opening (vs plain pugixml save + iconv)", "s",
+         median(firstSaves), median(firstBaselines), 0.30},
+        {"save " + itemsLabel + " items, one item changed since the last (vs the same plain save)", "s",
+         later.work, later.baseline, 0.30},
     };
 }
 

@@ -30,10 +30,6 @@ namespace {
 constexpr unsigned int parseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
 
-// No indentation, and no declaration of pugixml's own: the declaration node, when the document
-// has one, is written as it stands.
-constexpr unsigned int formatOptions = pugi::format_raw | pugi::format_no_declaration;
-
 constexpr int snippetLength = 40;
 
 // Where the last walks among the children of a few parents ended, so that visiting the children
@@ -107,48 +103,6 @@ private:
 
     std::array<Cursor, 4> cursors_{};
     size_t next_ = 0;
-};
-
-// Takes the writer's text piece by piece into a buffer reserved up front, converting each piece
-// to GBK as it comes: the whole text is never held twice, and the buffer is not reallocated
-// while it fills.
-class SavedBytes : public pugi::xml_writer {
-public:
-    // `bytes` is a buffer to fill again, its capacity kept; it is emptied first.
-    SavedBytes(XmlEncoding::Charset charset, QByteArray&& bytes, qsizetype room)
-        : charset_(charset), bytes_(std::move(bytes)) {
-        bytes_.resize(0);
-        bytes_.reserve(room);
-        pending_.reserve(batchSize + 64 * 1024);
-    }
-
-    void write(const void* data, size_t size) override {
-        const QByteArrayView piece(static_cast<const char*>(data), static_cast<qsizetype>(size));
-        if (charset_ == XmlEncoding::Charset::Utf8) {
-            bytes_.append(piece);
-            return;
-        }
-        // The writer's pieces are small: they are gathered, and converted a batch at a time.
-        pending_.append(piece);
-        if (pending_.size() >= batchSize) {
-            const qsizetype whole = GbkCodec::wholeCharactersIn(pending_);
-            GbkCodec::appendFromUtf8WithReferences(QByteArrayView(pending_).first(whole), bytes_);
-            // A character cut by the end of a piece waits for the rest of it.
-            pending_.remove(0, whole);
-        }
-    }
-
-    QByteArray finish() && {
-        GbkCodec::appendFromUtf8WithReferences(pending_, bytes_);
-        return std::move(bytes_);
-    }
-
-private:
-    static constexpr qsizetype batchSize = 128 * 1024;
-
-    XmlEncoding::Charset charset_;
-    QByteArray bytes_;
-    QByteArray pending_;
 };
 
 QByteArray utf8(const QString& text) {
@@ -380,7 +334,8 @@ struct XmlDocument::Impl {
     WrittenSpans spans;
 
     std::optional<XmlEncoding::Charset> charsetToSave(const QString& path) const;
-    QByteArray write(XmlEncoding::Charset charset, QByteArray& reused) const;
+    // The document's text in UTF-8, the last one's unchanged elements copied from it.
+    QByteArray nextText();
 };
 
 bool XmlNode::isElement() const {
@@ -606,19 +561,30 @@ std::optional<XmlEncoding::Charset> XmlDocument::Impl::charsetToSave(const QStri
     return charset;
 }
 
-QByteArray XmlDocument::Impl::write(XmlEncoding::Charset charset, QByteArray& reused) const {
-    // The size of the last load or save, with room to spare, spares the buffer growing step by step.
-    // The last save's buffer is filled again once nothing else holds it: a fresh one would have
-    // its memory handed out by the system page by page as it fills.
-    QByteArray refill = reused.isDetached() ? std::move(reused) : QByteArray();
-    SavedBytes writer(charset, std::move(refill), lastSavedSize + lastSavedSize / 8 + 4096);
-    document.save(writer, "", formatOptions, pugi::encoding_utf8);
-    reused = std::move(writer).finish();
-    return reused;
+QByteArray XmlDocument::Impl::nextText() {
+    // The text before last is filled again once its writer has let it go; a fresh buffer would
+    // have its memory handed out by the system page by page as it fills.
+    QByteArray reused = spareText.isDetached() ? std::move(spareText) : QByteArray();
+    spareText = QByteArray();
+    // The last text and some, or the file read in GBK spelt out in UTF-8.
+    const qsizetype least =
+        lastText.isEmpty() ? lastSavedSize + lastSavedSize / 2 : lastText.size() + lastText.size() / 64;
+    QByteArray written = XmlTextWriter::write(document, lastText, spans, std::move(reused), least + 4096);
+    spareText = std::exchange(lastText, written);
+    return written;
 }
 
 QByteArray XmlDocument::serialise(const QString& path) const {
-    const QByteArray bytes = impl_->write(*impl_->charsetToSave(path), impl_->lastSaved);
+    const XmlEncoding::Charset charset = *impl_->charsetToSave(path);
+    QByteArray bytes = impl_->nextText();
+    if (charset == XmlEncoding::Charset::Gbk) {
+        QByteArray gbk = impl_->lastSaved.isDetached() ? std::move(impl_->lastSaved) : QByteArray();
+        gbk.resize(0);
+        gbk.reserve(bytes.size());
+        GbkCodec::appendFromUtf8WithReferences(bytes, gbk);
+        impl_->lastSaved = gbk;
+        bytes = std::move(gbk);
+    }
     impl_->lastSavedSize = bytes.size();
     return bytes;
 }
@@ -626,18 +592,7 @@ QByteArray XmlDocument::serialise(const QString& path) const {
 XmlDocument::Text XmlDocument::serialiseText(const QString& path) const {
     Text text;
     text.gbk_ = *impl_->charsetToSave(path) == XmlEncoding::Charset::Gbk;
-    Impl& impl = *impl_;
-    // The text before last is filled again once its writer has let it go; a fresh buffer would
-    // have its memory handed out by the system page by page as it fills.
-    QByteArray reused = impl.spareText.isDetached() ? std::move(impl.spareText) : QByteArray();
-    impl.spareText.clear();
-    // Room for the last text and some, or for the file read in GBK spelt out in UTF-8.
-    const qsizetype expected = impl.lastText.isEmpty() ? impl.lastSavedSize + impl.lastSavedSize / 2
-                                                       : impl.lastText.size() + impl.lastText.size() / 8;
-    QByteArray written =
-        XmlTextWriter::write(impl.document, impl.lastText, impl.spans, std::move(reused), expected + 4096);
-    impl.spareText = std::exchange(impl.lastText, written);
-    text.utf8_ = std::move(written);
+    text.utf8_ = impl_->nextText();
     return text;
 }
 

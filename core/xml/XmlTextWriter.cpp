@@ -4,11 +4,15 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace koravel {
 namespace {
 
+// No indentation, and no declaration of pugixml's own: the declaration node, when the document
+// has one, is written as it stands.
 constexpr unsigned int formatOptions = pugi::format_raw | pugi::format_no_declaration;
 
 // What pugixml writes for each byte of an attribute's value: empty for the byte itself. Taken
@@ -53,8 +57,11 @@ const AttributeEscapes& attributeEscapes() {
 // The text being written: appended through a pointer into a buffer grown by doubling.
 class Output : public pugi::xml_writer {
 public:
-    Output(QByteArray&& reused, qsizetype expected) : bytes_(std::move(reused)) {
-        bytes_.resize(std::max({bytes_.capacity(), expected, qsizetype(4096)}));
+    // The reused buffer's whole capacity is written into when it holds `least`; a buffer made
+    // anew has some room to spare, so that the next texts, a little longer, fit.
+    Output(QByteArray&& reused, qsizetype least) : bytes_(std::move(reused)) {
+        least = std::max(least, qsizetype(4096));
+        bytes_.resize(bytes_.capacity() >= least ? bytes_.capacity() : least + least / 8);
         at_ = bytes_.data();
         end_ = at_ + bytes_.size();
     }
@@ -112,37 +119,64 @@ public:
     Writing(const QByteArray& previous, WrittenSpans& spans, Output& out)
         : previous_(previous), spans_(spans), out_(out), escapes_(attributeEscapes()) {}
 
-    // The children of a node whose start is `oldStart` in the last text (none when it was not
-    // there) and `newStart` in this one.
-    void children(pugi::xml_node parent, const std::size_t* oldStart, std::size_t newStart) {
-        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_element)
-                element(child, oldStart, newStart);
-            else
+    // The document, without a stack of calls: a hostile catalogue nests a hundred thousand deep.
+    void document(const pugi::xml_document& document) {
+        std::vector<Open> open{{document, document.first_child(), !previous_.isEmpty(), 0, 0}};
+        while (!open.empty()) {
+            Open& parent = open.back();
+            if (!parent.next) {
+                if (parent.element != document) {
+                    out_.append("</", 2);
+                    out_.append(parent.element.name());
+                    out_.append('>');
+                    const std::size_t above = open[open.size() - 2].newStart;
+                    spans_.set(parent.element,
+                               {parent.newStart - above, out_.size() - parent.newStart, false});
+                }
+                open.pop_back();
+                continue;
+            }
+            const pugi::xml_node child = parent.next;
+            parent.next = child.next_sibling();
+            if (child.type() != pugi::node_element) {
                 child.print(out_, "", formatOptions, pugi::encoding_utf8);
+                continue;
+            }
+            if (std::optional<Open> opened = element(child, parent))
+                open.push_back(*opened);
         }
     }
 
 private:
-    void element(pugi::xml_node node, const std::size_t* parentOldStart, std::size_t parentNewStart) {
+    // An element whose children are being written.
+    struct Open {
+        pugi::xml_node element;
+        pugi::xml_node next;
+        // Whether it was in the last text, and where it started there and starts here.
+        bool wasThere = false;
+        std::size_t oldStart = 0;
+        std::size_t newStart = 0;
+    };
+
+    // Writes the element whole, copied or anew, or its start tag when it has children to write.
+    std::optional<Open> element(pugi::xml_node node, const Open& parent) {
         const std::size_t start = out_.size();
         WrittenSpans::Span* span = spans_.find(node);
         // Under an element new since the last text nothing was there before.
-        if (span != nullptr && parentOldStart == nullptr) {
+        if (span != nullptr && !parent.wasThere) {
             spans_.forget(node);
             span = nullptr;
         }
         if (span != nullptr && !span->changed) {
-            out_.append(previous_.constData() + *parentOldStart + span->offset, span->length);
-            span->offset = start - parentNewStart;
-            return;
+            out_.append(previous_.constData() + parent.oldStart + span->offset, span->length);
+            span->offset = start - parent.newStart;
+            return std::nullopt;
         }
         if (hasEmptyName(node)) {
             spans_.forgetAllUnder(node);
             node.print(out_, "", formatOptions, pugi::encoding_utf8);
-            return;
+            return std::nullopt;
         }
-        const std::size_t oldStart = span == nullptr ? 0 : *parentOldStart + span->offset;
         out_.append('<');
         out_.append(node.name());
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
@@ -152,14 +186,11 @@ private:
             out_.append("/>", 2);
             if (span != nullptr)
                 spans_.forget(node);
-            return;
+            return std::nullopt;
         }
         out_.append('>');
-        children(node, span == nullptr ? nullptr : &oldStart, start);
-        out_.append("</", 2);
-        out_.append(node.name());
-        out_.append('>');
-        spans_.set(node, {start - parentNewStart, out_.size() - start, false});
+        return Open{node, node.first_child(), span != nullptr,
+                    span == nullptr ? 0 : parent.oldStart + span->offset, start};
     }
 
     void writeAttribute(pugi::xml_attribute attribute) {
@@ -189,13 +220,12 @@ private:
 } // namespace
 
 QByteArray XmlTextWriter::write(const pugi::xml_document& document, const QByteArray& previous,
-                                WrittenSpans& spans, QByteArray&& reused, qsizetype expected) {
+                                WrittenSpans& spans, QByteArray&& reused, qsizetype least) {
     if (previous.isEmpty())
         spans.clear();
     try {
-        Output out(std::move(reused), expected);
-        const std::size_t textStart = 0;
-        Writing(previous, spans, out).children(document, previous.isEmpty() ? nullptr : &textStart, 0);
+        Output out(std::move(reused), least);
+        Writing(previous, spans, out).document(document);
         return std::move(out).finish();
     } catch (...) {
         spans.clear();

@@ -19,10 +19,10 @@ class XmlTextWriter {
 public:
     // `previous` is the text last returned for this document (empty for none), which `spans`
     // describes; `spans` then describes the new text. `reused` is a buffer to fill again, its
-    // capacity kept, `expected` the size to reserve when it has less. Should anything throw,
+    // capacity kept, `least` the room it must have (it is made anew when it has less). Should anything throw,
     // `spans` is left empty, so that the next text is written whole.
     static QByteArray write(const pugi::xml_document& document, const QByteArray& previous,
-                            WrittenSpans& spans, QByteArray&& reused, qsizetype expected);
+                            WrittenSpans& spans, QByteArray&& reused, qsizetype least);
 };
 
 } // namespace koravel

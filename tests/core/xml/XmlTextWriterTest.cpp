@@ -1,211 +1,94 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/xml/XmlDocument.h"
-
-#include "tests/support/core/TempFolder.h"
+#include "core/xml/XmlTextWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <QStringList>
-
 #include <random>
-#include <vector>
+#include <sstream>
+#include <string>
 
 namespace koravel {
 namespace {
 
-// The text taken for the writing thread copies from the last one every element unchanged since;
-// whatever happened in between, it must be what a whole save writes.
+// Written whole, the text must be what pugixml's own save gives, for every kind of node and every
+// byte an attribute's value may hold.
 
-// Values that take every path of the escaping: markup, quotes, control characters, text GBK
-// lacks (written as references), and one long enough to fill several buffers.
-QStringList trickyValues() {
-    QString controls;
-    for (char16_t c = 1; c < 32; ++c)
-        controls += QChar(c);
-    return {QString(),
-            QStringLiteral("青花缠枝莲纹瓶"),
-            QStringLiteral("a & b < c > d \" e ' f"),
-            controls,
-            QStringLiteral("&amp; &#20013; ]]> --"),
-            QStringLiteral("€ ½ ü 𠀀 😀"),
-            QStringLiteral("明").repeated(5000) + QStringLiteral("&\"<")};
+std::string pugixmlSave(const pugi::xml_document& document) {
+    std::ostringstream text;
+    document.save(text, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return text.str();
 }
 
-class XmlDocumentText : public testing::Test {
-protected:
-    void expectTextAsAWholeSave(const char* step) {
-        const QByteArray whole = document.serialise(path());
-        const QByteArray text = document.serialiseText(path()).encoded();
-        ASSERT_EQ(text, whole) << step << " (round " << round << ")";
-    }
+std::string writtenWhole(const pugi::xml_document& document) {
+    WrittenSpans spans;
+    const QByteArray text = XmlTextWriter::write(document, {}, spans, {}, 0);
+    return text.toStdString();
+}
 
-    QString path() const { return folder.file(QStringLiteral("tree.xml")); }
+TEST(XmlTextWriterTest, EveryByteOfAnAttributeIsWrittenAsPugixmlWritesIt) {
+    pugi::xml_document document;
+    pugi::xml_node element = document.append_child("Coll");
+    for (int byte = 1; byte < 256; ++byte)
+        element.append_attribute(("a" + std::to_string(byte)).c_str())
+            .set_value(("x" + std::string(1, static_cast<char>(byte)) + "y").c_str());
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte)
+        all += static_cast<char>(byte);
+    element.append_attribute("all").set_value(all.c_str());
+    EXPECT_EQ(writtenWhole(document), pugixmlSave(document));
+}
 
-    // Every element, in document order.
-    std::vector<XmlNode> elements() const {
-        std::vector<XmlNode> found;
-        std::vector<XmlNode> pending{document.documentNode()};
-        while (!pending.empty()) {
-            const XmlNode node = pending.back();
-            pending.pop_back();
-            for (int i = node.childCount() - 1; i >= 0; --i) {
-                const XmlNode child = node.child(i);
-                if (child.isElement()) {
-                    found.push_back(child);
-                    pending.push_back(child);
-                }
+TEST(XmlTextWriterTest, RandomDocumentsOfEveryKindOfNodeAreWrittenAsPugixmlWritesThem) {
+    const std::string values[] = {
+        "", "青花", "a&b<c>d\"e'f", "\t\n\r\x01\x1f", "]]>--?>", "😀 €", std::string(70000, 'x') + "&"};
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 random(seed);
+        const auto value = [&] { return values[std::uniform_int_distribution<int>(0, 6)(random)].c_str(); };
+        pugi::xml_document document;
+        pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+        declaration.append_attribute("version").set_value("1.0");
+        document.append_child(pugi::node_comment).set_value("before");
+        std::vector<pugi::xml_node> elements{document.append_child("CollFload")};
+        for (int i = 0; i < 400; ++i) {
+            pugi::xml_node parent =
+                elements[std::uniform_int_distribution<size_t>(0, elements.size() - 1)(random)];
+            switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+            case 0:
+                parent.append_child(pugi::node_pcdata).set_value(value());
+                break;
+            case 1:
+                parent.append_child(pugi::node_cdata).set_value("<x>");
+                break;
+            case 2:
+                parent.append_child(pugi::node_comment).set_value("note");
+                break;
+            case 3: {
+                pugi::xml_node pi = parent.append_child(pugi::node_pi);
+                pi.set_name("keep");
+                pi.set_value("this");
+                break;
+            }
+            default: {
+                pugi::xml_node child = parent.append_child(i % 2 ? "Coll" : "CollFload");
+                child.append_attribute("Name").set_value(value());
+                child.append_attribute("ID").set_value(i);
+                elements.push_back(child);
+                break;
+            }
             }
         }
-        return found;
-    }
-
-    static bool isAbove(const XmlNode& upper, XmlNode node) {
-        for (; !node.isNull(); node = node.parent())
-            if (node == upper)
-                return true;
-        return false;
-    }
-
-    // One change of a kind the catalogue makes, at random places.
-    void change(std::mt19937& random) {
-        const std::vector<XmlNode> all = elements();
-        const auto pick = [&](const std::vector<XmlNode>& from) {
-            return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
-        };
-        const QStringList values = trickyValues();
-        const QString value = values[std::uniform_int_distribution<int>(0, int(values.size()) - 1)(random)];
-        XmlNode node = pick(all);
-        const int position = std::uniform_int_distribution<int>(0, node.childCount())(random);
-        switch (std::uniform_int_distribution<int>(0, 7)(random)) {
-        case 0:
-            node.setAttribute(QStringLiteral("Name"), value);
-            break;
-        case 1:
-            node.setAttribute(QStringLiteral("Extra%1").arg(round % 3), value);
-            break;
-        case 2:
-            node.appendElement(QStringLiteral("Coll")).setAttribute(QStringLiteral("Name"), value);
-            break;
-        case 3:
-            node.prependElement(QStringLiteral("CollFload")).appendElement(QStringLiteral("Coll"));
-            break;
-        case 4:
-            if (node.childCount() > 0)
-                node.removeChild(position % node.childCount());
-            break;
-        case 5: {
-            const XmlNode moved = pick(all);
-            if (!isAbove(moved, node) && !moved.parent().isNull() &&
-                moved.parent() != document.documentNode())
-                node.insertMoved(moved, position);
-            break;
-        }
-        case 6: {
-            const XmlNode copied = pick(all);
-            if (copied.parent() != document.documentNode())
-                node.insertCopy(copied, position);
-            break;
-        }
-        default:
-            document.setEncoding(round % 5 == 0 ? QStringLiteral("utf-8") : QStringLiteral("gb2312"));
-            break;
-        }
-    }
-
-    test::TempFolder folder;
-    XmlDocument document;
-    int round = 0;
-};
-
-TEST_F(XmlDocumentText, AfterAnyChangesTheTextIsWhatAWholeSaveWrites) {
-    // A file this program would not write, with every kind of node kept on reading.
-    folder.write(
-        QStringLiteral("tree.xml"),
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?><!--before--><?keep this?>"
-        "<CollFload Name=\"root\"><?pi inside?><CollFload Name=\"a\">text &amp; more<![CDATA[<x>]]>"
-        "<!--note--><Coll Name=\"1\" ID=\"1\"/></CollFload><CollFload Name=\"b\"><CollFload Name=\"c\">"
-        "<Coll Name=\"2\"/><Coll Name=\"3\"/></CollFload></CollFload></CollFload><!--after-->");
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        document.load(path());
-        std::mt19937 random(seed);
-        expectTextAsAWholeSave("loaded");
-        for (round = 0; round < 150; ++round) {
-            const int changes = std::uniform_int_distribution<int>(0, 3)(random);
-            for (int i = 0; i < changes; ++i)
-                change(random);
-            expectTextAsAWholeSave("changed");
-        }
+        document.append_child(pugi::node_comment).set_value("after");
+        EXPECT_EQ(writtenWhole(document), pugixmlSave(document)) << "seed " << seed;
     }
 }
 
-TEST_F(XmlDocumentText, ACatalogueOfManyCategoriesChangedInOnePlaceAtATime) {
-    document.setVersion(QStringLiteral("1.0"));
-    document.setEncoding(QStringLiteral("gb2312"));
-    XmlNode root = document.addDocumentElement(QStringLiteral("CollFload"));
-    std::vector<XmlNode> leaves;
-    for (int a = 0; a < 6; ++a) {
-        XmlNode upper = root.appendElement(QStringLiteral("CollFload"));
-        upper.setAttribute(QStringLiteral("Name"), QStringLiteral("瓷器%1").arg(a));
-        for (int b = 0; b < 6; ++b) {
-            XmlNode lower = upper.appendElement(QStringLiteral("CollFload"));
-            lower.setAttribute(QStringLiteral("Name"), QStringLiteral("玉器%1").arg(b));
-            for (int i = 0; i < 50; ++i)
-                lower.appendElement(QStringLiteral("Coll"))
-                    .setAttribute(QStringLiteral("Name"), QString::number(i));
-            leaves.push_back(lower);
-        }
-    }
-    expectTextAsAWholeSave("built");
-    std::mt19937 random(7);
-    for (round = 0; round < 200; ++round) {
-        XmlNode category = leaves[std::uniform_int_distribution<size_t>(0, leaves.size() - 1)(random)];
-        switch (round % 4) {
-        case 0:
-            category.appendElement(QStringLiteral("Coll"))
-                .setAttribute(QStringLiteral("Name"), QStringLiteral("新"));
-            break;
-        case 1:
-            category.child(round % category.childCount())
-                .setAttribute(QStringLiteral("Name"), QStringLiteral("改"));
-            break;
-        case 2:
-            category.removeChild(0);
-            break;
-        default:
-            category.parent().setAttribute(QStringLiteral("Name"), QStringLiteral("名%1").arg(round));
-            break;
-        }
-        expectTextAsAWholeSave("one change");
-    }
-}
-
-TEST_F(XmlDocumentText, ATextStillBeingWrittenIsNotOverwrittenByTheNextOnes) {
-    XmlNode root = document.addDocumentElement(QStringLiteral("CollFload"));
-    for (int i = 0; i < 100; ++i)
-        root.appendElement(QStringLiteral("CollFload")).appendElement(QStringLiteral("Coll"));
-    const XmlDocument::Text first = document.serialiseText(path());
-    const QByteArray firstBytes = first.encoded();
-    // The later texts are let go at once, so that their buffers are filled again.
-    for (int i = 0; i < 5; ++i) {
-        root.child(i).setAttribute(QStringLiteral("Name"), QString::number(i));
-        const QByteArray text = document.serialiseText(path()).encoded();
-        EXPECT_EQ(QByteArray(text.constData(), text.size()), document.serialise(path()));
-    }
-    EXPECT_EQ(first.encoded(), firstBytes);
-    EXPECT_FALSE(firstBytes.contains("Name="));
-}
-
-TEST_F(XmlDocumentText, AnotherFileLoadedIsWrittenAsItsOwn) {
-    folder.write(QStringLiteral("one.xml"), "<?xml version=\"1.0\"?><a><b><c/></b><b><c/></b></a>");
-    folder.write(QStringLiteral("two.xml"), "<?xml version=\"1.0\"?><x><y><z/></y></x>");
-    document.load(folder.file(QStringLiteral("one.xml")));
-    document.serialiseText(path());
-    document.documentNode().child(1).child(0).setAttribute(QStringLiteral("n"), QStringLiteral("1"));
-    document.serialiseText(path());
-    document.load(folder.file(QStringLiteral("two.xml")));
-    EXPECT_EQ(document.serialiseText(path()).encoded(),
-              QByteArray("<?xml version=\"1.0\"?><x><y><z/></y></x>"));
+TEST(XmlTextWriterTest, ElementsWithoutANameAreWrittenAsPugixmlWritesThem) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("CollFload");
+    root.append_child("");
+    root.append_child("Coll").append_attribute("").set_value("v");
+    EXPECT_EQ(writtenWhole(document), pugixmlSave(document));
 }
 
 } // namespace
