@@ -21,8 +21,13 @@ void WrittenSpans::changing(pugi::xml_node node) {
 }
 
 void WrittenSpans::leaving(pugi::xml_node node) {
-    changing(node.parent());
+    const pugi::xml_node parent = node.parent();
+    changing(parent);
     forgetAllUnder(node);
+    // An element left without children keeps no span: a span left on it would go unseen when
+    // the element above is written whole, and a later change under it would stop there.
+    if (parent.first_child() == node && !node.next_sibling())
+        forget(parent);
 }
 
 WrittenSpans::Span* WrittenSpans::find(pugi::xml_node node) {

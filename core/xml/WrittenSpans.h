@@ -10,8 +10,8 @@
 namespace koravel {
 
 // Where the elements of a document stood in the text last written of it, so that the next text
-// can copy the elements unchanged since instead of writing them again. A span is kept for every
-// element that had children when the text was written, relative to the start of its parent's
+// can copy the elements unchanged since instead of writing them again. A span is kept for
+// elements that have children (never for one without), relative to the start of its parent's
 // span (the top-level elements' to the start of the text): an element whose parent is written
 // anew is found again in the last text through its parent, and its span stays true wherever the
 // parent lands in the next one.
@@ -33,7 +33,8 @@ public:
     void changing(pugi::xml_node node);
 
     // `node` is about to leave its place (removed, or moved with everything under it): the spans
-    // of it and of everything under it are forgotten, and its parent is changing.
+    // of it and of everything under it are forgotten, and its parent is changing (and keeps no
+    // span when `node` was its only child).
     void leaving(pugi::xml_node node);
 
     // The span of `node` in the last text, or nullptr.

@@ -2,7 +2,6 @@
 
 #include "core/xml/XmlTextWriter.h"
 
-#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,45 +13,6 @@ namespace {
 // No indentation, and no declaration of pugixml's own: the declaration node, when the document
 // has one, is written as it stands.
 constexpr unsigned int formatOptions = pugi::format_raw | pugi::format_no_declaration;
-
-// What pugixml writes for each byte of an attribute's value: empty for the byte itself. Taken
-// from the pugixml the program runs with, one byte at a time, so that the two can never disagree.
-class AttributeEscapes {
-public:
-    AttributeEscapes() {
-        for (int byte = 1; byte < 256; ++byte) {
-            pugi::xml_document document;
-            const std::string value(1, static_cast<char>(byte));
-            document.append_child("a").append_attribute("b").set_value(value.c_str());
-            Collected written;
-            document.save(written, "", formatOptions, pugi::encoding_utf8);
-            const std::string& text = written.text;
-            const std::string inside =
-                text.substr(std::strlen("<a b=\""), text.size() - std::strlen("<a b=\"\"/>"));
-            if (inside != value)
-                escapes_[byte] = inside;
-        }
-    }
-
-    // Whether the byte ends a run copied as it is: one to escape, or the terminating zero.
-    bool stops(unsigned char byte) const { return byte == 0 || !escapes_[byte].empty(); }
-    const std::string& of(unsigned char byte) const { return escapes_[byte]; }
-
-private:
-    struct Collected : pugi::xml_writer {
-        void write(const void* data, size_t size) override {
-            text.append(static_cast<const char*>(data), size);
-        }
-        std::string text;
-    };
-
-    std::array<std::string, 256> escapes_;
-};
-
-const AttributeEscapes& attributeEscapes() {
-    static const AttributeEscapes escapes;
-    return escapes;
-}
 
 // The text being written: appended through a pointer into a buffer grown by doubling.
 class Output : public pugi::xml_writer {
@@ -74,12 +34,6 @@ public:
         std::memcpy(at_, data, size);
         at_ += size;
     }
-    void append(char c) {
-        if (at_ == end_)
-            grow(1);
-        *at_++ = c;
-    }
-    void append(const char* text) { append(text, std::strlen(text)); }
 
     std::size_t size() const { return static_cast<std::size_t>(at_ - bytes_.constData()); }
 
@@ -102,33 +56,64 @@ private:
     char* end_ = nullptr;
 };
 
-// An element this writer cannot write as pugixml would without knowing its defaults: a name or
-// an attribute's name left empty.
-bool hasEmptyName(pugi::xml_node element) {
-    if (*element.name() == 0)
-        return true;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute())
-        if (*attribute.name() == 0)
+// Whether an element holds elements or other nodes that have children of their own: only then is
+// it worth keeping the spans of its children.
+bool hasGrandchildren(pugi::xml_node element) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.first_child())
             return true;
     return false;
 }
 
+// The start and end tags of an element, as pugixml writes them around its children: taken from
+// pugixml itself, which writes a copy of the element, attributes and all, around a text of one
+// letter.
+class Tags {
+public:
+    void of(pugi::xml_node element) {
+        scratch_.reset();
+        pugi::xml_node copy = scratch_.append_child(element.name());
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
+            copy.append_copy(attribute);
+        copy.append_child(pugi::node_pcdata).set_value("x");
+        written_.text.clear();
+        copy.print(written_, "", formatOptions, pugi::encoding_utf8);
+        const std::string& text = written_.text;
+        // An attribute's value has its "<" escaped, so the letter is the one before the end tag.
+        const std::size_t letter = text.rfind(">x</") + 1;
+        start = text.substr(0, letter);
+        end = text.substr(letter + 1);
+    }
+
+    std::string start;
+    std::string end;
+
+private:
+    struct Collected : pugi::xml_writer {
+        void write(const void* data, size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
+        std::string text;
+    };
+
+    pugi::xml_document scratch_;
+    Collected written_;
+};
+
 class Writing {
 public:
     Writing(const QByteArray& previous, WrittenSpans& spans, Output& out)
-        : previous_(previous), spans_(spans), out_(out), escapes_(attributeEscapes()) {}
+        : previous_(previous), spans_(spans), out_(out) {}
 
     // The document, without a stack of calls: a hostile catalogue nests a hundred thousand deep.
     void document(const pugi::xml_document& document) {
-        std::vector<Open> open{{document, document.first_child(), !previous_.isEmpty(), 0, 0}};
+        std::vector<Open> open{{document, document.first_child(), !previous_.isEmpty(), 0, 0, {}}};
         while (!open.empty()) {
             Open& parent = open.back();
             if (!parent.next) {
                 if (parent.element != document) {
-                    out_.append("</", 2);
-                    out_.append(parent.element.name());
-                    out_.append('>');
+                    out_.append(parent.endTag.data(), parent.endTag.size());
                     const std::size_t above = open[open.size() - 2].newStart;
                     spans_.set(parent.element,
                                {parent.newStart - above, out_.size() - parent.newStart, false});
@@ -138,12 +123,8 @@ public:
             }
             const pugi::xml_node child = parent.next;
             parent.next = child.next_sibling();
-            if (child.type() != pugi::node_element) {
-                child.print(out_, "", formatOptions, pugi::encoding_utf8);
-                continue;
-            }
-            if (std::optional<Open> opened = element(child, parent))
-                open.push_back(*opened);
+            if (std::optional<Open> opened = node(child, parent))
+                open.push_back(std::move(*opened));
         }
     }
 
@@ -156,65 +137,41 @@ private:
         bool wasThere = false;
         std::size_t oldStart = 0;
         std::size_t newStart = 0;
+        std::string endTag;
     };
 
-    // Writes the element whole, copied or anew, or its start tag when it has children to write.
-    std::optional<Open> element(pugi::xml_node node, const Open& parent) {
+    // Writes the node whole, copied or anew, or the start tag of an element whose children are
+    // then written one by one: one that holds elements with children (categories of categories).
+    // The rest (items, categories of items, every other kind of node) pugixml writes whole.
+    std::optional<Open> node(pugi::xml_node node, const Open& parent) {
         const std::size_t start = out_.size();
-        WrittenSpans::Span* span = spans_.find(node);
         // Under an element new since the last text nothing was there before.
-        if (span != nullptr && !parent.wasThere) {
-            spans_.forget(node);
-            span = nullptr;
-        }
+        WrittenSpans::Span* const span =
+            parent.wasThere && node.type() == pugi::node_element ? spans_.find(node) : nullptr;
         if (span != nullptr && !span->changed) {
             out_.append(previous_.constData() + parent.oldStart + span->offset, span->length);
             span->offset = start - parent.newStart;
             return std::nullopt;
         }
-        if (hasEmptyName(node)) {
-            spans_.forgetAllUnder(node);
+        if (node.type() != pugi::node_element || !hasGrandchildren(node)) {
             node.print(out_, "", formatOptions, pugi::encoding_utf8);
-            return std::nullopt;
-        }
-        out_.append('<');
-        out_.append(node.name());
-        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-             attribute = attribute.next_attribute())
-            writeAttribute(attribute);
-        if (!node.first_child()) {
-            out_.append("/>", 2);
-            if (span != nullptr)
+            if (node.first_child())
+                spans_.set(node, {start - parent.newStart, out_.size() - start, false});
+            else if (span != nullptr)
                 spans_.forget(node);
             return std::nullopt;
         }
-        out_.append('>');
-        return Open{node, node.first_child(), span != nullptr,
-                    span == nullptr ? 0 : parent.oldStart + span->offset, start};
-    }
-
-    void writeAttribute(pugi::xml_attribute attribute) {
-        out_.append(' ');
-        out_.append(attribute.name());
-        out_.append("=\"", 2);
-        const auto* at = reinterpret_cast<const unsigned char*>(attribute.value());
-        for (;;) {
-            const unsigned char* const run = at;
-            while (!escapes_.stops(*at))
-                ++at;
-            out_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at - run));
-            if (*at == 0)
-                break;
-            const std::string& escape = escapes_.of(*at++);
-            out_.append(escape.data(), escape.size());
-        }
-        out_.append('"');
+        tags_.of(node);
+        out_.append(tags_.start.data(), tags_.start.size());
+        return Open{
+            node,  node.first_child(), span != nullptr, span == nullptr ? 0 : parent.oldStart + span->offset,
+            start, tags_.end};
     }
 
     const QByteArray& previous_;
     WrittenSpans& spans_;
     Output& out_;
-    const AttributeEscapes& escapes_;
+    Tags tags_;
 };
 
 } // namespace

@@ -12,9 +12,10 @@ namespace koravel {
 
 // Writes a document as UTF-8 text, without indentation and without a declaration of pugixml's
 // own: byte for byte what pugixml's save gives with those options. An element that has not
-// changed since the last text is copied from it; the rest is written, the elements and their
-// attributes by this writer, every other kind of node by pugixml itself. At a million items a
-// change to one category leaves nearly the whole text to be copied.
+// changed since the last text is copied from it; the rest pugixml writes, an element holding
+// elements with children as its two tags around its children written one by one, every other
+// node whole. At a million items a change to one category leaves nearly the whole text to be
+// copied.
 class XmlTextWriter {
 public:
     // `previous` is the text last returned for this document (empty for none), which `spans`

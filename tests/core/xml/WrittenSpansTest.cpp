@@ -7,7 +7,8 @@
 namespace koravel {
 namespace {
 
-// root > upper > middle > lower > item, and root > other, each element with a span.
+// root > upper > (middle > lower > item, and an item), and root > other > an item; each element
+// with children has a span.
 class WrittenSpansTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -16,6 +17,7 @@ protected:
         middle = upper.append_child("CollFload");
         lower = middle.append_child("CollFload");
         item = lower.append_child("Coll");
+        upper.append_child("Coll");
         other = root.append_child("CollFload");
         other.append_child("Coll");
         for (const pugi::xml_node node : {root, upper, middle, lower, other})
@@ -45,6 +47,12 @@ TEST_F(WrittenSpansTest, AnElementLeavingTakesTheSpansUnderItAndChangesItsParent
     EXPECT_FALSE(changed(other));
     // The spans above stay: the elements there are found again through them.
     EXPECT_EQ(spans.find(upper)->offset, 1u);
+}
+
+TEST_F(WrittenSpansTest, AnElementLeftWithoutChildrenKeepsNoSpan) {
+    spans.leaving(item);
+    EXPECT_EQ(spans.find(lower), nullptr);
+    EXPECT_TRUE(changed(middle) && changed(upper) && changed(root));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace koravel {
@@ -32,6 +33,18 @@ QStringList trickyValues() {
             QStringLiteral("明").repeated(5000) + QStringLiteral("&\"<")};
 }
 
+// Where two texts first differ, and how each goes on from there; empty when they are equal.
+std::string difference(const QByteArray& text, const QByteArray& expected) {
+    if (text == expected)
+        return {};
+    qsizetype at = 0;
+    while (at < text.size() && at < expected.size() && text[at] == expected[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 20);
+    return "at byte " + std::to_string(at) + ": \"" + text.mid(from, 60).toStdString() + "\" instead of \"" +
+           expected.mid(from, 60).toStdString() + "\"";
+}
+
 class XmlDocumentText : public testing::Test {
 protected:
     // The text is compared with that of a copy of the document, which has no text before to copy
@@ -42,8 +55,9 @@ protected:
         for (int i = 0; i < top.childCount(); ++i)
             copy.documentNode().insertCopy(top.child(i), i);
         const QByteArray whole = copy.serialise(path());
-        ASSERT_EQ(document.serialiseText(path()).encoded(), whole) << step << " (round " << round << ")";
-        ASSERT_EQ(document.serialise(path()), whole) << step << " (round " << round << ")";
+        ASSERT_EQ(difference(document.serialiseText(path()).encoded(), whole), "")
+            << step << " (round " << round << ")";
+        ASSERT_EQ(difference(document.serialise(path()), whole), "") << step << " (round " << round << ")";
     }
 
     QString path() const { return folder.file(QStringLiteral("tree.xml")); }
