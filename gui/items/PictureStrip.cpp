@@ -11,6 +11,7 @@
 #include "gui/pictures/PictureWindow.h"
 #include "gui/pictures/ThumbnailSources.h"
 #include "gui/widgets/BitButton.h"
+#include "gui/widgets/CachedScrollBarStyle.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/PictureBox.h"
@@ -85,6 +86,7 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
     RzListBox1->setTextElideMode(Qt::ElideMiddle);
     RzListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RzListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CachedScrollBarStyle::apply(RzListBox1);
     row->addWidget(RzListBox1, 1);
     RzListBox2 = new QListWidget(strip);
     RzListBox2->setObjectName(QStringLiteral("RzListBox2"));
@@ -124,10 +126,24 @@ QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {
     return buttons;
 }
 
-void PictureStrip::showPictures(CollectionStore& store, int itemId) {
+void PictureStrip::showPictures(CollectionStore& store, int itemId, const std::function<void()>& meanwhile) {
     store_ = &store;
     itemId_ = itemId;
-    refreshpiclist();
+    if (!meanwhile) {
+        refreshpiclist();
+        return;
+    }
+    decodeAhead_ = true;
+    try {
+        refreshpiclist();
+        decodeAhead_ = false;
+        meanwhile();
+    } catch (...) {
+        decodeAhead_ = false;
+        showDecodedAhead();
+        throw;
+    }
+    showDecodedAhead();
 }
 
 void PictureStrip::setListBackground(const QColor& colour) {
@@ -196,6 +212,7 @@ void PictureStrip::showPlaceholder() {
 }
 
 void PictureStrip::RzListBox1Click() {
+    pending_.reset();
     const std::optional<qint64> pictureId = selectedPictureId();
     if (!pictureId)
         return;
@@ -217,11 +234,33 @@ PictureStrip::PreviewShown PictureStrip::showPreview(qint64 pictureId) {
         const PictureTurn turn = store().pictureTurn(pictureId);
         if (!Image1->previewCovers(turn.shownSize(preview.size())))
             return PreviewShown::TooSmall;
+        if (decodeAhead_) {
+            const QSize target = Image1->decodeTarget(turn);
+            pending_ =
+                PendingPreview{pictureId, preview, turn, std::make_unique<DecodeAhead>([preview, target] {
+                                   return preview.image(target, JpegDecoder::Damage::Refused);
+                               })};
+            return PreviewShown::Yes;
+        }
         Image1->setPreview(preview, turn);
         return PreviewShown::Yes;
     } catch (const Error&) {
         return PreviewShown::Missing;
     }
+}
+
+void PictureStrip::showDecodedAhead() {
+    if (!pending_)
+        return;
+    const PendingPreview pending = std::move(*pending_);
+    pending_.reset();
+    try {
+        Image1->setDecodedPreview(pending.preview, pending.turn, pending.decode->take());
+        return;
+    } catch (const Error&) {
+    }
+    if (const std::optional<EncodedPicture> picture = showStoredPicture(pending.pictureId))
+        remakePreview(pending.pictureId, *picture);
 }
 
 std::optional<EncodedPicture> PictureStrip::showStoredPicture(qint64 pictureId) {

@@ -33,9 +33,17 @@ void PictureBox::setImage(const QImage& image) {
     showImage(image, image.size());
 }
 
+PictureBox::Decode PictureBox::previewDecode(const Picture& preview) {
+    return [preview](QSize target) { return preview.image(target, JpegDecoder::Damage::Refused); };
+}
+
 void PictureBox::setPreview(const Picture& preview, PictureTurn turn) {
-    display([preview](QSize target) { return preview.image(target, JpegDecoder::Damage::Refused); },
-            preview.size(), turn);
+    display(previewDecode(preview), preview.size(), turn);
+    showsPreview_ = true;
+}
+
+void PictureBox::setDecodedPreview(const Picture& preview, PictureTurn turn, QImage decoded) {
+    display(previewDecode(preview), preview.size(), turn, std::move(decoded));
     showsPreview_ = true;
 }
 
@@ -50,8 +58,12 @@ void PictureBox::clear() {
 }
 
 void PictureBox::display(Decode decode, QSize storedSize, PictureTurn turn) {
-    const QSize target = turn.storedSize(size() * devicePixelRatioF());
-    QImage image = turn.apply(decode(target));
+    QImage decoded = decode(decodeTarget(turn));
+    display(std::move(decode), storedSize, turn, std::move(decoded));
+}
+
+void PictureBox::display(Decode decode, QSize storedSize, PictureTurn turn, QImage decoded) {
+    QImage image = turn.apply(std::move(decoded));
     decode_ = std::move(decode);
     turn_ = turn;
     storedSize_ = storedSize.isValid() ? storedSize : turn.storedSize(image.size());
@@ -75,8 +87,8 @@ QRect PictureBox::pictureRect() const {
     return QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
 }
 
-QSize PictureBox::decodeTarget() const {
-    return turn_.storedSize(size() * devicePixelRatioF());
+QSize PictureBox::decodeTarget(PictureTurn turn) const {
+    return turn.storedSize(size() * devicePixelRatioF());
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
@@ -105,7 +117,7 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
     // A picture decoded for a smaller box is decoded again when that decode no longer covers the
     // picture fitted into this one. It decoded before, so a failure now is unexpected; the smaller
     // decode then stays.
-    const QSize target = decodeTarget();
+    const QSize target = decodeTarget(turn_);
     if (!decode_ || target.isEmpty() || storedSize_.isEmpty())
         return;
     const QSize fitted = storedSize_.scaled(target, Qt::KeepAspectRatio).boundedTo(storedSize_);
