@@ -213,11 +213,9 @@ void Tfcollectshow::FormShow() {
         if (store_ == nullptr)
             throw Error(QStringLiteral("藏品展示没有数据库连接"));
         showFromStart(eCollName, name_);
-        // The fields and records are read while the box's picture decodes.
-        pictures->showPictures(*store_, itemId_, [this] {
-            showRecord(store_->readItem(itemId_).value_or(ItemRecord()));
-            records_->showRecords(*store_, itemId_);
-        });
+        showRecord(store_->readItem(itemId_).value_or(ItemRecord()));
+        pictures->showPictures(*store_, itemId_);
+        records_->showRecords(*store_, itemId_);
         Panel3->setVisible(true);
     });
 }

@@ -126,24 +126,10 @@ QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {
     return buttons;
 }
 
-void PictureStrip::showPictures(CollectionStore& store, int itemId, const std::function<void()>& meanwhile) {
+void PictureStrip::showPictures(CollectionStore& store, int itemId) {
     store_ = &store;
     itemId_ = itemId;
-    if (!meanwhile) {
-        refreshpiclist();
-        return;
-    }
-    decodeAhead_ = true;
-    try {
-        refreshpiclist();
-        decodeAhead_ = false;
-        meanwhile();
-    } catch (...) {
-        decodeAhead_ = false;
-        showDecodedAhead();
-        throw;
-    }
-    showDecodedAhead();
+    refreshpiclist();
 }
 
 void PictureStrip::setListBackground(const QColor& colour) {
@@ -212,7 +198,6 @@ void PictureStrip::showPlaceholder() {
 }
 
 void PictureStrip::RzListBox1Click() {
-    pending_.reset();
     const std::optional<qint64> pictureId = selectedPictureId();
     if (!pictureId)
         return;
@@ -234,33 +219,11 @@ PictureStrip::PreviewShown PictureStrip::showPreview(qint64 pictureId) {
         const PictureTurn turn = store().pictureTurn(pictureId);
         if (!Image1->previewCovers(turn.shownSize(preview.size())))
             return PreviewShown::TooSmall;
-        if (decodeAhead_) {
-            const QSize target = Image1->decodeTarget(turn);
-            pending_ =
-                PendingPreview{pictureId, preview, turn, std::make_unique<DecodeAhead>([preview, target] {
-                                   return preview.image(target, JpegDecoder::Damage::Refused);
-                               })};
-            return PreviewShown::Yes;
-        }
         Image1->setPreview(preview, turn);
         return PreviewShown::Yes;
     } catch (const Error&) {
         return PreviewShown::Missing;
     }
-}
-
-void PictureStrip::showDecodedAhead() {
-    if (!pending_)
-        return;
-    const PendingPreview pending = std::move(*pending_);
-    pending_.reset();
-    try {
-        Image1->setDecodedPreview(pending.preview, pending.turn, pending.decode->take());
-        return;
-    } catch (const Error&) {
-    }
-    if (const std::optional<EncodedPicture> picture = showStoredPicture(pending.pictureId))
-        remakePreview(pending.pictureId, *picture);
 }
 
 std::optional<EncodedPicture> PictureStrip::showStoredPicture(qint64 pictureId) {

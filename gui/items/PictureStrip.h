@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include "core/picture/DecodeAhead.h"
 #include "core/picture/Picture.h"
 #include "core/picture/PictureTurn.h"
 #include "core/picture/ThumbnailMaker.h"
@@ -12,7 +11,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,9 +46,7 @@ public:
     explicit PictureStrip(Mode mode, QWidget* parent = nullptr);
 
     // Shows the pictures of the item from `store`, which is lent and used until the next call.
-    // `meanwhile`, when given, runs on this thread while a worker decodes the preview for the
-    // box; the box shows the picture once both are done, before this returns.
-    void showPictures(CollectionStore& store, int itemId, const std::function<void()>& meanwhile = {});
+    void showPictures(CollectionStore& store, int itemId);
     // Fills the lists again with the item's pictures, selects the first and shows it; with none,
     // shows the placeholder nopic.jpg from the program's directory.
     void refreshpiclist();
@@ -89,13 +85,8 @@ private:
     void showPlaceholder();
     enum class PreviewShown { Yes, TooSmall, Missing };
     // The picture's preview when it has one that covers the box. Missing when it has none that
-    // can be shown: none stored, one not to be trusted, one that does not decode cleanly. While
-    // pictures are shown with work meanwhile, a preview that covers the box is decoded ahead
-    // and shown by showDecodedAhead().
+    // can be shown: none stored, one not to be trusted, one that does not decode cleanly.
     PreviewShown showPreview(qint64 pictureId);
-    // Shows the preview decoded ahead, or the picture itself when the preview does not decode
-    // cleanly.
-    void showDecodedAhead();
     // Shows the picture itself; returns its bytes, or nothing for data of a kind that is not
     // shown.
     std::optional<EncodedPicture> showStoredPicture(qint64 pictureId);
@@ -117,16 +108,6 @@ private:
     std::vector<qint64> pictureIds_;
     std::function<XmlNode()> catalogue_;
     QFutureWatcher<Thumbnail> thumbnails_;
-    // Set while showPictures() runs other work beside the decode.
-    bool decodeAhead_ = false;
-    // The selected picture's preview being decoded ahead.
-    struct PendingPreview {
-        qint64 pictureId;
-        Picture preview;
-        PictureTurn turn;
-        std::unique_ptr<DecodeAhead> decode;
-    };
-    std::optional<PendingPreview> pending_;
 };
 
 } // namespace koravel

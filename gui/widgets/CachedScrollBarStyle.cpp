@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 
@@ -40,7 +41,10 @@ CachedScrollBarStyle::CachedScrollBarStyle() {
 }
 
 CachedScrollBarStyle* CachedScrollBarStyle::instance() {
-    static CachedScrollBarStyle* const style = new CachedScrollBarStyle;
+    // Made again for an application object made after the one it lived with.
+    static QPointer<CachedScrollBarStyle> style;
+    if (style.isNull())
+        style = new CachedScrollBarStyle;
     return style;
 }
 

@@ -33,17 +33,9 @@ void PictureBox::setImage(const QImage& image) {
     showImage(image, image.size());
 }
 
-PictureBox::Decode PictureBox::previewDecode(const Picture& preview) {
-    return [preview](QSize target) { return preview.image(target, JpegDecoder::Damage::Refused); };
-}
-
 void PictureBox::setPreview(const Picture& preview, PictureTurn turn) {
-    display(previewDecode(preview), preview.size(), turn);
-    showsPreview_ = true;
-}
-
-void PictureBox::setDecodedPreview(const Picture& preview, PictureTurn turn, QImage decoded) {
-    display(previewDecode(preview), preview.size(), turn, std::move(decoded));
+    display([preview](QSize target) { return preview.image(target, JpegDecoder::Damage::Refused); },
+            preview.size(), turn);
     showsPreview_ = true;
 }
 
@@ -58,12 +50,8 @@ void PictureBox::clear() {
 }
 
 void PictureBox::display(Decode decode, QSize storedSize, PictureTurn turn) {
-    QImage decoded = decode(decodeTarget(turn));
-    display(std::move(decode), storedSize, turn, std::move(decoded));
-}
-
-void PictureBox::display(Decode decode, QSize storedSize, PictureTurn turn, QImage decoded) {
-    QImage image = turn.apply(std::move(decoded));
+    const QSize target = turn.storedSize(size() * devicePixelRatioF());
+    QImage image = turn.apply(decode(target));
     decode_ = std::move(decode);
     turn_ = turn;
     storedSize_ = storedSize.isValid() ? storedSize : turn.storedSize(image.size());
@@ -87,8 +75,8 @@ QRect PictureBox::pictureRect() const {
     return QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
 }
 
-QSize PictureBox::decodeTarget(PictureTurn turn) const {
-    return turn.storedSize(size() * devicePixelRatioF());
+QSize PictureBox::decodeTarget() const {
+    return turn_.storedSize(size() * devicePixelRatioF());
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
@@ -117,7 +105,7 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
     // A picture decoded for a smaller box is decoded again when that decode no longer covers the
     // picture fitted into this one. It decoded before, so a failure now is unexpected; the smaller
     // decode then stays.
-    const QSize target = decodeTarget(turn_);
+    const QSize target = decodeTarget();
     if (!decode_ || target.isEmpty() || storedSize_.isEmpty())
         return;
     const QSize fitted = storedSize_.scaled(target, Qt::KeepAspectRatio).boundedTo(storedSize_);

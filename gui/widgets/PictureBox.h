@@ -49,12 +49,6 @@ public:
     // setPicture() does, and also for damage that libjpeg recovers from: the picture itself is
     // then the one to show.
     void setPreview(const Picture& preview, PictureTurn turn = {});
-    // The same with the preview decoded already, for decodeTarget(turn), as setPreview() would
-    // decode it (with damage refused); the box decodes it again itself when it grows.
-    void setDecodedPreview(const Picture& preview, PictureTurn turn, QImage decoded);
-    // What a picture shown with that turn is decoded for: the box's size in device pixels,
-    // turned into the stored orientation.
-    QSize decodeTarget(PictureTurn turn) const;
     void clear();
 
     // Whether a preview of that size shows its picture in this box as the picture would be
@@ -87,11 +81,10 @@ protected:
 
 private:
     using Decode = std::function<QImage(QSize storedTarget)>;
+    // The box's size in device pixels, turned into the stored orientation.
+    QSize decodeTarget() const;
     // Decodes for the box and shows the result; `storedSize` is the picture's own size as stored.
     void display(Decode decode, QSize storedSize, PictureTurn turn);
-    // The same with the decode for the box made already.
-    void display(Decode decode, QSize storedSize, PictureTurn turn, QImage decoded);
-    static Decode previewDecode(const Picture& preview);
     void showImage(QImage image, QSize pictureSize);
 
     Decode decode_; // empty for a plain image

@@ -169,8 +169,7 @@ TEST_F(ItemViewerTest, TheRecordsShowOnlyForAnItemThatHasSome) {
     }
 }
 
-// Each showing reads the fields and records while the picture decodes; switching to another item
-// before the window has painted the first shows the second whole.
+// Switching to another item before the window has painted the first shows the second whole.
 TEST_F(ItemViewerTest, SwitchingItemsAtOnceShowsTheLastOnesPictureAndRecord) {
     viewer.resize(689, 508);
     const struct {

@@ -2,7 +2,6 @@
 
 #include "tests/gui/items/PictureStripFixture.h"
 
-#include "core/Error.h"
 #include "core/database/DatabaseFileCreator.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/JpegEncoder.h"
@@ -165,43 +164,6 @@ TEST(PictureStrip, DamagedPreviewLeavesThePictureToBeShown) {
         EXPECT_FALSE(fixture.box()->showsPreview());
         EXPECT_EQ(fixture.box()->pictureSize(), QSize(3000, 2000));
     }
-}
-
-// Other work beside the decode of the box's preview changes nothing of what is shown: the
-// preview as a showing alone shows it, the picture itself where the preview is damaged, and the
-// box settled before a failure of that other work is passed on.
-TEST(PictureStrip, WorkBesideThePreviewDecodeShowsWhatShowingAloneShows) {
-    PictureStripFixture fixture;
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("first.jpg"), cameraJpeg));
-    fixture.addPicture(fixture.pictureFile(QStringLiteral("second.jpg"), otherCameraJpeg));
-    PictureBox& box = *fixture.box();
-    fixture.strip().showPictures(fixture.collection.store, 7);
-    ASSERT_TRUE(box.showsPreview());
-    const QImage alone = box.image();
-    box.clear();
-
-    int ran = 0;
-    fixture.strip().showPictures(fixture.collection.store, 7, [&] { ++ran; });
-    EXPECT_EQ(ran, 1);
-    EXPECT_TRUE(box.showsPreview());
-    EXPECT_EQ(box.image(), alone);
-    EXPECT_EQ(fixture.listed(), (QStringList{QStringLiteral("first.jpg"), QStringLiteral("second.jpg")}));
-
-    box.clear();
-    EXPECT_THROW(fixture.strip().showPictures(fixture.collection.store, 7,
-                                              [] { throw Error(QStringLiteral("记录读取失败")); }),
-                 Error);
-    EXPECT_EQ(box.image(), alone);
-
-    // Selecting another picture afterwards shows that one, not the decode of the first.
-    fixture.select(1);
-    EXPECT_GT(box.pictureSize().height(), box.pictureSize().width());
-
-    fixture.collection.run(QStringLiteral("update picpreview set preview=X'") +
-                           QLatin1String(corruptJpeg.toHex()) + QStringLiteral("'"));
-    fixture.strip().showPictures(fixture.collection.store, 7, [] {});
-    EXPECT_FALSE(box.showsPreview());
-    EXPECT_EQ(box.pictureSize(), QSize(3000, 2000));
 }
 
 TEST(PictureStrip, DeletingAPictureDeletesItsPreview) {
