@@ -3,8 +3,11 @@
 #include "bench/ChildModes.h"
 
 #include "app/Session.h"
+#include "bench/CollectionWriter.h"
 #include "bench/Harness.h"
+#include "bench/JpegWriter.h"
 #include "bench/LibxmlParse.h"
+#include "bench/PictureCases.h"
 #include "bench/PlainXml.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/store/CollectionStore.h"
@@ -139,6 +142,19 @@ int start(int argc, char** argv, const QString& treePath) {
     return app.exec();
 }
 
+int showItems(int argc, char** argv, const QString& folder) {
+    KoravelApplication app(argc, argv);
+    QDir().mkpath(folder);
+    const QString database = QDir(folder).filePath(QStringLiteral("Database.dat"));
+    const QByteArray jpeg = photoLikeJpeg(6000, 4000);
+    CollectionWriter::createWithItems(database, 2);
+    CollectionWriter::addPictures(database, 1, jpeg, 1);
+    CollectionWriter::addPictures(database, 2, jpeg, 5);
+    const double seconds = secondsOf([&] { showItemsRepeatedly(database, 1, 2, 200); });
+    std::printf("%.6f\n", seconds);
+    return 0;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -216,6 +232,8 @@ int runChildMode(int argc, char** argv) {
     }
     if (std::strcmp(argv[2], "start") == 0)
         return start(argc, argv, treePath);
+    if (std::strcmp(argv[2], "show-items") == 0)
+        return showItems(argc, argv, treePath);
     return 2;
 }
 

@@ -110,4 +110,15 @@ std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem
     };
 }
 
+void showItemsRepeatedly(const QString& databasePath, int singleItem, int manyItem, int times) {
+    CollectionStore store(databasePath);
+    ViewerPane pane(store);
+    pane.warmUp(singleItem);
+    pane.warmUp(manyItem);
+    for (int i = 0; i < times; ++i) {
+        pane.show(singleItem);
+        pane.show(manyItem);
+    }
+}
+
 } // namespace koravel::bench

@@ -19,4 +19,8 @@ namespace koravel::bench {
 std::vector<CaseResult> pictureCases(const QString& databasePath, int singleItem, int manyItem,
                                      const QByteArray& jpeg, const std::string& kind);
 
+// For profiling: the viewer as pictureCases() holds it shows `singleItem` and `manyItem` of that
+// database in turn, `times` each.
+void showItemsRepeatedly(const QString& databasePath, int singleItem, int manyItem, int times);
+
 } // namespace koravel::bench

@@ -10,6 +10,7 @@
 #include "gui/items/PictureStrip.h"
 #include "gui/items/WholeText.h"
 #include "gui/records/ItemRecordsPanel.h"
+#include "gui/widgets/CachedScrollBarStyle.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/PictureBox.h"
@@ -83,6 +84,7 @@ QPlainTextEdit* notesField(QWidget* panel, const ItemField& item) {
     notes->setReadOnly(true);
     notes->setFrameShape(QFrame::NoFrame);
     notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    CachedScrollBarStyle::apply(notes);
     // Looking for a word boundary costs Qt the rest of the run at every line of a long text
     // without blanks: a 1 MB note took over a minute to show. Chinese text wraps anywhere anyway.
     notes->setWordWrapMode(QTextOption::WrapAnywhere);

@@ -11,6 +11,7 @@
 #include "gui/pictures/PictureWindow.h"
 #include "gui/pictures/ThumbnailSources.h"
 #include "gui/widgets/BitButton.h"
+#include "gui/widgets/CachedScrollBarStyle.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/PictureBox.h"
@@ -85,6 +86,7 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
     RzListBox1->setTextElideMode(Qt::ElideMiddle);
     RzListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RzListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CachedScrollBarStyle::apply(RzListBox1);
     row->addWidget(RzListBox1, 1);
     RzListBox2 = new QListWidget(strip);
     RzListBox2->setObjectName(QStringLiteral("RzListBox2"));

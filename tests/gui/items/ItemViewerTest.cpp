@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "gui/items/ItemViewer.h"
+#include "core/picture/PicturePreview.h"
 #include "gui/records/ItemRecordsPanel.h"
+#include "tests/core/picture/PictureFixtures.h"
 
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/PictureBox.h"
@@ -165,6 +167,37 @@ TEST_F(ItemViewerTest, TheRecordsShowOnlyForAnItemThatHasSome) {
         EXPECT_EQ(test::control<QWidget>(&viewer, "ItemRecords")->isVisible(), recorded);
         EXPECT_EQ(v.BZ->height(), 508 - 230 - (recorded ? ItemRecordsPanel::panelHeight : 0));
     }
+}
+
+// Switching to another item before the window has painted the first shows the second whole.
+TEST_F(ItemViewerTest, SwitchingItemsAtOnceShowsTheLastOnesPictureAndRecord) {
+    viewer.resize(689, 508);
+    const struct {
+        int item;
+        QSize size;
+    } pictures[] = {{5, {3000, 2000}}, {6, {2000, 3000}}};
+    for (const auto& picture : pictures) {
+        const QByteArray jpeg = PictureFixtures::jpeg(PictureFixtures::quadrants(picture.size));
+        collection.run(QStringLiteral("insert into pic (collid, FileName, exc, pic) values (%1, '%2.jpg', "
+                                      "'jpg', X'%3')")
+                           .arg(picture.item)
+                           .arg(picture.item)
+                           .arg(QLatin1String(jpeg.toHex())));
+        collection.store.writePreview(
+            collection.value(QStringLiteral("select max(id) as v from pic")).toLongLong(),
+            PicturePreview::make(Picture::fromStoredData(jpeg, PictureKind::Jpeg)));
+    }
+    collection.run(QStringLiteral("insert into collinfo (ID, CPBH) values (6, 'QH-6')"));
+    viewer.showItem(collection.store, 5, QStringLiteral("碗"));
+    viewer.showItem(collection.store, 6, QStringLiteral("瓶"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.eCollName->text(), QStringLiteral("瓶"));
+    EXPECT_EQ(v.CPBH->text(), QStringLiteral("QH-6"));
+    ASSERT_EQ(v.RzListBox1->count(), 1);
+    EXPECT_EQ(v.RzListBox1->item(0)->text(), QStringLiteral("6.jpg"));
+    EXPECT_TRUE(v.Image1->showsPreview());
+    EXPECT_GT(v.Image1->pictureSize().height(), v.Image1->pictureSize().width());
+    EXPECT_FALSE(v.Image1->image().isNull());
 }
 
 // Wider than it starts, the viewer gives two fifths of the extra width to the fields, the rest to
