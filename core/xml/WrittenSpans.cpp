@@ -43,6 +43,11 @@ void WrittenSpans::forget(pugi::xml_node node) {
     spans_.erase(node.internal_object());
 }
 
+void WrittenSpans::merge(WrittenSpans&& other) {
+    spans_.merge(other.spans_);
+    other.spans_.clear();
+}
+
 void WrittenSpans::forgetAllUnder(pugi::xml_node node) {
     if (spans_.empty())
         return;

@@ -44,6 +44,9 @@ public:
     // Forgets `node`'s span and those of everything under it.
     void forgetAllUnder(pugi::xml_node node);
 
+    // Takes in the spans of `other`, of elements it alone has.
+    void merge(WrittenSpans&& other);
+
     bool isEmpty() const { return spans_.empty(); }
     void clear() { spans_.clear(); }
 

@@ -181,6 +181,11 @@ TEST_F(XmlDocumentText, ACatalogueOfManyCategoriesChangedInOnePlaceAtATime) {
                     .setAttribute(QStringLiteral("Name"), QString::number(i));
             leaves.push_back(lower);
         }
+        // A category of items beside the categories of categories.
+        XmlNode beside = root.appendElement(QStringLiteral("CollFload"));
+        for (int i = 0; i < 20; ++i)
+            beside.appendElement(QStringLiteral("Coll"))
+                .setAttribute(QStringLiteral("Name"), QString::number(i));
     }
     expectTextAsAWholeSave("built");
     std::mt19937 random(7);
