@@ -2,16 +2,14 @@
 
 #include "core/xml/WholeTextWriting.h"
 
+#include "core/ParallelTasks.h"
 #include "core/xml/ElementTags.h"
 #include "core/xml/TextOutput.h"
 #include "core/xml/TextWriting.h"
 #include "core/xml/XmlTextWriter.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <cstring>
 
 namespace koravel {
 namespace {
@@ -97,32 +95,13 @@ void WholeTextWriting::writeFrame() {
 }
 
 void WholeTextWriting::writePieces(unsigned threads) {
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    const auto work = [&] {
-        try {
-            for (std::size_t i; (i = next++) < pieces_.size();) {
-                Piece& piece = pieces_[i];
-                TextOutput out({}, 4096);
-                TextWriting(QByteArray(), piece.spans, out)
-                    .siblings(piece.element.parent(), piece.element, piece.element.next_sibling());
-                piece.text = std::move(out).finish();
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureMutex);
-            failure = std::current_exception();
-            next = pieces_.size();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    runInParallel(pieces_.size(), threads, [this](std::size_t i) {
+        Piece& piece = pieces_[i];
+        TextOutput out({}, 4096);
+        TextWriting(QByteArray(), piece.spans, out)
+            .siblings(piece.element.parent(), piece.element, piece.element.next_sibling());
+        piece.text = std::move(out).finish();
+    });
 }
 
 std::size_t WholeTextWriting::placed(std::size_t at, bool withPiecesAt) const {
@@ -140,33 +119,46 @@ std::size_t WholeTextWriting::startOf(int frameElement) const {
 }
 
 QByteArray WholeTextWriting::write(QByteArray&& reused, qsizetype least) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const unsigned threads = parallelThreads();
     choosePieces(4 * std::size_t(threads));
     writeFrame();
-    writePieces(std::min<unsigned>(threads, unsigned(std::max<std::size_t>(pieces_.size(), 1))));
+    writePieces(threads);
 
     before_.assign(1, 0);
     for (const Piece& piece : pieces_)
         before_.push_back(before_.back() + std::size_t(piece.text.size()));
-    TextOutput out(std::move(reused), std::max(least, qsizetype(frame_.size() + before_.back())));
-    std::size_t copied = 0;
-    for (Piece& piece : pieces_) {
-        out.append(frame_.constData() + copied, piece.at - copied);
-        copied = piece.at;
-        const std::size_t start = out.size();
-        out.append(piece.text.constData(), std::size_t(piece.text.size()));
-        piece.text = QByteArray();
+    // The pieces and the frame's parts between them are copied in place by the threads, each
+    // taking the faults of the fresh pages it writes.
+    const std::size_t size = std::size_t(frame_.size()) + before_.back();
+    QByteArray text = std::move(reused);
+    if (text.capacity() < qsizetype(size))
+        text = QByteArray();
+    text.reserve(std::max(least, qsizetype(size)));
+    text.resize(qsizetype(size));
+    char* const into = text.data();
+    runInParallel(pieces_.size() + 1, threads, [&](std::size_t i) {
+        const std::size_t from = i == 0 ? 0 : pieces_[i - 1].at;
+        const std::size_t to = i == pieces_.size() ? std::size_t(frame_.size()) : pieces_[i].at;
+        // The frame's part before piece i (or after the last), then the piece.
+        std::memcpy(into + from + before_[i], frame_.constData() + from, to - from);
+        if (i < pieces_.size()) {
+            const Piece& piece = pieces_[i];
+            std::memcpy(into + to + before_[i], piece.text.constData(), std::size_t(piece.text.size()));
+        }
+    });
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        Piece& piece = pieces_[i];
         if (WrittenSpans::Span* own = piece.spans.find(piece.element))
-            own->offset = start - startOf(piece.parent);
+            own->offset = piece.at + before_[i] - startOf(piece.parent);
+        piece.text = QByteArray();
         spans_.merge(std::move(piece.spans));
     }
-    out.append(frame_.constData() + copied, std::size_t(frame_.size()) - copied);
     for (const FrameElement& element : frameElements_) {
         const std::size_t start = placed(element.start, true);
         spans_.set(element.element,
                    {start - startOf(element.parent), placed(element.end, false) - start, false});
     }
-    return std::move(out).finish();
+    return text;
 }
 
 } // namespace koravel

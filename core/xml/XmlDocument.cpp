@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/text/GbkCodec.h"
+#include "core/text/ParallelGbk.h"
 #include "core/xml/PageFaulter.h"
 #include "core/xml/PugixmlArena.h"
 #include "core/xml/XmlEncoding.h"
@@ -579,9 +580,7 @@ QByteArray XmlDocument::serialise(const QString& path) const {
     QByteArray bytes = impl_->nextText();
     if (charset == XmlEncoding::Charset::Gbk) {
         QByteArray gbk = impl_->lastSaved.isDetached() ? std::move(impl_->lastSaved) : QByteArray();
-        gbk.resize(0);
-        gbk.reserve(bytes.size());
-        GbkCodec::appendFromUtf8WithReferences(bytes, gbk);
+        ParallelGbk::fromUtf8WithReferences(bytes, gbk);
         impl_->lastSaved = gbk;
         bytes = std::move(gbk);
     }
