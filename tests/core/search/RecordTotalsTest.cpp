@@ -5,10 +5,8 @@
 
 #include "tests/core/search/SearchCollection.h"
 
-#include "core/search/CatalogueIndex.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/RecordColumns.h"
-#include "core/search/TotalsQuery.h"
 
 namespace koravel {
 
@@ -49,14 +47,6 @@ const char* const withoutRecordTablesSql =
 class RecordTotals : public test::SearchCollection {
 protected:
     RecordTotals() { runSql(QString::fromUtf8(recordsSql)); }
-
-    CollectionTotals totalsOf(const QString& categoryPath) {
-        const auto index = CatalogueIndex::build(catalogue);
-        ReadConnection connection(database);
-        return TotalsQuery::of(connection,
-                               index->idsOf(index->itemsOf(index->categoryAt(categoryPath).value())))
-            .value();
-    }
 
     std::vector<std::optional<RecordColumnValues>> columnsOf(const std::vector<int>& ids) {
         ReadConnection connection(database);

@@ -4,6 +4,9 @@
 
 #include "core/catalogue/CatalogueElement.h"
 #include "core/database/SqliteCalls.h"
+#include "core/search/CatalogueIndex.h"
+#include "core/search/ReadConnection.h"
+#include "core/search/TotalsQuery.h"
 #include "core/store/CollectionDatabase.h"
 
 #include <vector>
@@ -75,6 +78,13 @@ XmlNode SearchCollection::category(const QString& name) const {
 void SearchCollection::runSql(const QString& sql) const {
     const SqliteDatabase db = sqlite::openExisting(database);
     sqlite::runScript(db.get(), sql, QStringLiteral("test"));
+}
+
+CollectionTotals SearchCollection::totalsOf(const QString& categoryPath) const {
+    const auto index = CatalogueIndex::build(catalogue);
+    ReadConnection connection(database);
+    return TotalsQuery::of(connection, index->idsOf(index->itemsOf(index->categoryAt(categoryPath).value())))
+        .value();
 }
 
 } // namespace koravel::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/catalogue/CatalogueDocument.h"
+#include "core/search/CollectionTotals.h"
 #include "tests/support/core/TempFolder.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ protected:
 
     // Runs statements on a connection of their own.
     void runSql(const QString& sql) const;
+
+    // The totals of the items under the category at that path ("藏品目录›瓷器").
+    CollectionTotals totalsOf(const QString& categoryPath) const;
 
     TempFolder folder;
     QString database = folder.file(QStringLiteral("Database.dat"));

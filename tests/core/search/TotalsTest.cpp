@@ -2,7 +2,6 @@
 
 #include "tests/core/search/SearchCollection.h"
 
-#include "core/search/CatalogueIndex.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SearchJson.h"
 #include "core/search/TotalsQuery.h"
@@ -15,16 +14,7 @@
 namespace koravel {
 namespace {
 
-class Totals : public test::SearchCollection {
-protected:
-    CollectionTotals totalsOf(const QString& categoryPath) {
-        const auto index = CatalogueIndex::build(catalogue);
-        ReadConnection connection(database);
-        return TotalsQuery::of(connection,
-                               index->idsOf(index->itemsOf(index->categoryAt(categoryPath).value())))
-            .value();
-    }
-};
+class Totals : public test::SearchCollection {};
 
 QJsonObject bucket(qint64 items, double cost, double value) {
     return {
