@@ -9,6 +9,7 @@
 #include "gui/find/CollectionFinder.h"
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
+#include "gui/main/CatalogueNodeLook.h"
 #include "gui/main/TreeKeys.h"
 #include "gui/records/StoragePlacesDialog.h"
 #include "gui/tree/CatalogueTree.h"
@@ -327,17 +328,11 @@ void TForm1::CollTreeInitChildren(VirtualNode* Node, int& ChildCount) {
 }
 
 void TForm1::CollTreeGetText(VirtualNode* Node, int Column, QString& CellText) {
-    if (Column == 0)
-        CellText = Node->dataAs<TCollNodeData>()->Name;
+    CatalogueNodeText(Node, Column, CellText);
 }
 
 void TForm1::CollTreeGetImageIndex(VirtualNode* Node, int Column, bool&, int& ImageIndex) {
-    if (Column != 0)
-        return;
-    if (Node->dataAs<TCollNodeData>()->NodeKind == ElementKind::Category)
-        ImageIndex = CollTree->isExpanded(Node) ? Artwork::OpenFolder : Artwork::ClosedFolder;
-    else
-        ImageIndex = Artwork::ItemSheet;
+    CatalogueNodeImage(*CollTree, Node, Column, ImageIndex);
 }
 
 void TForm1::CollTreeEditing(VirtualNode* Node, int, bool& Allowed) {

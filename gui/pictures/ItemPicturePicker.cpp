@@ -4,6 +4,7 @@
 
 #include "core/store/CollectionStore.h"
 #include "gui/main/Artwork.h"
+#include "gui/main/CatalogueNodeLook.h"
 #include "gui/pictures/ThumbnailSources.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
@@ -40,17 +41,9 @@ ItemPicturePicker::ItemPicturePicker(CollectionStore& store, const XmlNode& topL
         InitCatalogueNode(*PickerTree, topLevel_, parentNode, node);
     };
     PickerTree->OnInitChildren = [](VirtualNode* node, int& count) { count = CatalogueChildCount(node); };
-    PickerTree->OnGetText = [](VirtualNode* node, int column, QString& text) {
-        if (column == 0)
-            text = node->dataAs<TCollNodeData>()->Name;
-    };
+    PickerTree->OnGetText = CatalogueNodeText;
     PickerTree->OnGetImageIndex = [this](VirtualNode* node, int column, bool&, int& index) {
-        if (column != 0)
-            return;
-        if (node->dataAs<TCollNodeData>()->NodeKind == ElementKind::Category)
-            index = PickerTree->isExpanded(node) ? Artwork::OpenFolder : Artwork::ClosedFolder;
-        else
-            index = Artwork::ItemSheet;
+        CatalogueNodeImage(*PickerTree, node, column, index);
     };
     PickerTree->OnEditing = [](VirtualNode*, int, bool& allowed) { allowed = false; };
     PickerTree->OnChange = [this](VirtualNode* node) { guard([this, node] { PickerTreeChange(node); }); };
