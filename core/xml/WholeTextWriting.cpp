@@ -17,6 +17,8 @@ namespace {
 // Enough levels of categories for a collection's pieces; a tree nested deeper is cut there.
 constexpr int deepestCut = 6;
 
+constexpr qsizetype smallestForThreads = qsizetype(1) << 20;
+
 bool isSplit(const std::vector<const pugi::xml_node_struct*>& split, pugi::xml_node element) {
     return std::binary_search(split.begin(), split.end(), element.internal_object());
 }
@@ -119,7 +121,8 @@ std::size_t WholeTextWriting::startOf(int frameElement) const {
 }
 
 QByteArray WholeTextWriting::write(QByteArray&& reused, qsizetype least) {
-    const unsigned threads = parallelThreads();
+    // A small catalogue is written at once: threads would cost more than they save.
+    const unsigned threads = least < smallestForThreads ? 1 : parallelThreads();
     choosePieces(4 * std::size_t(threads));
     writeFrame();
     writePieces(threads);

@@ -22,7 +22,8 @@ class WholeTextWriting {
 public:
     WholeTextWriting(const pugi::xml_document& document, WrittenSpans& spans);
 
-    // The text, in `reused` (its capacity kept when it holds `least`).
+    // The text, in `reused` (its capacity kept when it holds `least`, the size the text is
+    // expected to come to; below a megabyte one thread writes it all).
     QByteArray write(QByteArray&& reused, qsizetype least);
 
 private:

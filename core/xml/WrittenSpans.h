@@ -16,9 +16,11 @@ namespace koravel {
 // anew is found again in the last text through its parent, and its span stays true wherever the
 // parent lands in the next one.
 //
-// Every change to the tree must be announced before it is made, while the nodes concerned are
+// Every change to an element must be announced before it is made, while the nodes concerned are
 // still in place: a span left on a changed element would copy its old text, and one left on a
-// freed node could be taken by a new node at the same address.
+// freed node could be taken by a new node at the same address. The document node itself has no
+// span, its text being written anew every time: what only changes its list of children (the
+// declaration rebuilt, a root element added) needs no announcing.
 class WrittenSpans {
 public:
     struct Span {

@@ -302,10 +302,8 @@ struct XmlDocument::Impl {
     }
 
     void rebuildDeclaration(const QString& version, const QString& encoding, const QString& standalone) {
-        if (const pugi::xml_node old = declaration()) {
-            spans.leaving(old);
+        if (const pugi::xml_node old = declaration())
             document.remove_child(old);
-        }
         cursors.clear();
         if (version.isEmpty() && encoding.isEmpty() && standalone.isEmpty())
             return;
@@ -639,7 +637,6 @@ XmlNode XmlDocument::addDocumentElement(const QString& tag) {
     if (impl_->document.document_element())
         throw Error(QStringLiteral("XML 文档已有根元素，不能再添加“%1”").arg(tag));
     impl_->cursors.clear();
-    impl_->spans.changing(impl_->document);
     return {this, impl_->document.append_child(utf8(tag).constData()).internal_object()};
 }
 
