@@ -20,9 +20,10 @@ std::string pugixmlSave(const pugi::xml_document& document) {
     return text.str();
 }
 
-std::string writtenWhole(const pugi::xml_document& document) {
+// `expected` is the size the text is said to come to: from a megabyte on, threads write it.
+std::string writtenWhole(const pugi::xml_document& document, qsizetype expected = 0) {
     WrittenSpans spans;
-    const QByteArray text = XmlTextWriter::write(document, {}, spans, {}, 0);
+    const QByteArray text = XmlTextWriter::write(document, {}, spans, {}, expected);
     return text.toStdString();
 }
 
@@ -81,6 +82,25 @@ TEST(XmlTextWriterTest, RandomDocumentsOfEveryKindOfNodeAreWrittenAsPugixmlWrite
         document.append_child(pugi::node_comment).set_value("after");
         EXPECT_EQ(writtenWhole(document), pugixmlSave(document)) << "seed " << seed;
     }
+}
+
+TEST(XmlTextWriterTest, ALargeCatalogueWrittenByThreadsIsWhatPugixmlWrites) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("CollFload");
+    int id = 0;
+    for (int a = 0; a < 12; ++a) {
+        pugi::xml_node upper = root.append_child("CollFload");
+        upper.append_attribute("Name").set_value(("瓷器" + std::to_string(a)).c_str());
+        for (int b = 0; b < 7; ++b) {
+            pugi::xml_node lower = upper.append_child(b % 3 == 0 ? "Coll" : "CollFload");
+            lower.append_attribute("Name").set_value("玉器 & <印>");
+            for (int i = 0; i < 300; ++i)
+                lower.append_child("Coll").append_attribute("ID").set_value(++id);
+        }
+        root.append_child(pugi::node_comment).set_value("between");
+    }
+    const std::string text = writtenWhole(document, qsizetype(8) << 20);
+    EXPECT_EQ(text, pugixmlSave(document));
 }
 
 TEST(XmlTextWriterTest, ElementsWithoutANameAreWrittenAsPugixmlWritesThem) {
