@@ -7,7 +7,6 @@
 #include "core/catalogue/CatalogueElement.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -16,6 +15,7 @@ namespace koravel::bench {
 
 std::vector<CaseResult> saveCases(const QString& treePath, const std::string& itemsLabel) {
     const QDir folder = QFileInfo(treePath).dir();
+    // Named in messages only: serialising writes nothing.
     const QString programCopy = folder.filePath(QStringLiteral("saved-by-program.xml"));
     PlainXml::Document plain;
     PlainXml::open(treePath, plain);
@@ -45,7 +45,6 @@ std::vector<CaseResult> saveCases(const QString& treePath, const std::string& it
             catalogue.document().serialise(programCopy);
         },
         plainSave);
-    QFile::remove(programCopy);
     return {
         {"save " + itemsLabel + " items, the first after opening (vs plain pugixml save + iconv)", "s",
          median(firstSaves), median(firstBaselines), 0.30},
