@@ -21,6 +21,8 @@
 #include <QLocale>
 #include <QMenu>
 
+#include <memory>
+
 namespace koravel {
 namespace {
 
@@ -200,14 +202,20 @@ void BackupActions::programClosing() {
     if (!changes_)
         return;
     guard([this] {
-        const QString folder = BackupSettings::automaticFolder(host_.collectionFolder);
-        const bool changed = changes_->changed();
-        if (!AutomaticBackups::isDueOnClose(folder, changed))
-            return;
-        // A large collection takes a while: the user sees why the program has not ended yet.
-        ProgressWindow progress(QStringLiteral("正在备份收藏…"), window_);
-        AutomaticBackups::onClose(host_.collectionFolder, folder, changed, QDateTime::currentDateTime(),
-                                  progress.progress());
+        // A large collection takes a while: the user sees why the program has not ended yet. The
+        // window comes up with the backup's first progress, so not at all when none is due.
+        std::unique_ptr<ProgressWindow> window;
+        Progress shown;
+        const Progress progress = [this, &window, &shown](double fraction) {
+            if (!window) {
+                window = std::make_unique<ProgressWindow>(QStringLiteral("正在备份收藏…"), window_);
+                shown = window->progress();
+            }
+            return shown(fraction);
+        };
+        AutomaticBackups::onClose(host_.collectionFolder,
+                                  BackupSettings::automaticFolder(host_.collectionFolder),
+                                  changes_->changed(), QDateTime::currentDateTime(), progress);
     });
 }
 
