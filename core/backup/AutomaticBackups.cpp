@@ -32,14 +32,10 @@ std::vector<BackupRotation::Archive> AutomaticBackups::archivesIn(const QString&
     return archives;
 }
 
-bool AutomaticBackups::isDueOnClose(const QString& folder, bool changed, const QDateTime& now) {
-    return BackupRotation::isDue(archivesIn(folder), now, changed);
-}
-
 std::optional<BackupResult> AutomaticBackups::onClose(const QString& collectionFolder, const QString& folder,
                                                       bool changed, const QDateTime& now,
                                                       const Progress& progress) {
-    if (!isDueOnClose(folder, changed, now))
+    if (!BackupRotation::isDue(archivesIn(folder), now, changed))
         return std::nullopt;
     std::optional<BackupResult> made = CollectionBackup::toFolder(collectionFolder, folder, progress);
     for (const QString& name : BackupRotation::toRemove(archivesIn(folder)))

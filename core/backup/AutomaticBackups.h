@@ -25,9 +25,6 @@ public:
     // those of a backup; reading no more keeps this quick on a folder of large archives.
     static std::vector<BackupRotation::Archive> archivesIn(const QString& folder);
 
-    // Whether closing the program now calls for the day's backup (BackupRotation::isDue).
-    static bool isDueOnClose(const QString& folder, bool changed,
-                             const QDateTime& now = QDateTime::currentDateTime());
     // When the program closes: makes the day's backup when it is due, then removes the archives
     // the rotation lets go. Gives the backup made, nullopt when none was due or the user
     // cancelled it through `progress`. Throws Error when the backup fails; nothing is removed
