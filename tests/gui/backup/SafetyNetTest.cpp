@@ -8,6 +8,7 @@
 #include "gui/backup/BackupSettings.h"
 #include "tests/core/backup/SampleCollection.h"
 #include "tests/gui/main/MainWindowFixture.h"
+#include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/MainLoop.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
@@ -40,8 +41,7 @@ ModalAnswerer::Step chooseFile(const QString& path, QString* startedIn = nullptr
         ASSERT_NE(dialog, nullptr);
         if (startedIn != nullptr)
             *startedIn = dialog->directory().absolutePath();
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        chooseInFileDialog(dialog, path);
     };
 }
 

@@ -8,6 +8,7 @@
 #include "tests/core/exchange/ExternalTool.h"
 #include "tests/core/store/StoredItem.h"
 #include "tests/gui/main/MainWindowFixture.h"
+#include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,7 @@
 namespace koravel {
 namespace {
 
+using test::chooseInFileDialog;
 using test::control;
 using test::MainWindowFixture;
 using test::ModalAnswerer;
@@ -253,8 +255,7 @@ protected:
         return [file](QWidget* dialog) {
             auto* chooser = qobject_cast<QFileDialog*>(dialog);
             ASSERT_NE(chooser, nullptr);
-            chooser->selectFile(file);
-            static_cast<QDialog*>(chooser)->accept();
+            chooseInFileDialog(chooser, file);
         };
     }
     QStringList backups() { return QDir(f.folder().file(QStringLiteral("备份"))).entryList(QDir::Files); }

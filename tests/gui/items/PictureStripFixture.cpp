@@ -5,6 +5,7 @@
 #include "core/picture/Picture.h"
 #include "gui/widgets/PictureBox.h"
 #include "tests/support/gui/Controls.h"
+#include "tests/support/gui/FileChoice.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -25,8 +26,7 @@ ModalAnswerer::Step chooseFile(const QString& path) {
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        chooseInFileDialog(dialog, path);
     };
 }
 

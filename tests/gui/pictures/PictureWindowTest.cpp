@@ -14,6 +14,7 @@
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/support/core/TempFolder.h"
 #include "tests/support/gui/Controls.h"
+#include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
 #include <QAction>
@@ -336,8 +337,7 @@ TEST(PictureWindow, SaveAsWritesTheStoredBytes) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->objectName(), QStringLiteral("SavePictureDialog"));
-        dialog->selectFile(target);
-        static_cast<QDialog*>(dialog)->accept();
+        chooseInFileDialog(dialog, target);
     });
     fixture.trigger("actionSavePictureAs");
     ASSERT_TRUE(answerer.waitDone());

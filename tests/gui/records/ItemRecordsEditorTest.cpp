@@ -14,6 +14,7 @@
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/gui/records/RecordsWindow.h"
 #include "tests/support/gui/Controls.h"
+#include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/ModalAnswerer.h"
 
 #include <QAbstractButton>
@@ -38,6 +39,7 @@ namespace koravel {
 namespace {
 
 using test::cellText;
+using test::chooseInFileDialog;
 using test::CollectionFolder;
 using test::control;
 using test::enterCell;
@@ -285,8 +287,7 @@ ModalAnswerer::Step chooseFile(const QString& path) {
     return [path](QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        chooseInFileDialog(dialog, path);
     };
 }
 
