@@ -4,7 +4,7 @@
 
 #include "core/backup/AutomaticBackups.h"
 
-#include <QSettings>
+#include "gui/widgets/ProgramSettings.h"
 
 namespace koravel {
 namespace {
@@ -15,20 +15,20 @@ const QString automaticKey = QStringLiteral("backup/automaticFolder");
 } // namespace
 
 QString BackupSettings::chosenFolder() {
-    return QSettings().value(chosenKey).toString();
+    return programSettings().value(chosenKey).toString();
 }
 
 void BackupSettings::setChosenFolder(const QString& folder) {
-    QSettings().setValue(chosenKey, folder);
+    programSettings().setValue(chosenKey, folder);
 }
 
 QString BackupSettings::automaticFolder(const QString& collectionFolder) {
-    const QString named = QSettings().value(automaticKey).toString();
+    const QString named = programSettings().value(automaticKey).toString();
     return named.isEmpty() ? AutomaticBackups::defaultFolder(collectionFolder) : named;
 }
 
 void BackupSettings::setAutomaticFolder(const QString& folder) {
-    QSettings().setValue(automaticKey, folder);
+    programSettings().setValue(automaticKey, folder);
 }
 
 } // namespace koravel

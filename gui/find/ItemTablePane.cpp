@@ -6,6 +6,7 @@
 #include "gui/find/ThumbnailCache.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
+#include "gui/widgets/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ void ItemTablePane::restoreColumns() {
     header->resizeSection(ItemTableModel::PictureColumn, ThumbnailCache::kWidth + 8);
     header->resizeSection(ItemTableModel::NameColumn, 140);
     header->resizeSection(ItemTableModel::PathColumn, 160);
-    const QSettings settings;
+    const QSettings settings = programSettings();
     const QByteArray state = settings.value(columnsKey).toByteArray();
     if (!state.isEmpty())
         header->restoreState(state);
@@ -132,7 +133,7 @@ void ItemTablePane::saveColumns() const {
     QHeaderView* header = ItemTable->horizontalHeader();
     const bool pathHidden = header->isSectionHidden(ItemTableModel::PathColumn);
     header->setSectionHidden(ItemTableModel::PathColumn, false);
-    QSettings settings;
+    QSettings settings = programSettings();
     settings.setValue(columnsKey, header->saveState());
     header->setSectionHidden(ItemTableModel::PathColumn, pathHidden);
     QVariantList shown;

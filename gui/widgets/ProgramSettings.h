@@ -6,8 +6,9 @@
 
 namespace koravel {
 
-// Where the windows keep what they bring back from one run to the next (their sizes and places,
-// the open categories): one INI file in the user's configuration folder.
+// Where the program keeps what it brings back from one run to the next (the windows' sizes and
+// places, the open categories, the item table's columns, the backup folders): one INI file in the
+// user's configuration folder. Every setting goes through here.
 QSettings programSettings();
 
 } // namespace koravel

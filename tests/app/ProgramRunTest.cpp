@@ -59,6 +59,10 @@ protected:
     Ending play(const QStringList& steps) const {
         QProcess program;
         program.setWorkingDirectory(folder.path());
+        // The program's settings stay in the test's folder, out of the user's own.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+        program.setProcessEnvironment(environment);
         program.start(QStringLiteral(KORAVEL_SCRIPTED), steps);
         Ending result;
         result.ended = program.waitForFinished(120000);
@@ -74,6 +78,7 @@ protected:
     }
 
     test::TempFolder folder;
+    test::TempFolder settings;
 };
 
 std::string shown(const Ending& ending) {

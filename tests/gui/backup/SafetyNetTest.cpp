@@ -6,6 +6,7 @@
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionVerifier.h"
 #include "gui/backup/BackupSettings.h"
+#include "gui/widgets/ProgramSettings.h"
 #include "tests/core/backup/SampleCollection.h"
 #include "tests/gui/main/MainWindowFixture.h"
 #include "tests/support/gui/FileChoice.h"
@@ -17,7 +18,6 @@
 #include <QInputDialog>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -50,14 +50,14 @@ ModalAnswerer::Step chooseFile(const QString& path, QString* startedIn = nullptr
 class SafetyNet : public testing::Test {
 protected:
     void SetUp() override {
-        QSettings().clear();
+        programSettings().clear();
         runSql(f.databasePath(),
                QStringLiteral("insert into collinfo (CPBH) values ('FC-1'), ('TJ-1'), ('OLD-3')"));
         runSql(f.databasePath(), QStringLiteral("insert into pic (collid, FileName, exc, pic) values "
                                                 "(1, 'p.wmf', NULL, zeroblob(2000)), "
                                                 "(3, 'q.jpg', 'jpg', randomblob(600000))"));
     }
-    void TearDown() override { QSettings().clear(); }
+    void TearDown() override { programSettings().clear(); }
 
     QString collection() { return f.folder().path(); }
     QString automaticFolder() { return f.folder().file(QStringLiteral("备份")); }

@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -28,11 +27,6 @@ namespace {
 
 class Find : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // The table keeps its columns in the user's settings: these go to a folder of their own.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    }
-
     void focus(const QStringList& path) {
         f.click(f.node(path));
         FindFixture::settle();
@@ -47,7 +41,6 @@ protected:
 
     QString summaryBar() { return f.control<SummaryBar>("SummaryBar")->text(); }
 
-    static inline TempFolder settings;
     FindFixture f;
 };
 

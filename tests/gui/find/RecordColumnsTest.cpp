@@ -6,6 +6,7 @@
 #include "tests/gui/find/FindFixture.h"
 
 #include "core/database/SqliteCalls.h"
+#include "gui/widgets/ProgramSettings.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/ItemTablePane.h"
 
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
-#include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -35,14 +35,13 @@ const char* const recordsSql =
 const QStringList recordCaptions{QStringLiteral("存放位置"), QStringLiteral("款识数"),
                                  QStringLiteral("最新估价日期")};
 
+// The table's columns as no run has set them: made before the window that reads them.
+struct TableSettingsCleared {
+    TableSettingsCleared() { programSettings().remove(QStringLiteral("ItemTable")); }
+};
+
 class RecordColumns : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    }
-
-    RecordColumns() { QSettings().remove(QStringLiteral("ItemTable")); }
-
     static void runSql(FindFixture& fixture, const char* sql) {
         const SqliteDatabase db = sqlite::openExisting(fixture.databasePath());
         sqlite::runScript(db.get(), QString::fromUtf8(sql), QStringLiteral("test"));
@@ -71,7 +70,7 @@ protected:
             << caption.toStdString() << ": " << f.names().join(u',').toStdString();
     }
 
-    static inline TempFolder settings;
+    TableSettingsCleared cleared;
     FindFixture f;
 };
 
@@ -108,7 +107,7 @@ TEST_F(RecordColumns, SettingsFromBeforeTheRecordColumnsKeepTheirWidthsAndShowNo
     QHeaderView header(Qt::Horizontal);
     header.setModel(&older);
     header.resizeSection(ItemTableModel::NameColumn, 211);
-    QSettings().setValue(QStringLiteral("ItemTable/columns"), header.saveState());
+    programSettings().setValue(QStringLiteral("ItemTable/columns"), header.saveState());
 
     FindFixture reopened;
     showSubtreeOfPorcelain(reopened);

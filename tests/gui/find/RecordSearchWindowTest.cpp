@@ -18,7 +18,6 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -31,10 +30,6 @@ namespace {
 
 class RecordSearchWindow : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    }
-
     // As the editor's confirm and the places manager write: in one transaction of the window's
     // own connection.
     void write(const std::function<void(sqlite3*)>& change) {
@@ -51,7 +46,6 @@ protected:
         });
     }
 
-    static inline TempFolder settings;
     FindFixture f;
 };
 

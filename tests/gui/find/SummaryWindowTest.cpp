@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
-#include <QSettings>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -35,10 +34,6 @@ QDate day(int year, int month, int date) {
 
 class SummaryWindow : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    }
-
     QWidget* openTotalsOfTheRoot() {
         const SqliteDatabase db = sqlite::openExisting(f.databasePath());
         sqlite::runScript(db.get(), QString::fromUtf8(recordsSql), QStringLiteral("test"));
@@ -51,7 +46,6 @@ protected:
         return f.window().findChild<QWidget*>(QStringLiteral("fsummary"));
     }
 
-    static inline TempFolder settings;
     FindFixture f;
 };
 
