@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/backup/BackupSettings.h"
 #include "gui/widgets/ProgramSettings.h"
+#include "gui/backup/BackupSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
