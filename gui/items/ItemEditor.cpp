@@ -91,12 +91,7 @@ QComboBox* choiceBox(QWidget* panel, const ItemField& item) {
 }
 
 QDateEdit* dateEdit(QWidget* panel, const ItemField& item) {
-    auto* edit = named(new DateEdit(panel), item);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // Qt's default floor is 1752-09-14; an older stored date would be shown as that day.
-    edit->setMinimumDate(QDate(100, 1, 1));
-    return edit;
+    return named(new DateEdit(panel), item);
 }
 
 QPlainTextEdit* notesEdit(QWidget* panel, const ItemField& item) {

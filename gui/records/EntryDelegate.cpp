@@ -3,9 +3,9 @@
 #include "gui/records/EntryDelegate.h"
 
 #include "gui/records/EntryCellText.h"
+#include "gui/widgets/DateEdit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QLineEdit>
 
@@ -51,11 +51,8 @@ QWidget* EntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         return box;
     }
     if (column.kind == EntryColumn::Kind::Date) {
-        auto* edit = new QDateEdit(parent);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edit->setMinimumDate(noDate());
-        edit->setSpecialValueText(QStringLiteral(" "));
-        edit->setCalendarPopup(true);
+        auto* edit = new DateEdit(parent);
+        edit->setBlankAllowed(true);
         return edit;
     }
     auto* edit = new QLineEdit(parent);
@@ -80,8 +77,8 @@ void EntryDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
         } else {
             box->setCurrentText(value.toString());
         }
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        date->setDate(value.toDate().isValid() ? value.toDate() : noDate());
+    } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        date->showDate(value.toDate());
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(entryCellText(column, value, links_));
     }
@@ -99,8 +96,8 @@ void EntryDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
         } else {
             value = box->currentText().trimmed();
         }
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        value = date->date() == noDate() ? QDate() : date->date();
+    } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        value = date->enteredDate();
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         bool number = false;
         const double amount = QLocale::c().toDouble(line->text().trimmed(), &number);

@@ -800,35 +800,41 @@ TEST(ItemEditor, TypingReplacesTheProposedNameOfANewItem) {
     EXPECT_EQ(bench.editor().itemName(), QStringLiteral("bowl"));
 }
 
-// However the date edit gets the focus, the whole date is selected and typed digits make a new one.
-TEST(ItemEditor, TheDateTakesTypedDigitsAtOnce) {
+// However the date edit gets the focus, the whole date is selected and a date typed as it is shown,
+// or in the usual other forms, makes the date meant.
+TEST(ItemEditor, ThePurchaseDateTakesADateTypedAsShown) {
     enum class Focus { Tab, Click };
+    const QString forms[] = {QStringLiteral("2019-04-08"), QStringLiteral("2019-4-8"),
+                             QStringLiteral("20190408"), QStringLiteral("2019/04/08"),
+                             QStringLiteral("2019.4.8")};
     for (const Focus focus : {Focus::Tab, Focus::Click}) {
-        EditorBench bench(EditorMode::Add);
-        BoxLog boxes;
-        ModalAnswerer answers;
-        QDate typed;
-        answers
-            .then([&](QWidget* widget) {
-                widget->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
-                const Editor e = editorOf(widget);
-                auto* line = e.GMSJ->findChild<QLineEdit*>();
-                if (focus == Focus::Tab)
-                    e.GMSJ->setFocus(Qt::TabFocusReason);
-                else
-                    QTest::mouseClick(line, Qt::LeftButton, {},
-                                      QPoint(line->width() - 4, line->height() / 2));
-                QTest::qWait(20);
-                EXPECT_EQ(line->selectedText(), line->text());
-                QTest::keyClicks(e.GMSJ, QStringLiteral("19990305"));
-                typed = e.GMSJ->date();
-                e.Modify->click();
-            })
-            .then(boxes.ok());
-        EXPECT_EQ(bench.editor().exec(), 1);
-        ASSERT_TRUE(answers.waitDone());
-        EXPECT_EQ(typed, QDate(1999, 3, 5)) << (focus == Focus::Tab ? "tab" : "click");
+        for (const QString& form : forms) {
+            EditorBench bench(EditorMode::Add);
+            BoxLog boxes;
+            ModalAnswerer answers;
+            answers
+                .then([&](QWidget* widget) {
+                    widget->activateWindow();
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+                    const Editor e = editorOf(widget);
+                    auto* line = e.GMSJ->findChild<QLineEdit*>();
+                    if (focus == Focus::Tab)
+                        e.GMSJ->setFocus(Qt::TabFocusReason);
+                    else
+                        QTest::mouseClick(line, Qt::LeftButton, {},
+                                          QPoint(line->width() - 4, line->height() / 2));
+                    QTest::qWait(20);
+                    EXPECT_EQ(line->selectedText(), line->text());
+                    QTest::keyClicks(QApplication::focusWidget(), form);
+                    e.Modify->click();
+                })
+                .then(boxes.ok());
+            EXPECT_EQ(bench.editor().exec(), 1);
+            ASSERT_TRUE(answers.waitDone());
+            EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor().itemId()).value(6),
+                      QStringLiteral("2019-04-08 00:00:00"))
+                << form.toStdString() << (focus == Focus::Tab ? " tab" : " click");
+        }
     }
 }
 

@@ -96,8 +96,8 @@ struct RecordsBench {
         ModalAnswerer answers;
         for (const ModalAnswerer::Step& dialog : dialogs)
             answers.then(dialog);
-        if (confirm)
-            answers.answer(QMessageBox::Ok);
+        // Cancelling what `act` changed asks first.
+        answers.answer(confirm ? QMessageBox::Ok : QMessageBox::Yes);
         editor.show();
         QApplication::processEvents();
         act(&editor);
@@ -280,6 +280,58 @@ TEST(ItemRecordsEditor, TheNewestValuationAndConditionCheckWriteTheMarketValueAn
     });
     EXPECT_EQ(bench.field(QStringLiteral("SZJG")).toDouble(), 5000.0);
     EXPECT_EQ(bench.field(QStringLiteral("CPPX")), QStringLiteral("完整"));
+}
+
+// Types `keys` into the cell's editor as the keyboard does, into the control that has the focus,
+// and presses Enter.
+void typeIntoCell(QWidget* window, QTableWidget* table, int row, int column, const QString& keys) {
+    test::showRecordsPage(window, table);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    table->setCurrentCell(row, column);
+    table->edit(table->model()->index(row, column));
+    QTest::qWait(10);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_TRUE(table->isAncestorOf(focused));
+    QTest::keyClicks(focused, keys);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// A date is typed into an entry as into the purchase date; an entry left undated says so and
+// never speaks for the item's value or condition.
+TEST(ItemRecordsEditor, DatesAreTypedIntoTheEntriesAndAnUndatedEntryDecidesNothing) {
+    RecordsBench bench;
+    bench.edit([&](QWidget* window) {
+        control<QWidget>(window, "SZJG")->setProperty("value", 9.0);
+        QTableWidget* valuations = list(window, QStringLiteral("Valuation"));
+        for (const char* typed : {"20240601", "2023-5-7"}) {
+            press(window, QStringLiteral("ValuationAdd"));
+            const int row = valuations->rowCount() - 1;
+            typeIntoCell(window, valuations, row, 0, QLatin1String(typed));
+            enterCell(window, valuations, row, 4, QStringLiteral("100"));
+        }
+        EXPECT_EQ(cellText(valuations, 0, 0), QStringLiteral("2024-06-01"));
+        EXPECT_EQ(cellText(valuations, 1, 0), QStringLiteral("2023-05-07"));
+        // Undated, with the highest amount and last in the list.
+        press(window, QStringLiteral("ValuationAdd"));
+        enterCell(window, valuations, 2, 4, QStringLiteral("999999"));
+        EXPECT_EQ(cellText(valuations, 2, 0), QStringLiteral("（无日期）"));
+        QTableWidget* checks = list(window, QStringLiteral("Condition"));
+        press(window, QStringLiteral("ConditionAdd"));
+        enterCell(window, checks, 0, 2, QStringLiteral("残缺"));
+        EXPECT_EQ(cellText(checks, 0, 0), QStringLiteral("（无日期）"));
+        EXPECT_EQ(control<QWidget>(window, "SZJG")->property("value").toDouble(), 100.0);
+        EXPECT_EQ(control<QComboBox>(window, "CPPX")->currentText(), QStringLiteral("中品"));
+    });
+    const ExtendedRecord record = bench.record();
+    ASSERT_EQ(record.valuations.size(), 3u);
+    EXPECT_EQ(record.valuations[0].date, QDate(2024, 6, 1));
+    EXPECT_EQ(record.valuations[1].date, QDate(2023, 5, 7));
+    EXPECT_FALSE(record.valuations[2].date.isValid());
+    EXPECT_EQ(bench.field(QStringLiteral("SZJG")).toDouble(), 100.0);
+    EXPECT_EQ(bench.field(QStringLiteral("CPPX")), QStringLiteral("中品"));
 }
 
 // Answers the file dialog by choosing the file.
