@@ -302,8 +302,8 @@ void PictureStrip::RzBitBtn4Click() {
     if (!pictureId)
         return;
     if (MessageBox::ask(MessageBox::Kind::Information,
-                        QStringLiteral("图片一旦删除则无法取消，\n\r您依然确定要删除这个图片吗?")) !=
-        MessageBox::Answer::Yes)
+                        QStringLiteral("图片一旦删除则无法取消，\n\r您依然确定要删除这个图片吗?"),
+                        MessageBox::Answer::No) != MessageBox::Answer::Yes)
         return;
     store().deletePicture(*pictureId);
     refreshpiclist();

@@ -78,7 +78,8 @@ private:
     // Adds the pictures picked in the picture-open dialog, with their previews, then fills the
     // strip again.
     void RzBitBtn3Click();
-    // Deletes the selected picture and its preview after asking, then fills the strip again.
+    // Deletes the selected picture and its preview after asking (No the default: nothing brings
+    // a picture back), then fills the strip again.
     void RzBitBtn4Click();
     // The picture ID of the selected entry; nothing without a selection.
     std::optional<qint64> selectedPictureId() const;

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -380,6 +381,25 @@ TEST(PictureStrip, AnsweringNoKeepsThePicture) {
     answerer.answer(QMessageBox::No);
     fixture.button("RzBitBtn4")->click();
     ASSERT_TRUE(answerer.waitDone());
+    EXPECT_EQ(fixture.rows(), 1);
+    EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("bowl.jpg")});
+}
+
+// The one deletion that cannot be undone: Enter, the default, keeps the picture.
+TEST(PictureStrip, TheDeletionQuestionDefaultsToNo) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("bowl.jpg"), PictureFixtures::jpeg(red)));
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    ModalAnswerer answerer;
+    answerer.then([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_NE(box, nullptr);
+        defaultButton = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    fixture.button("RzBitBtn4")->click();
+    ASSERT_TRUE(answerer.waitDone());
+    EXPECT_EQ(defaultButton, QMessageBox::No);
     EXPECT_EQ(fixture.rows(), 1);
     EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("bowl.jpg")});
 }
