@@ -381,7 +381,7 @@ bool TfcollModify::discardConfirmed() {
 }
 
 bool TfcollModify::hasChanges() const {
-    if (itemName() != openedName_ || enteredRecord() != opened_)
+    if (itemName() != openedName_ || enteredRecord() != opened_ || records_->hasChanges())
         return true;
     // A new item's pictures, as its list shows them, go with it when it is not added.
     const auto* listed = Panel2->findChild<QListWidget*>(QStringLiteral("RzListBox1"));

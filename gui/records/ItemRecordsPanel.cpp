@@ -110,6 +110,7 @@ void ItemRecordsPanel::showRecords(CollectionStore& store, int itemId) {
     recorded_ = RecordTables::present(db);
     edit_ = recorded_ ? RecordEdit::of(db, itemId) : RecordEdit();
     edit_.moveDate = QDate::currentDate();
+    shown_ = edit_.record;
     setEnabled(recorded_);
     setToolTip(recorded_ ? QString() : QStringLiteral("这个数据库尚未升级，不能记录这些资料"));
     marks_->setRows(rowsOf(edit_.record.marks));
@@ -141,6 +142,13 @@ RecordEdit ItemRecordsPanel::edited() const {
     edit.record.valuations = entriesOf<Valuation>(valuations_->rows());
     edit.record.conditions = entriesOf<ConditionCheck>(conditions_->rows());
     return edit;
+}
+
+bool ItemRecordsPanel::hasChanges() const {
+    if (!recorded_)
+        return false;
+    const RecordEdit now = edited();
+    return now.record != shown_ || now.placeId != shown_.placeId;
 }
 
 void ItemRecordsPanel::write() {

@@ -43,6 +43,8 @@ public:
 
     // The record as the panel holds it now.
     RecordEdit edited() const;
+    // Whether anything differs from the record as it was shown: an entry, a document or the place.
+    bool hasChanges() const;
     // Writes the record inside the caller's open transaction on the store's connection; nothing
     // when the database has no record tables.
     void write();
@@ -64,6 +66,8 @@ private:
     CollectionStore* store_ = nullptr;
     int itemId_ = 0;
     RecordEdit edit_;
+    // The record as it was shown, which the pages change in edit_.
+    ExtendedRecord shown_;
     bool recorded_ = false;
 
     EntryTable* marks_;

@@ -54,6 +54,12 @@ void press(QWidget* window, const QString& name) {
     QApplication::processEvents();
 }
 
+// Clicks a button without letting events run afterwards: a modal answerer looking meanwhile would
+// take the window under a question just answered for the next one asked.
+void click(QWidget* window, const char* name) {
+    control<QAbstractButton>(window, name)->click();
+}
+
 // A collection with one item whose market value and condition were typed into the fields, and
 // one picture of it.
 struct RecordsBench {
@@ -360,7 +366,11 @@ TEST(ItemRecordsEditor, TheItemsCategoryDecidesWhichPartsAreOfferedFirstForMeasu
         editor.show();
         QApplication::processEvents();
         EXPECT_EQ(test::offeredParts(&editor).mid(0, 3), c.first) << c.category.join(u'/').toStdString();
+        // The entry added to look at the parts is a change to let go.
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Yes);
         editor.reject();
+        EXPECT_TRUE(answers.waitDone());
     }
 }
 
@@ -437,6 +447,42 @@ TEST(ItemRecordsEditor, CancellingKeepsTheRecordsAsTheyWere) {
               before);
 }
 
+// A change in the records alone is a change: Esc and the cancel button ask before letting it go,
+// No keeps the editor open with it, and the confirm then stores it.
+TEST(ItemRecordsEditor, CancellingARecordsChangeAsksFirst) {
+    for (const bool escape : {true, false}) {
+        RecordsBench bench;
+        TfcollModify editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("碗"));
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QTableWidget* marks = list(&editor, QStringLiteral("Mark"));
+        press(&editor, QStringLiteral("MarkAdd"));
+        enterCell(&editor, marks, 0, 0, QStringLiteral("大明成化年制"));
+        QStringList asked;
+        ModalAnswerer answers;
+        answers.then([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        if (escape)
+            QTest::keyClick(control<QWidget>(&editor, "CPBH"), Qt::Key_Escape);
+        else
+            click(&editor, "RzBitBtn2");
+        ASSERT_TRUE(answers.waitDone()) << escape;
+        EXPECT_EQ(asked, QStringList{QStringLiteral("放弃所做的修改吗？")}) << escape;
+        EXPECT_TRUE(editor.isVisible()) << escape;
+        ModalAnswerer success;
+        success.answer(QMessageBox::Ok);
+        press(&editor, QStringLiteral("Modify"));
+        ASSERT_TRUE(success.waitDone());
+        ASSERT_EQ(bench.record().marks.size(), 1u) << escape;
+        EXPECT_EQ(bench.record().marks[0].text, QStringLiteral("大明成化年制"));
+    }
+}
+
 // Stands for the desktop's viewer: it keeps the URLs it is asked to open.
 class DesktopViewer : public QObject {
     Q_OBJECT
@@ -498,12 +544,6 @@ TEST(ItemRecordsEditor, ADocumentIsStoredAsItsBytesAndOpenedWithTheDesktopsViewe
     EXPECT_EQ(viewer.findChild<QAbstractButton*>(QStringLiteral("DocumentAdd")), nullptr);
     EXPECT_EQ(viewer.findChild<QAbstractButton*>(QStringLiteral("MarkAdd")), nullptr);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
-
-// Clicks a button without letting events run afterwards: a modal answerer looking meanwhile would
-// take the window under a question just answered for the next one asked.
-void click(QWidget* window, const char* name) {
-    control<QAbstractButton>(window, name)->click();
 }
 
 // Answers the name question of the places' manager.
