@@ -4,10 +4,12 @@
 
 #include "gui/records/EntryCellText.h"
 #include "gui/widgets/DateEdit.h"
+#include "gui/widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace koravel {
 namespace {
@@ -19,6 +21,14 @@ bool isLink(EntryColumn::Kind kind) {
 
 QString noneText() {
     return QStringLiteral("（无）");
+}
+
+// Said once the cell's editor has closed: a box opened while it closes would take its focus away
+// and commit it again.
+void refuseChoice(QObject* context, const EntryColumn& column, const QString& entered) {
+    const QString message = QStringLiteral("“%1”不是可选的%2，请从列表中选择：%3")
+                                .arg(entered, column.caption, column.choices.join(QStringLiteral("、")));
+    QTimer::singleShot(0, context, [message] { MessageBox::message(message); });
 }
 
 } // namespace
@@ -36,8 +46,10 @@ QWidget* EntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
                                      const QModelIndex& index) const {
     const EntryColumn& column = columns_.at(std::size_t(index.column()));
     if (column.kind == EntryColumn::Kind::Choice) {
+        // Editable, so that a choice can be typed or pasted as well as picked; setModelData refuses
+        // a text that is not one of a fixed list's choices.
         auto* box = new QComboBox(parent);
-        box->setEditable(column.freeText);
+        box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItem(QString());
         box->addItems(column.choices);
@@ -95,6 +107,11 @@ void EntryDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
             value = box->currentData().toLongLong();
         } else {
             value = box->currentText().trimmed();
+            if (!column.freeText && !value.toString().isEmpty() &&
+                !column.choices.contains(value.toString())) {
+                refuseChoice(model, column, value.toString());
+                return;
+            }
         }
     } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
         value = date->enteredDate();

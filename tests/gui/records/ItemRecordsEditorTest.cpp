@@ -18,6 +18,7 @@
 #include "tests/support/gui/ModalAnswerer.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -288,18 +289,24 @@ TEST(ItemRecordsEditor, TheNewestValuationAndConditionCheckWriteTheMarketValueAn
     EXPECT_EQ(bench.field(QStringLiteral("CPPX")), QStringLiteral("完整"));
 }
 
-// Types `keys` into the cell's editor as the keyboard does, into the control that has the focus,
-// and presses Enter.
-void typeIntoCell(QWidget* window, QTableWidget* table, int row, int column, const QString& keys) {
+// Opens the cell's editor as a user does, in the active window; gives the control that has the
+// focus.
+QWidget* focusCellEditor(QWidget* window, QTableWidget* table, int row, int column) {
     test::showRecordsPage(window, table);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     table->setCurrentCell(row, column);
     table->edit(table->model()->index(row, column));
     QTest::qWait(10);
     QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused != nullptr && table->isAncestorOf(focused));
+    return focused;
+}
+
+// Types `keys` into the cell's editor as the keyboard does and presses Enter.
+void typeIntoCell(QWidget* window, QTableWidget* table, int row, int column, const QString& keys) {
+    QWidget* focused = focusCellEditor(window, table, row, column);
     ASSERT_NE(focused, nullptr);
-    ASSERT_TRUE(table->isAncestorOf(focused));
     QTest::keyClicks(focused, keys);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
@@ -338,6 +345,46 @@ TEST(ItemRecordsEditor, DatesAreTypedIntoTheEntriesAndAnUndatedEntryDecidesNothi
     EXPECT_FALSE(record.valuations[2].date.isValid());
     EXPECT_EQ(bench.field(QStringLiteral("SZJG")).toDouble(), 100.0);
     EXPECT_EQ(bench.field(QStringLiteral("CPPX")), QStringLiteral("中品"));
+}
+
+// Pastes `text` over what the cell's editor holds, as Ctrl+A and Ctrl+V do, and presses Enter.
+void pasteIntoCell(QWidget* window, QTableWidget* table, int row, int column, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QWidget* focused = focusCellEditor(window, table, row, column);
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// A part pasted into its box is taken when it is one of the parts offered, and refused with a
+// message naming them when it is not, the entry keeping what it had.
+TEST(ItemRecordsEditor, APastedPartIsTakenOrRefusedWithAWord) {
+    RecordsBench bench;
+    bench.edit(
+        [&](QWidget* window) {
+            QTableWidget* measurements = list(window, QStringLiteral("Measurement"));
+            press(window, QStringLiteral("MeasurementAdd"));
+            pasteIntoCell(window, measurements, 0, 0, QStringLiteral("腹径"));
+            EXPECT_EQ(cellText(measurements, 0, 0), QStringLiteral("腹径"));
+            pasteIntoCell(window, measurements, 0, 0, QStringLiteral("足径"));
+            QTest::qWait(50);
+            EXPECT_EQ(cellText(measurements, 0, 0), QStringLiteral("腹径"));
+            enterCell(window, measurements, 0, 1, QStringLiteral("12"));
+            enterCell(window, measurements, 0, 2, QStringLiteral("cm"));
+        },
+        {[](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(
+                box->text().startsWith(QStringLiteral("“足径”不是可选的测量部位，请从列表中选择：通高、")))
+                << box->text().toStdString();
+            box->button(QMessageBox::Ok)->click();
+        }});
+    ASSERT_EQ(bench.record().measurements.size(), 1u);
+    EXPECT_EQ(bench.record().measurements[0],
+              (Measurement{QStringLiteral("腹径"), 12.0, QStringLiteral("cm")}));
 }
 
 // Answers the file dialog by choosing the file.
