@@ -16,16 +16,15 @@
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ModalResult.h"
 #include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ScreenFit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -292,8 +291,10 @@ void TfcollModify::setCategoryPath(const QStringList& categoryPath) {
 
 void TfcollModify::setVisible(bool visible) {
     if (visible && !isVisible()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        const bool starting = size() == initialOuterSize;
+        ScreenFit::fit(this);
+        if (starting)
+            outerSize_ = size();
         guard([this] { FormShow(); });
         opened_ = enteredRecord();
         openedName_ = itemName();
@@ -315,8 +316,9 @@ void TfcollModify::showEvent(QShowEvent* event) {
         return;
     framed_ = true;
     const QMargins frame = windowHandle()->frameMargins();
-    if (!frame.isNull() && size() == initialOuterSize)
-        resize(initialOuterSize.shrunkBy(frame));
+    if (!frame.isNull() && outerSize_ && size() == *outerSize_)
+        resize(outerSize_->shrunkBy(frame));
+    ScreenFit::fit(this);
 }
 
 void TfcollModify::FormShow() {

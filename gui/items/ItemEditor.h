@@ -38,6 +38,10 @@ enum class EditorMode { Add, Edit };
 // A name that is empty or only blanks is refused with a message, and the editor stays open.
 // Closing with any other result (Cancel for the cancel button, Esc and the close box) deletes the
 // new row with its pictures in add mode, and closes the store's connection in either mode.
+//
+// It opens at its starting size, frame included, in the middle of the screen it is on; on a screen
+// too small for that, as large as the screen's available area, the notes and then the records
+// (whose pages scroll) taking less height (ScreenFit).
 class TfcollModify : public QDialog {
     Q_OBJECT
 public:
@@ -112,6 +116,9 @@ private:
     // The name and the fields as the editor opened with them.
     QString openedName_;
     ItemRecord opened_;
+    // The outer size the editor opens with, its starting size as far as its screen takes it;
+    // nothing when the caller sized it otherwise.
+    std::optional<QSize> outerSize_;
     bool framed_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTableWidget>
 
 namespace koravel {
@@ -33,6 +34,15 @@ const QStringList& tabCaptions() {
     return captions;
 }
 
+// A page in a short editor keeps the height it needs and scrolls.
+QWidget* scrolling(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
 } // namespace
 
 template <typename Entry> EntryTable* ItemRecordsPanel::entryTable(const QString& name) {
@@ -45,7 +55,12 @@ template <typename Entry> EntryTable* ItemRecordsPanel::entryTable(const QString
 ItemRecordsPanel::ItemRecordsPanel(Mode mode, QWidget* parent) : QTabWidget(parent), mode_(mode) {
     setObjectName(QStringLiteral("ItemRecords"));
     setDocumentMode(true);
-    setFixedHeight(panelHeight);
+    if (mode_ == Mode::Editor) {
+        setMaximumHeight(panelHeight);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    } else {
+        setFixedHeight(panelHeight);
+    }
     const bool editable = mode_ == Mode::Editor;
 
     auto* markPage = new QWidget(this);
@@ -83,8 +98,12 @@ ItemRecordsPanel::ItemRecordsPanel(Mode mode, QWidget* parent) : QTabWidget(pare
     for (QWidget* page : {markPage, static_cast<QWidget*>(measurements_), static_cast<QWidget*>(provenance_),
                           static_cast<QWidget*>(valuations_), static_cast<QWidget*>(conditions_),
                           static_cast<QWidget*>(location_), static_cast<QWidget*>(documents_)})
-        addTab(page, QString());
+        addTab(mode_ == Mode::Editor ? scrolling(page) : page, QString());
     showCounts();
+}
+
+QSize ItemRecordsPanel::sizeHint() const {
+    return QSize(QTabWidget::sizeHint().width(), panelHeight);
 }
 
 EntryLinks ItemRecordsPanel::links() {

@@ -30,10 +30,14 @@ class ItemRecordsPanel : public QTabWidget {
 public:
     enum class Mode { Editor, Viewer };
 
-    // The height it takes under the fields; the windows give the notes that much less.
+    // The height it takes under the fields; the windows give the notes that much less. The
+    // editor's takes less in a window too short for it, down to what its lists and buttons need
+    // (the lists scroll), so that the editor fits a small screen.
     static constexpr int panelHeight = 200;
 
     explicit ItemRecordsPanel(Mode mode, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
 
     // Reads and shows the item's records from `store`, which is lent and used until the next
     // showing.

@@ -9,6 +9,7 @@
 #include "tests/core/store/StoredItem.h"
 #include "tests/support/gui/Controls.h"
 #include "tests/support/gui/ModalAnswerer.h"
+#include "tests/support/gui/Screens.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -690,6 +692,45 @@ TEST(ItemEditor, ResizingWidensTheNameAndLengthensTheNotes) {
     e.RzBitBtn2->click();
 }
 
+// Whether `widget` is shown whole inside `area` (global coordinates) and not hidden under the
+// window's edges.
+bool wholeWithin(const QWidget* widget, const QRect& area) {
+    const QRect global(widget->mapToGlobal(QPoint()), widget->size());
+    const QRect inWindow(widget->mapTo(widget->window(), QPoint()), widget->size());
+    return widget->isVisible() && area.contains(global) && widget->window()->rect().contains(inWindow);
+}
+
+// On a screen smaller than its starting size the editor opens inside the screen's available area,
+// the buttons and the records within reach; on a large one, at its starting size in the middle.
+TEST(ItemEditor, OpensWithinTheScreenItIsOn) {
+    for (const char* name : {"small", "netbook", "wide"}) {
+        QScreen* screen = test::screenNamed(name);
+        const QRect available = screen->availableGeometry();
+        EditorBench bench(EditorMode::Edit);
+        bench.itemId = bench.insertItem(storedValues({}));
+        bench.editor().setScreen(screen);
+        ModalAnswerer answers;
+        answers.then([&](QWidget* widget) {
+            const Editor e = editorOf(widget);
+            const QRect frame = widget->frameGeometry();
+            EXPECT_TRUE(available.contains(frame)) << name;
+            for (const QWidget* part :
+                 {static_cast<QWidget*>(e.Modify), static_cast<QWidget*>(e.RzBitBtn2),
+                  test::control<QWidget>(widget, "ItemRecords"), test::control<QWidget>(widget, "MarkList"),
+                  static_cast<QWidget*>(e.BZ), test::control<QWidget>(widget, "RzListBox1")})
+                EXPECT_TRUE(wholeWithin(part, available)) << name << " " << part->objectName().toStdString();
+            if (available.height() >= 747)
+                EXPECT_EQ(frame.size(), QSize(719, 747)) << name;
+            else
+                EXPECT_EQ(frame.height(), available.height()) << name;
+            EXPECT_EQ(frame.center().x(), available.center().x()) << name;
+            e.window->reject();
+        });
+        bench.editor().exec();
+        ASSERT_TRUE(answers.waitDone()) << name;
+    }
+}
+
 TEST(ItemEditor, TextFieldsTakeAtMostAHundredCharactersAndTheNotesAnyLength) {
     EditorBench bench(EditorMode::Add);
     const QString longText(300, QChar(0x74F7));
@@ -762,6 +803,8 @@ TEST(ItemEditor, LargeAmountsShowWholeAndALongNameItsBeginning) {
                                            {QStringLiteral("SZJG"), QStringLiteral("999999999.99")},
                                            {QStringLiteral("CPZL"), QStringLiteral("0.045")}}));
         bench.editor().resize(size);
+        // A screen that takes each size, as far as it can with the frame.
+        bench.editor().setScreen(test::screenNamed("wide"));
         ModalAnswerer answers;
         answers.then([&](QWidget* widget) {
             const Editor e = editorOf(widget);
