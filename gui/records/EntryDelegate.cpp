@@ -6,6 +6,7 @@
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QLineEdit>
@@ -21,6 +22,14 @@ bool isLink(EntryColumn::Kind kind) {
 
 QString noneText() {
     return QStringLiteral("（无）");
+}
+
+// The list a box drops down is as wide as its entries, whatever the width of the cell.
+QComboBox* widenedList(QComboBox* box) {
+    QAbstractItemView* entries = box->view();
+    entries->setMinimumWidth(entries->sizeHintForColumn(0) + 2 * entries->frameWidth() +
+                             entries->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return box;
 }
 
 // Said once the cell's editor has closed: a box opened while it closes would take its focus away
@@ -53,14 +62,14 @@ QWidget* EntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItem(QString());
         box->addItems(column.choices);
-        return box;
+        return widenedList(box);
     }
     if (isLink(column.kind)) {
         auto* box = new QComboBox(parent);
         box->addItem(noneText(), qint64(0));
         for (const LinkChoice& choice : linkChoices(column))
             box->addItem(choice.name, choice.id);
-        return box;
+        return widenedList(box);
     }
     if (column.kind == EntryColumn::Kind::Date) {
         auto* edit = new DateEdit(parent);

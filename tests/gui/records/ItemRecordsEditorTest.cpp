@@ -16,13 +16,16 @@
 #include "tests/support/gui/Controls.h"
 #include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/ModalAnswerer.h"
+#include "tests/support/gui/Screens.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -385,6 +388,63 @@ TEST(ItemRecordsEditor, APastedPartIsTakenOrRefusedWithAWord) {
     ASSERT_EQ(bench.record().measurements.size(), 1u);
     EXPECT_EQ(bench.record().measurements[0],
               (Measurement{QStringLiteral("腹径"), 12.0, QStringLiteral("cm")}));
+}
+
+// Every column of the editor's lists shows its caption and its texts whole, on a small screen and a
+// wide one, and each cell's editor has room for what it offers: a choice's or a link's longest
+// entry, a date, and the list it drops down shows its entries whole.
+TEST(ItemRecordsEditor, TheListsColumnsAreWideEnoughToReadAndToEdit) {
+    for (const char* screen : {"small", "wide"}) {
+        RecordsBench bench;
+        bench.stored([&] {
+            sqlite3* db = bench.db();
+            ExtendedRecords::replaceProvenance(
+                db, bench.itemId,
+                {{QStringLiteral("张氏旧藏"), QStringLiteral("1985年"), QStringLiteral("拍卖"),
+                  QStringLiteral("香港苏富比"), QStringLiteral("中国瓷器及工艺精品"), QStringLiteral("3021"),
+                  120000.0, QStringLiteral("港币"), 0}});
+        });
+        bench.collection.store.close();
+        TfcollModify editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("碗"));
+        editor.setScreen(test::screenNamed(screen));
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        for (const char* kind : {"Mark", "Measurement", "Provenance", "Valuation", "Condition"}) {
+            QTableWidget* table = list(&editor, QLatin1String(kind));
+            test::showRecordsPage(&editor, table);
+            if (table->rowCount() == 0) {
+                press(&editor, QLatin1String(kind) + QStringLiteral("Add"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+            for (int column = 0; column < table->columnCount(); ++column) {
+                const std::string where = std::string(screen) + " " + kind + " " +
+                                          table->horizontalHeaderItem(column)->text().toStdString();
+                EXPECT_GE(table->columnWidth(column), table->horizontalHeader()->sectionSizeHint(column))
+                    << where;
+                EXPECT_GE(table->columnWidth(column),
+                          static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column))
+                    << where;
+                QWidget* cellEditor = focusCellEditor(&editor, table, 0, column);
+                ASSERT_NE(cellEditor, nullptr) << where;
+                QWidget* shown = cellEditor;
+                while (shown->parentWidget() != table->viewport())
+                    shown = shown->parentWidget();
+                if (auto* box = qobject_cast<QComboBox*>(shown)) {
+                    EXPECT_GE(box->width(), box->sizeHint().width()) << where;
+                    EXPECT_GE(box->view()->minimumWidth(), box->view()->sizeHintForColumn(0)) << where;
+                } else if (auto* date = qobject_cast<QDateEdit*>(shown)) {
+                    EXPECT_GE(date->width(), date->sizeHint().width()) << where;
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QApplication::processEvents();
+            }
+        }
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Yes);
+        editor.reject();
+        EXPECT_TRUE(answers.waitDone());
+    }
 }
 
 // Answers the file dialog by choosing the file.
