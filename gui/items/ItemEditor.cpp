@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -180,6 +179,9 @@ TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, 
     connect(records_, &ItemRecordsPanel::conditionChanged, this, [this](const QString& grade) {
         Panel3->findChild<QComboBox*>(QStringLiteral("CPPX"))->setCurrentText(grade);
     });
+    // The records link the pictures as the strip lists them, without those deleted in this edit.
+    records_->setPictureList([this] { return pictures->listedPictures(); });
+    connect(pictures, &PictureStrip::picturesChanged, records_, &ItemRecordsPanel::refreshPictureLinks);
     buildButtonStrip();
     column->addWidget(fCollModify);
 
@@ -357,6 +359,7 @@ void TfcollModify::ModifyClick() {
     Transaction transaction(store_.connection());
     store_.writeItem(CollID, enteredRecord(), shown_ ? &*shown_ : nullptr);
     records_->write();
+    pictures->keepChanges();
     transaction.commit();
     MessageBox::message(QStringLiteral("成功") + windowTitle());
     done(ModalResult::Ok);
@@ -383,11 +386,8 @@ bool TfcollModify::discardConfirmed() {
 }
 
 bool TfcollModify::hasChanges() const {
-    if (itemName() != openedName_ || enteredRecord() != opened_ || records_->hasChanges())
-        return true;
-    // A new item's pictures, as its list shows them, go with it when it is not added.
-    const auto* listed = Panel2->findChild<QListWidget*>(QStringLiteral("RzListBox1"));
-    return mode_ == EditorMode::Add && listed != nullptr && listed->count() > 0;
+    return itemName() != openedName_ || enteredRecord() != opened_ || records_->hasChanges() ||
+           pictures->hasChanges();
 }
 
 void TfcollModify::FormCloseQuery(bool&) {
@@ -395,6 +395,8 @@ void TfcollModify::FormCloseQuery(bool&) {
         return;
     if (mode_ == EditorMode::Add)
         store_.discardItem(CollID);
+    else
+        pictures->dropChanges();
     store_.close();
 }
 

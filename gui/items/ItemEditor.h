@@ -37,7 +37,9 @@ enum class EditorMode { Add, Edit };
 // left alone.
 // A name that is empty or only blanks is refused with a message, and the editor stays open.
 // Closing with any other result (Cancel for the cancel button, Esc and the close box) deletes the
-// new row with its pictures in add mode, and closes the store's connection in either mode.
+// new row with its pictures in add mode; in edit mode it deletes the pictures added and keeps
+// those deleted (PictureStrip), so that the item is as it was before the editor opened. It closes
+// the store's connection in either mode. The confirm keeps the picture changes in its transaction.
 //
 // It opens at its starting size, frame included, in the middle of the screen it is on; on a screen
 // too small for that, as large as the screen's available area, the notes and then the records
@@ -65,8 +67,9 @@ public:
     void setCatalogue(std::function<XmlNode()> topLevel);
 
     void setVisible(bool visible) override;
-    // Every way of closing ends here. Closing with changes other than by confirming asks whether
-    // to let them go, and stays open on No; the close query runs then, and never refuses.
+    // Every way of closing ends here. Closing with changes (to the name, the fields, the records or
+    // the pictures) other than by confirming asks whether to let them go, and stays open on No;
+    // the close query runs then, and never refuses.
     void done(int result) override;
     // Esc and the close box: Cancel, as the cancel button.
     void reject() override;

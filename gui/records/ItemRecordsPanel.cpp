@@ -52,7 +52,10 @@ template <typename Entry> EntryTable* ItemRecordsPanel::entryTable(const QString
     return table;
 }
 
-ItemRecordsPanel::ItemRecordsPanel(Mode mode, QWidget* parent) : QTabWidget(parent), mode_(mode) {
+ItemRecordsPanel::ItemRecordsPanel(Mode mode, QWidget* parent)
+    : QTabWidget(parent), mode_(mode), pictures_([this] {
+          return store_ != nullptr ? store_->pictures(itemId_) : std::vector<CollectionStore::PictureEntry>();
+      }) {
     setObjectName(QStringLiteral("ItemRecords"));
     setDocumentMode(true);
     if (mode_ == Mode::Editor) {
@@ -109,9 +112,8 @@ QSize ItemRecordsPanel::sizeHint() const {
 EntryLinks ItemRecordsPanel::links() {
     return {[this] {
                 std::vector<LinkChoice> pictures;
-                if (store_ != nullptr)
-                    for (const CollectionStore::PictureEntry& picture : store_->pictures(itemId_))
-                        pictures.push_back({picture.id, picture.fileName});
+                for (const CollectionStore::PictureEntry& picture : pictures_())
+                    pictures.push_back({picture.id, picture.fileName});
                 return pictures;
             },
             [this] {
@@ -151,6 +153,15 @@ void ItemRecordsPanel::showRecords(CollectionStore& store, int itemId) {
 
 void ItemRecordsPanel::setCategoryPath(const QStringList& categoryPath) {
     measurements_->setChoices(0, RecordChoices::offeredParts(categoryPath));
+}
+
+void ItemRecordsPanel::setPictureList(std::function<std::vector<CollectionStore::PictureEntry>()> pictures) {
+    pictures_ = std::move(pictures);
+}
+
+void ItemRecordsPanel::refreshPictureLinks() {
+    marks_->refreshLinks();
+    conditions_->refreshLinks();
 }
 
 RecordEdit ItemRecordsPanel::edited() const {

@@ -3,15 +3,18 @@
 #pragma once
 
 #include "core/records/RecordEdit.h"
+#include "core/store/CollectionStore.h"
 #include "gui/records/EntryColumn.h"
 
 #include <QTabWidget>
+
+#include <functional>
+#include <vector>
 
 class QLabel;
 
 namespace koravel {
 
-class CollectionStore;
 class DocumentPage;
 class EntryTable;
 class LocationPage;
@@ -44,6 +47,11 @@ public:
     void showRecords(CollectionStore& store, int itemId);
     // Offers first the parts that the item's category is measured by (RecordChoices).
     void setCategoryPath(const QStringList& categoryPath);
+    // Where the links find the item's pictures: the editor's own list, which leaves out those
+    // deleted and not yet gone. By default the item's pictures as stored.
+    void setPictureList(std::function<std::vector<CollectionStore::PictureEntry>()> pictures);
+    // Shows the links to pictures afresh, after the pictures changed.
+    void refreshPictureLinks();
 
     // The record as the panel holds it now.
     RecordEdit edited() const;
@@ -69,6 +77,7 @@ private:
     const Mode mode_;
     CollectionStore* store_ = nullptr;
     int itemId_ = 0;
+    std::function<std::vector<CollectionStore::PictureEntry>()> pictures_;
     RecordEdit edit_;
     // The record as it was shown, which the pages change in edit_.
     ExtendedRecord shown_;

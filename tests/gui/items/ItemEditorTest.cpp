@@ -3,11 +3,15 @@
 #include "gui/items/ItemEditor.h"
 #include "gui/records/ItemRecordsPanel.h"
 
+#include "core/picture/PictureIntake.h"
 #include "core/store/ItemChoices.h"
 #include "gui/widgets/NumericEdit.h"
+#include "tests/core/picture/PictureFixtures.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/core/store/StoredItem.h"
+#include "tests/support/core/TempFolder.h"
 #include "tests/support/gui/Controls.h"
+#include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/ModalAnswerer.h"
 #include "tests/support/gui/Screens.h"
 
@@ -15,9 +19,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -911,6 +917,123 @@ TEST(ItemEditor, AnEmptyOrBlankNameIsRefused) {
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(bench.collection.value(QStringLiteral("select CPBH as v from collinfo")),
                   QStringLiteral("B-7"));
+    }
+}
+
+// The item's pictures, by file name, in their order.
+QStringList pictureNames(EditorBench& bench, int itemId) {
+    return bench.collection
+        .value(QStringLiteral("select coalesce(group_concat(FileName, ','), '') as v from "
+                              "(select FileName from pic where collid=%1 order by ID)")
+                   .arg(itemId))
+        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// The pictures still waiting for their editor's confirm; none in a database where no editor ever
+// added one.
+int pendingPictures(EditorBench& bench) {
+    if (bench.collection.value(QStringLiteral(
+            "select count(*) as v from sqlite_master where name='pendingpicture'")) == QStringLiteral("0"))
+        return 0;
+    return bench.collection.value(QStringLiteral("select count(*) as v from pendingpicture")).toInt();
+}
+
+// Every row kept for pictures: the pictures with their sizes, their previews, turns and scan
+// indexes.
+QString pictureRows(EditorBench& bench) {
+    QStringList rows;
+    for (const QString& select :
+         {QStringLiteral("select ID || ':' || FileName || ':' || length(pic) as row from pic"),
+          QStringLiteral("select picid || ':' || length(preview) as row from picpreview"),
+          QStringLiteral("select picid || ':' || orientation || ':' || quarters as row from picturn"),
+          QStringLiteral("select picid || ':' || length(scanindex) as row from picscan")})
+        rows << bench.collection.value(
+            QStringLiteral("select coalesce(group_concat(row, ','), '') as v from (%1 order by 1)")
+                .arg(select));
+    return rows.join(QLatin1Char('|'));
+}
+
+// Cancelling an edit leaves the item's pictures as they were before the editor opened: those
+// added go, with everything stored for them, and those deleted are still there. Confirming keeps
+// both changes. A picture change alone is a change to ask about.
+TEST(ItemEditor, CancellingAnEditLeavesThePicturesAsTheyWere) {
+    const struct {
+        const char* what;
+        QString added;
+        QString deleted;
+        bool confirm;
+        QStringList after;
+    } cases[] = {
+        {"added, cancelled", QStringLiteral("added.jpg"), {}, false, {QStringLiteral("before.jpg")}},
+        {"deleted, cancelled", {}, QStringLiteral("before.jpg"), false, {QStringLiteral("before.jpg")}},
+        {"both, cancelled",
+         QStringLiteral("added.jpg"),
+         QStringLiteral("before.jpg"),
+         false,
+         {QStringLiteral("before.jpg")}},
+        {"both, confirmed",
+         QStringLiteral("added.jpg"),
+         QStringLiteral("before.jpg"),
+         true,
+         {QStringLiteral("added.jpg")}},
+    };
+    for (const auto& c : cases) {
+        EditorBench bench(EditorMode::Edit);
+        bench.itemId = bench.insertItem(storedValues({}));
+        const QByteArray photo =
+            test::PictureFixtures::jpeg(test::PictureFixtures::quadrants(QSize(2000, 1500)));
+        bench.collection.store.addPicture(
+            bench.itemId,
+            PictureIntake::prepare(QStringLiteral("before.jpg"), EncodedPicture{PictureType::Jpeg, photo}));
+        bench.collection.store.close();
+        const QString before = pictureRows(bench);
+        test::TempFolder files;
+        files.write(QStringLiteral("added.jpg"),
+                    test::PictureFixtures::jpeg(test::PictureFixtures::quadrants(QSize(1800, 1200))));
+        QStringList asked;
+        const auto askedStep = [&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            box->button(c.confirm ? QMessageBox::Ok : QMessageBox::Yes)->click();
+        };
+        ModalAnswerer answers;
+        answers.then([&](QWidget* widget) {
+            // As a user does: through the add button and the picture dialog, the delete button and
+            // its question, each done before the next; then Esc or the confirm.
+            ModalAnswerer dialogs;
+            if (!c.added.isEmpty()) {
+                dialogs.then([&](QWidget* dialog) {
+                    test::chooseInFileDialog(qobject_cast<QFileDialog*>(dialog), files.file(c.added));
+                });
+                test::control<QAbstractButton>(widget, "RzBitBtn3")->click();
+                EXPECT_TRUE(dialogs.waitDone());
+            }
+            if (!c.deleted.isEmpty()) {
+                auto* names = test::control<QListWidget>(widget, "RzListBox1");
+                const QList<QListWidgetItem*> found = names->findItems(c.deleted, Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                names->setCurrentItem(found.front());
+                dialogs.answer(QMessageBox::Yes);
+                test::control<QAbstractButton>(widget, "RzBitBtn4")->click();
+                EXPECT_TRUE(dialogs.waitDone());
+            }
+            // Queued only now, so that no box or dialog before is taken for it.
+            answers.then(askedStep);
+            if (c.confirm)
+                editorOf(widget).Modify->click();
+            else
+                QTest::keyClick(widget, Qt::Key_Escape);
+        });
+        EXPECT_EQ(bench.editor().exec(), c.confirm ? 1 : 2) << c.what;
+        ASSERT_TRUE(answers.waitDone()) << c.what;
+        EXPECT_EQ(asked, QStringList{c.confirm ? QStringLiteral("成功修改藏品信息")
+                                               : QStringLiteral("放弃所做的修改吗？")})
+            << c.what;
+        EXPECT_EQ(pictureNames(bench, bench.itemId), c.after) << c.what;
+        EXPECT_EQ(pendingPictures(bench), 0) << c.what;
+        if (!c.confirm)
+            EXPECT_EQ(pictureRows(bench), before) << c.what;
     }
 }
 

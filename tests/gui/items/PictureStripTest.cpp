@@ -303,6 +303,10 @@ TEST(PictureStrip, DeletingFromADatabaseWithoutPreviewsWorks) {
     fixture.button("RzBitBtn4")->click();
     ASSERT_TRUE(answerer.waitDone());
     EXPECT_EQ(answerer.texts().size(), 1);
+    EXPECT_TRUE(fixture.listed().isEmpty());
+    // A picture the item had before the edit goes from the database when the edit is kept.
+    EXPECT_EQ(fixture.rows(), 1);
+    fixture.strip().keepChanges();
     EXPECT_EQ(fixture.rows(), 0);
 }
 
