@@ -8,6 +8,7 @@
 #include "gui/items/FieldControls.h"
 #include "gui/items/FieldGrid.h"
 #include "gui/items/PictureStrip.h"
+#include "gui/items/RecentValues.h"
 #include "gui/items/WholeText.h"
 #include "gui/records/ItemRecordsPanel.h"
 #include "gui/widgets/BitButton.h"
@@ -199,6 +200,7 @@ TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, 
     if (mode_ == EditorMode::Add) {
         Modify->setText(QStringLiteral("添    加"));
         setWindowTitle(addCaption());
+        offerRecentValues();
     } else {
         CollID = itemId;
         setWindowTitle(editCaption());
@@ -361,8 +363,30 @@ void TfcollModify::ModifyClick() {
     records_->write();
     pictures->keepChanges();
     transaction.commit();
+    if (mode_ == EditorMode::Add)
+        noteRecentValues();
     MessageBox::message(QStringLiteral("成功") + windowTitle());
     done(ModalResult::Ok);
+}
+
+void TfcollModify::offerRecentValues() {
+    for (QWidget* field : fields_) {
+        if (!RecentValues::isKept(field->objectName()))
+            continue;
+        if (auto* box = qobject_cast<QComboBox*>(field))
+            RecentValues::offer(box, field->objectName());
+        else if (auto* line = qobject_cast<QLineEdit*>(field))
+            RecentValues::offer(line, field->objectName());
+    }
+}
+
+void TfcollModify::noteRecentValues() const {
+    for (QWidget* field : fields_) {
+        if (auto* box = qobject_cast<QComboBox*>(field))
+            RecentValues::note(field->objectName(), box->currentText());
+        else if (auto* line = qobject_cast<QLineEdit*>(field))
+            RecentValues::note(field->objectName(), line->text());
+    }
 }
 
 void TfcollModify::reject() {

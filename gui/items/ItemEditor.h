@@ -36,6 +36,8 @@ enum class EditorMode { Add, Edit };
 // number column) is shown as near as the control can, and kept as stored while that field is
 // left alone.
 // A name that is empty or only blanks is refused with a message, and the editor stays open.
+// A new item is offered the era, material, condition and place of purchase of the last new items
+// (RecentValues), never given them without the user's pick.
 // Closing with any other result (Cancel for the cancel button, Esc and the close box) deletes the
 // new row with its pictures in add mode; in edit mode it deletes the pictures added and keeps
 // those deleted (PictureStrip), so that the item is as it was before the editor opened. It closes
@@ -89,6 +91,10 @@ private:
     void ModifyClick();
     void FormCloseQuery(bool& CanClose);
 
+    // In a new item: the values the last new items were given (RecentValues), offered, and noted
+    // once the item is added.
+    void offerRecentValues();
+    void noteRecentValues() const;
     // Closing other than by confirming: true when there is nothing to lose, or the user lets it go.
     bool discardConfirmed();
     bool hasChanges() const;

@@ -6,6 +6,7 @@
 #include "core/picture/PictureIntake.h"
 #include "core/store/ItemChoices.h"
 #include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ProgramSettings.h"
 #include "tests/core/picture/PictureFixtures.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/core/store/StoredItem.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -827,6 +830,80 @@ TEST(ItemEditor, LargeAmountsShowWholeAndALongNameItsBeginning) {
         bench.editor().exec();
         EXPECT_TRUE(answers.waitDone());
     }
+}
+
+// The era, material, condition and place of purchase of the last new items are offered in the
+// next one, first in the lists and as completions of the place, and kept in the settings file for
+// the next run; never filled in, and never offered for an item being edited.
+TEST(ItemEditor, ANewItemIsOfferedTheLastValuesUsedNeverGivenThem) {
+    programSettings().remove(QStringLiteral("newItem"));
+    for (const QString& place : {QStringLiteral("北京潘家园"), QStringLiteral("上海城隍庙")}) {
+        EditorBench bench(EditorMode::Add);
+        BoxLog boxes;
+        ModalAnswerer answers;
+        answers
+            .then([&](QWidget* widget) {
+                const Editor e = editorOf(widget);
+                e.eCollName->setText(QStringLiteral("青花碗"));
+                e.CPCZ->setCurrentText(QStringLiteral("景德镇瓷"));
+                e.GMDD->setText(place);
+                e.Modify->click();
+            })
+            .then(boxes.ok());
+        ASSERT_EQ(bench.editor().exec(), 1);
+        ASSERT_TRUE(answers.waitDone());
+    }
+    QSettings file(programSettings().fileName(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("newItem/GMDD")).toStringList(),
+              (QStringList{QStringLiteral("上海城隍庙"), QStringLiteral("北京潘家园")}));
+
+    EditorBench next(EditorMode::Add);
+    BoxLog boxes;
+    ModalAnswerer answers;
+    QStringList completions;
+    answers
+        .then([&](QWidget* widget) {
+            widget->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+            const Editor e = editorOf(widget);
+            EXPECT_EQ(e.CPCZ->currentText(), QStringLiteral("木质"));
+            EXPECT_EQ(e.CPCZ->itemText(0), QStringLiteral("景德镇瓷"));
+            EXPECT_EQ(e.CPCZ->findText(QStringLiteral("木质")), 1);
+            EXPECT_EQ(e.CPND->currentText(), QStringLiteral("中华人民共和国"));
+            EXPECT_EQ(e.CPND->itemText(0), QStringLiteral("中华人民共和国"));
+            EXPECT_EQ(e.CPND->count(), 28);
+            EXPECT_EQ(e.GMDD->text(), QString());
+            ASSERT_NE(e.GMDD->completer(), nullptr);
+            e.GMDD->setFocus();
+            // As an input method types a character the keys cannot name.
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                QStringLiteral("城"), Qt::NoModifier);
+            for (int row = 0; row < e.GMDD->completer()->completionCount(); ++row) {
+                e.GMDD->completer()->setCurrentRow(row);
+                completions << e.GMDD->completer()->currentCompletion();
+            }
+            e.GMDD->clear();
+            e.Modify->click();
+        })
+        .then(boxes.ok());
+    ASSERT_EQ(next.editor().exec(), 1);
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(completions, QStringList{QStringLiteral("上海城隍庙")});
+    EXPECT_EQ(StoredItem::fields(next.path(), next.editor().itemId()).mid(2, 2),
+              (QStringList{QStringLiteral("中华人民共和国"), QStringLiteral("木质")}));
+
+    EditorBench editing(EditorMode::Edit);
+    editing.itemId = editing.insertItem(storedValues({}));
+    ModalAnswerer looks;
+    looks.then([](QWidget* widget) {
+        const Editor e = editorOf(widget);
+        EXPECT_EQ(e.CPCZ->itemText(0), QStringLiteral("木质"));
+        EXPECT_EQ(e.GMDD->completer(), nullptr);
+        e.window->reject();
+    });
+    editing.editor().exec();
+    EXPECT_TRUE(looks.waitDone());
+    programSettings().remove(QStringLiteral("newItem"));
 }
 
 // A new item's proposed name is selected: typing replaces it.
