@@ -691,14 +691,23 @@ TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
     bench.edit([&](QWidget* window) {
         choosePlace(window, QStringLiteral("库房"));
         control<QLineEdit>(window, "MoveReason")->setText(QStringLiteral("送展"));
+        // The move's date typed as the other dates are.
+        auto* moved = control<QWidget>(window, "MoveDate");
+        test::showRecordsPage(window, moved);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        moved->setFocus(Qt::TabFocusReason);
+        QTest::qWait(10);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-6-1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     });
     const ExtendedRecord record = bench.record();
     EXPECT_EQ(record.location, QStringList{QStringLiteral("库房")});
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(record.moves,
-              (std::vector<LocationMove>{
-                  {today, QString(), QStringLiteral("书房 › 柜一"), QStringLiteral("入藏")},
-                  {today, QStringLiteral("书房 › 柜一"), QStringLiteral("库房"), QStringLiteral("送展")}}));
+    EXPECT_EQ(record.moves, (std::vector<LocationMove>{
+                                {today, QString(), QStringLiteral("书房 › 柜一"), QStringLiteral("入藏")},
+                                {QDate(2024, 6, 1), QStringLiteral("书房 › 柜一"), QStringLiteral("库房"),
+                                 QStringLiteral("送展")}}));
 
     Tfcollectshow viewer;
     viewer.resize(900, 700);
