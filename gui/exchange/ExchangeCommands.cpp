@@ -174,6 +174,8 @@ void ExchangeCommands::importCsv() {
         return;
     }
     RefreshCategoryNode(tree_, node);
+    if (host_.collectionReplaced)
+        host_.collectionReplaced();
     host_.showSelectedColl();
     QString done = QStringLiteral("已导入 %1 件藏品").arg(result->imported);
     if (!result->rejected.empty())

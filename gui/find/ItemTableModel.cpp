@@ -85,6 +85,11 @@ void ItemTableModel::clear() {
     show(nullptr, {});
 }
 
+void ItemTableModel::closeConnection() {
+    clear();
+    worker_.closeConnection();
+}
+
 int ItemTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : fetched_;
 }

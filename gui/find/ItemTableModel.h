@@ -51,6 +51,9 @@ public:
     // whatever its reads bring back later is dropped.
     void show(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items);
     void clear();
+    // Forgets what it shows, stops its reads and lets go of the database file until it is asked
+    // to show rows again.
+    void closeConnection();
 
     // The item node (of index()) on that row.
     int itemAt(int row) const { return items_[order_[row]]; }

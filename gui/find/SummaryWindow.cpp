@@ -113,6 +113,10 @@ void Tfsummary::showTotals(const QString& what, const CollectionTotals& totals) 
     fill();
 }
 
+void Tfsummary::clear() {
+    showTotals(QString(), CollectionTotals());
+}
+
 void Tfsummary::fill() {
     const bool hidden = HideAmounts->isChecked();
     QString text = TotalsText::line(totals_, hidden);

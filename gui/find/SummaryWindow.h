@@ -28,6 +28,8 @@ public:
 
     // `what` names what the totals are of: a category's path, or the search.
     void showTotals(const QString& what, const CollectionTotals& totals);
+    // Shows no totals, as before the first.
+    void clear();
     bool amountsHidden() const;
 
 signals:

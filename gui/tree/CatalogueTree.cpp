@@ -2,6 +2,7 @@
 
 #include "gui/tree/CatalogueTree.h"
 
+#include "gui/tree/OpenBranches.h"
 #include "gui/tree/VirtualStringTree.h"
 
 namespace koravel {
@@ -46,9 +47,11 @@ VirtualNode* TargetCategory(VirtualStringTree& tree) {
 }
 
 void RefreshCategoryNode(VirtualStringTree& tree, VirtualNode* category) {
+    const OpenBranches open = OpenBranches::of(tree, category);
     tree.deleteChildren(category);
     tree.setHasChildren(category, true);
     tree.setExpanded(category, true);
+    open.reopen(tree, category);
 }
 
 } // namespace koravel

@@ -27,8 +27,8 @@ TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node);
 VirtualNode* TargetCategory(VirtualStringTree& tree);
 
 // Rebuilds the child nodes of a category node from its element after the element's children
-// changed. The rebuilt children come back collapsed; a focused or selected node among the old
-// ones is gone without a change notification.
+// changed. The categories below it that were open open again (OpenBranches); a focused or
+// selected node among the old ones is gone without a change notification.
 void RefreshCategoryNode(VirtualStringTree& tree, VirtualNode* category);
 
 } // namespace koravel

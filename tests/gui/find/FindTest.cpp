@@ -171,6 +171,34 @@ TEST_F(Find, TheStatusBarTotalsCountASharedRecordOnceAndTheMissingOnes) {
               QStringLiteral("藏品 1 件　数量 1　购买合计 3,000.00　市值合计 2,500.00　差额 -500.00"));
 }
 
+// The totals window names what its figures are of: the focused category, or the category of the
+// focused item, in the status bar too; opened before or after the focus moved.
+TEST_F(Find, TheTotalsWindowShowsTheFiguresOfTheCategoryItNames) {
+    const QString ofTheRoot = QStringLiteral("藏品 4 件　数量 5　购买合计 16,300.50");
+    const QString ofTheKiln = QStringLiteral("藏品 1 件　数量 1　购买合计 3,000.00");
+    const auto shows = [this](QWidget* summary, const QString& subject, const QString& figures) {
+        ASSERT_TRUE(FindFixture::waitUntil([&] {
+            return control<QLabel>(summary, "Subject")->text() == subject &&
+                   control<QLabel>(summary, "Totals")->text().startsWith(figures);
+        })) << control<QLabel>(summary, "Subject")->text().toStdString()
+            << " " << control<QLabel>(summary, "Totals")->text().toStdString();
+        EXPECT_TRUE(summaryBar().startsWith(figures)) << summaryBar().toStdString();
+    };
+    focus({QStringLiteral("瓷器"), QStringLiteral("民窑")});
+    ASSERT_TRUE(FindFixture::waitUntil([&] { return !summaryBar().contains(QStringLiteral("计算中")); }));
+    focus({QStringLiteral("铜镜")});
+    f.action("actionSummary")->trigger();
+    FindFixture::settle();
+    auto* summary = f.window().findChild<QWidget*>(QStringLiteral("fsummary"));
+    ASSERT_NE(summary, nullptr);
+    shows(summary, QStringLiteral("藏品目录"), ofTheRoot);
+
+    focus({QStringLiteral("瓷器"), QStringLiteral("民窑"), QStringLiteral("Blue Bowl")});
+    shows(summary, QStringLiteral("藏品目录/瓷器/民窑"), ofTheKiln);
+    focus({});
+    shows(summary, QStringLiteral("藏品目录"), ofTheRoot);
+}
+
 TEST_F(Find, TheTotalsWindowBreaksDownAndHidesEveryAmountFromGuests) {
     focus({});
     ASSERT_TRUE(FindFixture::waitUntil([&] { return !summaryBar().contains(QStringLiteral("计算中")); }));
