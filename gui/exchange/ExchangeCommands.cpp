@@ -57,8 +57,8 @@ QString pathOf(VirtualStringTree& tree, VirtualNode* category) {
     return CategoryPath::join(names);
 }
 
-bool write(ExportKind kind, int format, const ExportCollection& collection, const QString& target,
-           const Progress& progress) {
+bool write(ExportKind kind, int format, ExportAmounts amounts, const ExportCollection& collection,
+           const QString& target, const Progress& progress) {
     switch (kind) {
     case ExportKind::Csv:
         return CsvExport::write(collection, target,
@@ -68,9 +68,9 @@ bool write(ExportKind kind, int format, const ExportCollection& collection, cons
         if (format == ExportDialog::InsuranceList)
             return PdfInsuranceList::write(collection, target, progress);
         return PdfCatalogue::write(collection, target, format == ExportDialog::TwoCardsPerPage ? 2 : 1,
-                                   progress);
+                                   progress, amounts);
     case ExportKind::Html:
-        return HtmlCatalogue::write(collection, target, progress);
+        return HtmlCatalogue::write(collection, target, progress, amounts);
     }
     return false;
 }
@@ -128,7 +128,9 @@ void ExchangeCommands::exportTo(ExportKind kind) {
     if (dialog.exec() != QDialog::Accepted)
         return;
     ProgressWindow progress(QStringLiteral("正在导出…"), &window_);
-    const bool done = write(kind, dialog.format(), collection, dialog.target(), progress.progress());
+    const bool done =
+        write(kind, dialog.format(), dialog.withoutAmounts() ? ExportAmounts::LeftOut : ExportAmounts::Shown,
+              collection, dialog.target(), progress.progress());
     progress.close();
     if (done)
         MessageBox::message(QStringLiteral("已导出 %1 件藏品到：\n%2")

@@ -18,6 +18,7 @@
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/CollectionReplaced.h"
 #include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/HiddenAmounts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,6 +52,8 @@ CollectionFinder::CollectionFinder(Host host, QObject* parent)
 
     summaryBar_ = new SummaryBar(host_.databasePath, host_.statusBar);
     host_.statusBar->addPermanentWidget(summaryBar_);
+    summaryBar_->setAmountsHidden(HiddenAmounts::instance().hidden());
+    connect(&HiddenAmounts::instance(), &HiddenAmounts::changed, summaryBar_, &SummaryBar::setAmountsHidden);
 
     actionSearch = host_.editMenu->addAction(QStringLiteral("搜索(&F)"));
     actionSearch->setObjectName(QStringLiteral("actionSearch"));
@@ -312,7 +315,6 @@ void CollectionFinder::chooseItem(int item) {
 void CollectionFinder::openSummary() {
     if (!fsummary_) {
         fsummary_ = new Tfsummary(host_.tree.window());
-        connect(fsummary_, &Tfsummary::amountsHiddenChanged, summaryBar_, &SummaryBar::setAmountsHidden);
         connect(summaryBar_, &SummaryBar::computed, fsummary_, [this] {
             if (fsummary_->isVisible() && summaryBar_->totals())
                 fsummary_->showTotals(totalsSubject_, *summaryBar_->totals());

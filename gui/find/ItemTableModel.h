@@ -26,7 +26,8 @@ class ThumbnailCache;
 // beyond them (RecordColumnValues). It reads nothing on the
 // window's thread: rows come in steps as the view scrolls to them (fetchMore), their records and
 // pictures are read by its own worker a block of rows at a time and shown as they arrive, and a
-// sort reads what is missing and orders the rows there too.
+// sort reads what is missing and orders the rows there too. While amounts are hidden
+// (HiddenAmounts) the purchase price and the market value show the mask.
 class ItemTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@
 #include "gui/widgets/BitButton.h"
 #include "gui/widgets/CollectionReplaced.h"
 #include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/HiddenAmounts.h"
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/Splitter.h"
 
@@ -130,6 +131,7 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
                                                           [this] { ShowSelectedColl(); }, *replacement_},
                                    this);
     buildSafetyNet();
+    buildAmountsSwitch();
 }
 
 TForm1::~TForm1() = default;
@@ -420,6 +422,18 @@ void TForm1::buildSafetyNet() {
     QAction* recycleBin = menus_.view->addAction(QStringLiteral("回收站"));
     recycleBin->setObjectName(QStringLiteral("actionRecycleBin"));
     connectGuarded(recycleBin, &QAction::triggered, this, [this] { actionRecycleBinClick(); });
+}
+
+void TForm1::buildAmountsSwitch() {
+    HiddenAmounts& amounts = HiddenAmounts::instance();
+    amounts.takeRemembered();
+    menus_.view->addSeparator();
+    QAction* hide = menus_.view->addAction(QStringLiteral("隐藏金额"));
+    hide->setObjectName(QStringLiteral("actionHideAmounts"));
+    hide->setCheckable(true);
+    hide->setChecked(amounts.hidden());
+    connect(hide, &QAction::toggled, &amounts, &HiddenAmounts::setHidden);
+    connect(&amounts, &HiddenAmounts::changed, hide, &QAction::setChecked);
 }
 
 void TForm1::releaseCollection() {

@@ -109,6 +109,8 @@ private:
     void saveCatalogueNow();
 
     void buildSafetyNet();
+    // "隐藏金额" in the view menu: the program's switch (HiddenAmounts), as the last run left it.
+    void buildAmountsSwitch();
     // Lets go of the collection's files (the viewer and the database connection closed) and
     // reads them again, around a restore, a purge and a compacting.
     void releaseCollection();

@@ -2,6 +2,8 @@
 
 #include "gui/tree/CatalogueTree.h"
 
+#include "core/catalogue/CategoryPath.h"
+
 #include "gui/tree/OpenBranches.h"
 #include "gui/tree/VirtualStringTree.h"
 
@@ -33,6 +35,13 @@ TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node) {
         return nullptr;
     tree.initializeNode(node);
     return node->dataAs<TCollNodeData>();
+}
+
+QString NodePath(VirtualStringTree& tree, VirtualNode* node) {
+    QStringList names;
+    for (; node != nullptr; node = node->parent())
+        names.prepend(nodeData(tree, node)->Name);
+    return CategoryPath::join(names);
 }
 
 VirtualNode* TargetCategory(VirtualStringTree& tree) {

@@ -20,6 +20,10 @@ int CatalogueChildCount(VirtualNode* node);
 // The record of a node; filled by the time any handler reads it.
 TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node);
 
+// The names of the node and of the categories above it, from the top, as a category path
+// ("藏品目录/瓷器/粉彩盘"): what tells a node apart from others of its name.
+QString NodePath(VirtualStringTree& tree, VirtualNode* node);
+
 // The category a command on the focused node works in: the focused node itself when it is a
 // category, otherwise its parent. Null when nothing is focused and when that node is no category
 // element: a top-level item has no parent, an item may hold items in a file written by hand,

@@ -96,6 +96,7 @@ protected:
                                          EncodedPicture{PictureType::Jpeg, PictureFixtures::jpeg(image)}));
     }
 
+    FreshViewSettings fresh;
     FindFixture f;
     QTemporaryDir archiveFolder_;
     QString archive_;
