@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -521,6 +522,8 @@ void saveFindWindows(const QDir& out) {
     QApplication::processEvents();
     save(*summary, out.filePath(QStringLiteral("summary-window-hidden.png")));
     summary->hide();
+    // The box is the program's one switch: the table behind hides its amounts too.
+    save(window, out.filePath(QStringLiteral("main-window-hidden-amounts.png")));
     window.hide();
 }
 
@@ -531,6 +534,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     KoravelApplication app(argc, argv);
     KoravelApplication::useProgramFont();
+    // The windows are drawn as a first run shows them, and what they remember (the table's
+    // switch, the hidden amounts) stays out of the user's own settings.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 
     saveMainWindows(out);

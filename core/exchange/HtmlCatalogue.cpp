@@ -195,10 +195,11 @@ private:
         const ExportTotals totals = ExportTotals::of(collection_.items);
         QString body = QStringLiteral("<h1>%1</h1>\n<p>%2</p>\n")
                            .arg(HtmlText::escaped(collection_.name), FieldText::longDate(collection_.date));
-        body += QStringLiteral("<table class=\"totals\">\n"
-                               "<tr><td>藏品</td><td>%1 件</td></tr>\n<tr><td>数量合计</td><td>%2</td></tr>\n")
-                    .arg(totals.items)
-                    .arg(FieldText::plainNumber(totals.pieces));
+        body +=
+            QStringLiteral("<table class=\"totals\">\n"
+                           "<tr><td>藏品</td><td>%1 件</td></tr>\n<tr><td>数量合计</td><td>%2</td></tr>\n")
+                .arg(totals.items)
+                .arg(FieldText::plainNumber(totals.pieces));
         if (amounts_ == ExportAmounts::Shown)
             body += QStringLiteral("<tr><td>购买价格合计</td><td>%1</td></tr>\n"
                                    "<tr><td>市值价格合计</td><td>%2</td></tr>\n")

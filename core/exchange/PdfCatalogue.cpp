@@ -65,8 +65,9 @@ void drawCover(PdfPages& pages, const ExportCollection& collection, ExportAmount
     line.translate(0, mm::mm(12));
     painter.drawText(line, Qt::AlignCenter, FieldText::longDate(collection.date));
 
-    QStringList lines{
-        QStringLiteral("藏品 %1 件，数量合计 %2").arg(totals.items).arg(FieldText::plainNumber(totals.pieces))};
+    QStringList lines{QStringLiteral("藏品 %1 件，数量合计 %2")
+                          .arg(totals.items)
+                          .arg(FieldText::plainNumber(totals.pieces))};
     if (amounts == ExportAmounts::Shown)
         lines << QStringLiteral("购买价格合计 %1").arg(FieldText::amount(totals.cost))
               << QStringLiteral("市值价格合计 %1").arg(FieldText::amount(totals.value));

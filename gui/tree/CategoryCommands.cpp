@@ -46,10 +46,11 @@ void CategoryCommands::deleteCategory() {
         MessageBox::message(QStringLiteral("抱歉，不可以删除根目录"));
         return;
     }
-    // The question of old, then which category it is and what becomes of its items: their
+    // The warning, then which category it is and what becomes of its items: their
     // records stay, and the recycle bin puts them back.
     QString question =
-        QStringLiteral("删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?\n分类：%1")
+        QStringLiteral(
+            "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?\n分类：%1")
             .arg(NodePath(tree_, focused));
     const std::size_t items = CatalogueItems::named(nodeData(tree_, focused)->Element).size();
     if (items > 0)

@@ -275,12 +275,13 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
         answers.answer(QMessageBox::No);
         f.button("deletefload")->click();
         ASSERT_TRUE(answers.waitDone());
-        // The old question, then which category and what becomes of its two items.
-        EXPECT_EQ(answers.texts(),
-                  QStringList{QStringLiteral(
-                      "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?\n"
-                      "分类：藏品目录/瓷器\n"
-                      "分类本身不能恢复；其中的 2 件藏品会移到回收站（查看 › 回收站），可以从那里恢复到目录中。")});
+        // The warning, then which category and what becomes of its two items.
+        EXPECT_EQ(
+            answers.texts(),
+            QStringList{QStringLiteral(
+                "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?\n"
+                "分类：藏品目录/瓷器\n"
+                "分类本身不能恢复；其中的 2 件藏品会移到回收站（查看 › 回收站），可以从那里恢复到目录中。")});
     }
     EXPECT_EQ(f.savedTree(), before);
     EXPECT_EQ(f.childNames(f.node({})).size(), 3);
