@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,25 @@ TEST(CsvExportFile, CancelledOrFailedLeavesTheOldFileAsItWas) {
     EXPECT_FALSE(
         test::errorOf([&] { CsvExport::write(sample.read(), folder, CsvEncoding::Utf8); }).isEmpty());
     EXPECT_EQ(QDir(sample.folder.path()).entryList(QDir::Files).size(), 3); // tree.xml, Database.dat, old.csv
+}
+
+TEST(CsvExportFile, ReplacesAFileKeepingItsPermissionsAndWritesThroughALinkToTheFileItNames) {
+    SampleCollection sample;
+    const QString path = sample.folder.file(QStringLiteral("old.csv"));
+    sample.folder.write(QStringLiteral("old.csv"), "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions ownerOnly = QFile::permissions(path);
+    ASSERT_TRUE(CsvExport::write(sample.read(), path, CsvEncoding::Gb18030));
+    EXPECT_EQ(QFile::permissions(path), ownerOnly);
+    EXPECT_EQ(CsvEncodings::decode(sample.folder.read(QStringLiteral("old.csv"))).text,
+              CsvExport::text(sample.read()));
+
+    const QString link = sample.folder.file(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(CsvExport::write(sample.read(), link, CsvEncoding::Utf8));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(sample.folder.read(QStringLiteral("old.csv")).startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QFile::permissions(path), ownerOnly);
 }
 
 TEST(Gb18030, EncodesEveryCharacterOutsideThePrivateUseAreaAndReadsItBack) {
