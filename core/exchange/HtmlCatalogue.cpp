@@ -22,11 +22,11 @@
 #include <QPainter>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace koravel {
 namespace {
