@@ -3,7 +3,7 @@
 #include "core/exchange/ExportFile.h"
 
 #include "core/files/DurableFiles.h"
-#include "core/files/SystemErrorText.h"
+#include "core/files/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +93,7 @@ void ExportFile::commit() {
 
 Error ExportFile::failure(int error) const {
     return Error(
-        QStringLiteral("无法写出“%1”：%2").arg(QDir::toNativeSeparators(path_), SystemErrorText::of(error)));
+        QStringLiteral("无法写出“%1”：%2").arg(QDir::toNativeSeparators(path_), SystemReason::of(error)));
 }
 
 } // namespace koravel

@@ -14,7 +14,7 @@ namespace koravel {
 // A file an export writes: under a temporary name beside the target, given the target's name
 // only by commit(), once complete and on disk. Destroyed without a commit, it leaves no trace
 // and the target as it was. Every failure is told with the target's name and the system's reason
-// in words ("无法写出“…”：磁盘已满").
+// in words ("无法写出“…”：磁盘空间不够").
 class ExportFile {
 public:
     // Throws Error when the temporary file cannot be made.

@@ -11,7 +11,7 @@
 #include "core/exchange/SafeFileNames.h"
 #include "core/files/DurableFiles.h"
 #include "core/files/FileOutput.h"
-#include "core/files/SystemErrorText.h"
+#include "core/files/SystemReason.h"
 #include "core/picture/JpegEncoder.h"
 #include "core/picture/ThumbnailMaker.h"
 
@@ -120,7 +120,7 @@ private:
 
     void makeFolder(const QString& relative) {
         if (::mkdir(QFile::encodeName(folder_.filePath(relative)).constData(), 0777) != 0)
-            throw Error(QStringLiteral("无法建立文件夹“%1”：%2").arg(relative, SystemErrorText::of(errno)));
+            throw Error(QStringLiteral("无法建立文件夹“%1”：%2").arg(relative, SystemReason::of(errno)));
     }
 
     void writeBytes(const QString& relative, const QByteArray& bytes) {
@@ -134,7 +134,7 @@ private:
         }
         if (error != 0)
             throw Error(QStringLiteral("无法写出“%1”：%2")
-                            .arg(QDir::toNativeSeparators(relative), SystemErrorText::of(error)));
+                            .arg(QDir::toNativeSeparators(relative), SystemReason::of(error)));
     }
 
     // The item's pictures as files, written at the first item node of the ID.
@@ -375,7 +375,7 @@ public:
         QByteArray name = QFile::encodeName(target + QStringLiteral(".part-XXXXXX"));
         if (!::mkdtemp(name.data()))
             throw Error(QStringLiteral("无法在“%1”旁建立临时文件夹：%2")
-                            .arg(QDir::toNativeSeparators(target), SystemErrorText::of(errno)));
+                            .arg(QDir::toNativeSeparators(target), SystemReason::of(errno)));
         path_ = QFile::decodeName(name);
     }
     ~PartFolder() {
@@ -403,13 +403,13 @@ void moveIntoPlace(PartFolder& built, const QString& target) {
     if (QFileInfo::exists(target)) {
         old = QStringLiteral("%1.old-%2").arg(target).arg(QDateTime::currentMSecsSinceEpoch());
         if (!renamed(target, old))
-            throw Error(QStringLiteral("无法替换“%1”：%2").arg(shown, SystemErrorText::of(errno)));
+            throw Error(QStringLiteral("无法替换“%1”：%2").arg(shown, SystemReason::of(errno)));
     }
     if (!renamed(built.path(), target)) {
         const int error = errno;
         if (!old.isEmpty())
             renamed(old, target);
-        throw Error(QStringLiteral("无法写出“%1”：%2").arg(shown, SystemErrorText::of(error)));
+        throw Error(QStringLiteral("无法写出“%1”：%2").arg(shown, SystemReason::of(error)));
     }
     built.keep();
     DurableFiles::syncFolder(parent);

@@ -9,7 +9,7 @@ namespace koravel {
 
 // A file written from its start to its end through a buffer, as a device that painters and
 // writers can be given. Unlike QFile it keeps the system's error number of the first write that
-// failed, so that the message can say why (SystemErrorText); every write after that fails too.
+// failed, so that the message can say why (SystemReason); every write after that fails too.
 class FileOutput : public QIODevice {
 public:
     // Takes over the open descriptor `fd` and opens the device for writing.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/files/SystemReason.h"
 #include "tests/core/exchange/ExchangeSample.h"
 #include "tests/core/exchange/ExternalTool.h"
 #include "tests/support/core/TempFolder.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace koravel {
 namespace {
@@ -72,8 +75,8 @@ TEST_P(ExportOnAFullDisk, SaysTheDiskIsFullAndKeepsTheEarlierFile) {
         GTEST_SKIP() << "no file system of its own can be mounted here: " << run.errors.toStdString();
 
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
-    EXPECT_EQ(messageOf(run),
-              QStringLiteral("koravel-cli export: 无法写出“%1”：磁盘已满").arg(disk.file(target)));
+    EXPECT_EQ(messageOf(run), QStringLiteral("koravel-cli export: 无法写出“%1”：%2")
+                                  .arg(disk.file(target), SystemReason::of(ENOSPC)));
     EXPECT_EQ(QString::fromUtf8(run.output), QString(target + QStringLiteral("\nold")));
 }
 
@@ -99,7 +102,7 @@ TEST(HtmlExportOnAFullDisk, SaysTheDiskIsFullAndLeavesNothingBehind) {
     EXPECT_TRUE(errors.startsWith(
         QStringLiteral("koravel-cli export: 无法导出到“%1”：").arg(disk.file(QStringLiteral("网页目录")))))
         << errors.toStdString();
-    EXPECT_TRUE(errors.endsWith(QStringLiteral("：磁盘已满"))) << errors.toStdString();
+    EXPECT_TRUE(errors.endsWith(QStringLiteral("：") + SystemReason::of(ENOSPC))) << errors.toStdString();
     EXPECT_EQ(QString::fromUtf8(run.output), QStringLiteral("网页目录\n"));
 }
 

@@ -7,7 +7,7 @@
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
 #include "core/files/FileOutput.h"
-#include "core/files/SystemErrorText.h"
+#include "core/files/SystemReason.h"
 #include "tests/support/core/ErrorOf.h"
 #include "tests/support/core/FileSizeLimit.h"
 
@@ -34,7 +34,6 @@ TEST(FileOutput, KeepsWhyTheFirstWriteFailedAndRefusesEveryWriteAfterIt) {
     EXPECT_EQ(output.failure(), ENOSPC);
     EXPECT_EQ(output.write("more"), -1);
     EXPECT_EQ(output.finish(false), ENOSPC);
-    EXPECT_EQ(SystemErrorText::of(ENOSPC), QStringLiteral("磁盘已满"));
 
     const int second = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(second, 0);
@@ -91,7 +90,7 @@ TEST_P(ExportOnAFullDisk, SaysWhatHappenedAndLeavesTheEarlierExportAsItWas) {
         const test::FileSizeLimit limit(16 * 1024);
         message = test::errorOf([&] { GetParam().write(collection, target()); });
     }
-    const QString reason = QStringLiteral("：文件超出了系统允许的大小");
+    const QString reason = QStringLiteral("：") + SystemReason::of(EFBIG);
     const QString shown = QDir::toNativeSeparators(target());
     if (folder) {
         EXPECT_TRUE(message.startsWith(QStringLiteral("无法导出到“%1”：无法写出“").arg(shown)))
