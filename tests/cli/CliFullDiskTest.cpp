@@ -83,8 +83,8 @@ TEST_P(ExportOnAFullDisk, SaysTheDiskIsFullAndKeepsTheEarlierFile) {
 INSTANTIATE_TEST_SUITE_P(Exports, ExportOnAFullDisk,
                          testing::Values(FullDiskCase{"Csv", "--csv", "导出.csv"},
                                          FullDiskCase{"Cards", "--pdf", "图录.pdf"}),
-                         [](const testing::TestParamInfo<FullDiskCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FullDiskCase>& form) {
+                             return std::string(form.param.name);
                          });
 
 TEST(HtmlExportOnAFullDisk, SaysTheDiskIsFullAndLeavesNothingBehind) {

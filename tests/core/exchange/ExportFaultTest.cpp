@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const ExportCollection& collection, const QString& path) {
                                    return HtmlCatalogue::write(collection, path);
                                }}),
-    [](const testing::TestParamInfo<ExportForm>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ExportForm>& form) { return std::string(form.param.name); });
 
 } // namespace
 } // namespace koravel
