@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 #include <zip.h>
 
@@ -74,6 +75,12 @@ void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, co
             throw failed();
         }
         if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, 0) != 0)
+            throw failed();
+        // Members from memory would be marked rw-rw-rw-, which unzip gives the files it extracts
+        // whatever the umask: every member is a regular file for its owner alone.
+        if (zip_file_set_external_attributes(archive.get(), static_cast<zip_uint64_t>(index), 0,
+                                             ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFREG | S_IRUSR | S_IWUSR) << 16) != 0)
             throw failed();
     };
     // The buffers are read at zip_close, while `tree`, `missingIds` and `manifest` are still alive. The

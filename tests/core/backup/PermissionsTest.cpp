@@ -10,6 +10,7 @@
 #include "core/backup/Compaction.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/store/CollectionDatabase.h"
+#include "tests/core/backup/CraftedArchive.h"
 
 #include <QFile>
 
@@ -125,6 +126,9 @@ TEST_F(Permissions, NewCollectionFilesAndBackupsArePrivate) {
     ASSERT_TRUE(inFolder && inFile);
     EXPECT_EQ(permissionsOf(inFolder->archive), mode_t(0600));
     EXPECT_EQ(permissionsOf(inFile->archive), mode_t(0600));
+    // What an unzip by hand makes of the members.
+    for (const auto& [member, permissions] : test::memberPermissions(inFolder->archive))
+        EXPECT_EQ(permissions, 0600u) << member.toStdString();
 }
 
 } // namespace
