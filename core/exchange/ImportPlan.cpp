@@ -3,6 +3,7 @@
 #include "core/exchange/ImportPlan.h"
 
 #include "core/catalogue/CategoryPath.h"
+#include "core/exchange/CsvFormulaEscape.h"
 #include "core/exchange/ExchangeFields.h"
 #include "core/exchange/FieldText.h"
 
@@ -24,7 +25,7 @@ QStringList readRecord(const CsvRecord& record, const QList<ColumnTarget>& mappi
     if (!allEmpty(extra))
         problems << QStringLiteral("比标题行多出 %1 列").arg(extra.size());
     for (qsizetype column = 0; column < mapping.size() && column < record.cells.size(); ++column) {
-        const QString& cell = record.cells[column];
+        const QString cell = CsvFormulaEscape::unescaped(record.cells[column]);
         const ColumnTarget& target = mapping[column];
         if (target.kind == ColumnTarget::Kind::Path) {
             if (!cell.isEmpty())
