@@ -9,6 +9,7 @@
 #include "core/database/SqliteCalls.h"
 #include "core/picture/PictureIntake.h"
 #include "core/store/CollectionStore.h"
+#include "gui/find/CollectionFinder.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/SummaryBar.h"
 #include "tests/core/picture/PictureFixtures.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,7 +157,10 @@ TEST_F(ReplacedCollection, SearchResultsShownAreSearchedAgainInTheRestoredCollec
     f.search(QStringLiteral("年代:清"));
     ASSERT_EQ(f.names(), (QStringList{QStringLiteral("青花瓶"), QStringLiteral("青花瓶（又一件）")}));
 
+    QSignalSpy searched(f.window().findChild<CollectionFinder*>(), &CollectionFinder::searchDone);
     restore();
+    ASSERT_TRUE(FindFixture::waitUntil([&] { return !searched.isEmpty(); })) << "the search never ran again";
+    FindFixture::settle();
     ASSERT_TRUE(f.table().isVisible());
     EXPECT_EQ(f.names(), (QStringList{QStringLiteral("青花瓶"), QStringLiteral("粉彩盘"),
                                       QStringLiteral("青花瓶（又一件）")}));
