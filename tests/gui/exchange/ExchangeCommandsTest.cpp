@@ -4,6 +4,7 @@
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/CsvExport.h"
 #include "gui/find/CollectionFinder.h"
+#include "gui/widgets/ProgramSettings.h"
 #include "gui/widgets/ProgressWindow.h"
 #include "tests/core/exchange/ExternalTool.h"
 #include "tests/core/store/StoredItem.h"
@@ -190,6 +191,53 @@ TEST_F(ExchangeWindows, ExportsCataloguePagesTheInsuranceListAndHtmlOfTheWholeCa
     EXPECT_TRUE(listText.contains(QStringLiteral("TJ-1")));
     EXPECT_TRUE(QFile::exists(QDir(html).filePath(QStringLiteral("index.html"))));
     EXPECT_EQ(QDir(QDir(html).filePath(QStringLiteral("items"))).entryList(QDir::Files).size(), 2);
+}
+
+// An export is proposed in the folder the last one went to, an HTML catalogue's folder included,
+// for as long as that folder is there; before any, and once it is gone, in the collection folder.
+TEST_F(ExchangeWindows, AnExportIsProposedWhereTheLastOneWent) {
+    programSettings().clear();
+    focus({});
+    const QDir out(files.path());
+    ASSERT_TRUE(out.mkdir(QStringLiteral("一")) && out.mkdir(QStringLiteral("二")));
+    const QString collection = QDir::toNativeSeparators(f.folder().path());
+    const struct {
+        const char* action;
+        QString proposed;
+        QString target;
+    } exports[] = {
+        {"actionExportCsv", collection + QStringLiteral("/藏品目录.csv"),
+         out.filePath(QStringLiteral("一/a.csv"))},
+        {"actionExportPdf", QDir::toNativeSeparators(out.filePath(QStringLiteral("一/藏品目录.pdf"))),
+         out.filePath(QStringLiteral("二/a.pdf"))},
+        {"actionExportHtml", QDir::toNativeSeparators(out.filePath(QStringLiteral("二/藏品目录 网页目录"))),
+         out.filePath(QStringLiteral("二/网页"))},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.action);
+        QString proposed;
+        ModalAnswerer answers;
+        answers
+            .then([&proposed, &e](QWidget* dialog) {
+                proposed = control<QLineEdit>(dialog, "Target")->text();
+                fillExport(e.target, -1)(dialog);
+            })
+            .answer(QMessageBox::Ok);
+        f.action(e.action)->trigger();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_EQ(proposed, e.proposed);
+    }
+
+    ASSERT_TRUE(QDir(out.filePath(QStringLiteral("二"))).removeRecursively());
+    QString proposed;
+    ModalAnswerer answers;
+    answers.then([&proposed](QWidget* dialog) {
+        proposed = control<QLineEdit>(dialog, "Target")->text();
+        control<QAbstractButton>(dialog, "CancelButton")->click();
+    });
+    f.action("actionExportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(proposed, collection + QStringLiteral("/藏品目录.csv"));
 }
 
 TEST_F(ExchangeWindows, AnExportLeftInItsDialogWritesNothing) {
