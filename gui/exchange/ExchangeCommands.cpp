@@ -2,7 +2,6 @@
 
 #include "gui/exchange/ExchangeCommands.h"
 
-#include "core/backup/AutomaticBackups.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/catalogue/CategoryPath.h"
 #include "core/exchange/CollectionExportSource.h"
@@ -11,6 +10,7 @@
 #include "core/exchange/HtmlCatalogue.h"
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
+#include "gui/backup/BackupSettings.h"
 #include "gui/exchange/ExportSettings.h"
 #include "gui/exchange/ImportDialog.h"
 #include "gui/tree/CatalogueTree.h"
@@ -162,7 +162,7 @@ void ExchangeCommands::importCsv() {
     ProgressWindow progress(QStringLiteral("正在备份收藏，然后导入…"), &window_);
     const Progress whole = progress.progress();
     if (!CollectionBackup::toFolder(host_.collectionFolder,
-                                    AutomaticBackups::defaultFolder(host_.collectionFolder),
+                                    BackupSettings::automaticFolder(host_.collectionFolder),
                                     progressStage(whole, 0, 0.4))) {
         progress.close();
         MessageBox::message(cancelled);

@@ -3,6 +3,7 @@
 #include "core/exchange/CollectionExportSource.h"
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/CsvExport.h"
+#include "gui/backup/BackupSettings.h"
 #include "gui/find/CollectionFinder.h"
 #include "gui/widgets/ProgramSettings.h"
 #include "gui/widgets/ProgressWindow.h"
@@ -362,6 +363,23 @@ TEST_F(ImportWindow, ShowsTheMappingAndTheBadRowsThenImportsTheGoodOnesAfterABac
     EXPECT_EQ(fields[1], QStringLiteral("2"));
     EXPECT_EQ(fields[3], QStringLiteral("景德镇"));
     EXPECT_EQ(backups().size(), 1);
+}
+
+// The backup before an import goes where the automatic backups go, the folder set in 设置… too.
+TEST_F(ImportWindow, BacksUpIntoTheFolderOfTheAutomaticBackups) {
+    const QString file = writeCsv(QByteArray("名称,藏品数量\r\n青花碗,2\r\n"));
+    const TempFolder automatic;
+    BackupSettings::setAutomaticFolder(automatic.path());
+    ModalAnswerer answers;
+    answers.then(chooseFile(file))
+        .then([](QWidget* dialog) { control<QAbstractButton>(dialog, "OkButton")->click(); })
+        .answer(QMessageBox::Ok);
+    f.action("actionImportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    BackupSettings::setAutomaticFolder(QString());
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("已导入 1 件藏品")});
+    EXPECT_EQ(QDir(automatic.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(backups().isEmpty());
 }
 
 TEST_F(ImportWindow, LeftInItsDialogChangesNothing) {
