@@ -351,8 +351,8 @@ void saveItemEditor(const QDir& out) {
     }
 }
 
-// The main window of a new catalogue, and of a small catalogue three levels deep with its first
-// item focused and shown in the viewer.
+// The main window of a new catalogue, and of a small catalogue three levels deep with an item
+// without a record focused, then its first item, with its record and photo, shown in the viewer.
 void saveMainWindows(const QDir& out) {
     {
         Collection collection;
@@ -374,11 +374,12 @@ void saveMainWindows(const QDir& out) {
     t.selectionModel()->setCurrentIndex(t.indexOfNode(porcelain->child(0)->child(1)),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::processEvents();
-    save(window, out.filePath(QStringLiteral("main-window.png")));
+    save(window, out.filePath(QStringLiteral("main-window-no-record.png")));
     t.selectionModel()->setCurrentIndex(t.indexOfNode(porcelain->child(0)->child(0)),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::processEvents();
-    save(window, out.filePath(QStringLiteral("main-window-item.png")));
+    // The README's picture, and the screenshot of the software centres.
+    save(window, out.filePath(QStringLiteral("main-window.png")));
     window.hide();
 }
 
