@@ -4,23 +4,30 @@
 
 #include "bench/CatalogueWriter.h"
 #include "bench/SearchRecords.h"
+#include "core/Error.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/database/SqliteCalls.h"
 #include "core/search/CatalogueIndex.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/TotalsQuery.h"
+#include "core/store/CollectionStore.h"
+#include "core/store/ItemRecord.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/ItemTablePane.h"
 #include "gui/find/ThumbnailCache.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTableView>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 namespace koravel::bench {
 namespace {
@@ -54,6 +61,39 @@ void openTable(ItemTablePane& pane, const std::shared_ptr<const CatalogueIndex>&
     QObject::disconnect(done);
 }
 
+struct RacedWrites {
+    double longestWait = 0;
+    int written = 0;
+    int refused = 0;
+};
+
+// Makes the index of `database` while the program adds an item (its placeholder, then its
+// record) every 20 ms on a connection of its own, as the window may right after opening.
+RacedWrites writeWhileIndexing(const QString& database) {
+    std::atomic<bool> made = false;
+    std::jthread builder([&] {
+        SearchIndex::ensure(database);
+        made = true;
+    });
+    CollectionStore store(database);
+    RacedWrites writes;
+    while (!made) {
+        QElapsedTimer wait;
+        wait.start();
+        try {
+            ItemRecord record;
+            record.CPND = QStringLiteral("现代");
+            store.writeItem(store.addPlaceholderItem(), record);
+            ++writes.written;
+        } catch (const Error&) {
+            ++writes.refused;
+        }
+        writes.longestWait = std::max(writes.longestWait, wait.nsecsElapsed() / 1e9);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return writes;
+}
+
 } // namespace
 
 std::vector<CaseResult> findCases(const QDir& folder) {
@@ -63,17 +103,23 @@ std::vector<CaseResult> findCases(const QDir& folder) {
     std::fprintf(stderr, "koravel-bench: find: writing a collection of a million items\n");
     CatalogueWriter::writeNested(tree, {10, 10, 10}, kItems / 1000);
     writeSearchRecords(database, kItems);
+    const QString raced = folder.filePath(QStringLiteral("find/Raced.dat"));
+    QFile::copy(database, raced);
     std::fprintf(stderr, "koravel-bench: find: making the search index\n");
     // How long the program's writes may have to wait while the index is made: its longest step.
     QElapsedTimer step;
     double longestStep = 0;
     step.start();
     const double indexing = secondsOf([&] {
-        SearchIndex::ensure(database, {}, SearchIndex::kStepRows, [&](qint64) {
+        SearchIndex::ensure(database, {}, SearchIndex::kStepRows, [&](const SearchIndex::Progress&) {
             longestStep = std::max(longestStep, step.nsecsElapsed() / 1e9);
             step.restart();
         });
     });
+
+    std::fprintf(stderr, "koravel-bench: find: making it again beside the program's writes\n");
+    const RacedWrites writes = writeWhileIndexing(raced);
+    QFile::remove(raced);
 
     CatalogueDocument document;
     document.open(tree);
@@ -108,6 +154,9 @@ std::vector<CaseResult> findCases(const QDir& folder) {
     return {
         {"make the search index of 1 000 000 records", "s", indexing, 0, 0},
         {"  its longest transaction, the longest a write waits", "s", longestStep, 0, 0},
+        {"  an item added every 20 ms meanwhile, its longest wait (" + std::to_string(writes.refused) +
+             " of " + std::to_string(writes.written + writes.refused) + " refused)",
+         "s", writes.longestWait, 0, 0},
         row("search a word of 4 characters over 1 000 000 items (vs LIKE scan)", word, 0.10),
         row("search 1 character over 1 000 000 items (vs LIKE scan)", character, 1.2),
         row("totals of the root at 1 000 000 items (vs SELECT sum(...))", totals, 3.0),
