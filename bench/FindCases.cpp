@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -61,37 +62,42 @@ void openTable(ItemTablePane& pane, const std::shared_ptr<const CatalogueIndex>&
     QObject::disconnect(done);
 }
 
-struct RacedWrites {
-    double longestWait = 0;
+struct Additions {
+    double longest = 0;
     int written = 0;
     int refused = 0;
 };
 
-// Makes the index of `database` while the program adds an item (its placeholder, then its
-// record) every 20 ms on a connection of its own, as the window may right after opening.
-RacedWrites writeWhileIndexing(const QString& database) {
+// Adds an item (its placeholder, then its record) every 20 ms on a connection of its own, as the
+// window may, until `enough` holds.
+Additions addItems(const QString& database, const std::function<bool(const Additions&)>& enough) {
+    CollectionStore store(database);
+    Additions additions;
+    while (!enough(additions)) {
+        QElapsedTimer took;
+        took.start();
+        try {
+            ItemRecord record;
+            record.CPND = QStringLiteral("现代");
+            store.writeItem(store.addPlaceholderItem(), record);
+            ++additions.written;
+        } catch (const Error&) {
+            ++additions.refused;
+        }
+        additions.longest = std::max(additions.longest, took.nsecsElapsed() / 1e9);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return additions;
+}
+
+// Makes the index of `database` while items are added, as the window may right after opening.
+Additions addItemsWhileIndexing(const QString& database) {
     std::atomic<bool> made = false;
     std::jthread builder([&] {
         SearchIndex::ensure(database);
         made = true;
     });
-    CollectionStore store(database);
-    RacedWrites writes;
-    while (!made) {
-        QElapsedTimer wait;
-        wait.start();
-        try {
-            ItemRecord record;
-            record.CPND = QStringLiteral("现代");
-            store.writeItem(store.addPlaceholderItem(), record);
-            ++writes.written;
-        } catch (const Error&) {
-            ++writes.refused;
-        }
-        writes.longestWait = std::max(writes.longestWait, wait.nsecsElapsed() / 1e9);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return writes;
+    return addItems(database, [&](const Additions&) { return made.load(); });
 }
 
 } // namespace
@@ -103,8 +109,8 @@ std::vector<CaseResult> findCases(const QDir& folder) {
     std::fprintf(stderr, "koravel-bench: find: writing a collection of a million items\n");
     CatalogueWriter::writeNested(tree, {10, 10, 10}, kItems / 1000);
     writeSearchRecords(database, kItems);
-    const QString raced = folder.filePath(QStringLiteral("find/Raced.dat"));
-    QFile::copy(database, raced);
+    const QString racedDatabase = folder.filePath(QStringLiteral("find/Raced.dat"));
+    QFile::copy(database, racedDatabase);
     std::fprintf(stderr, "koravel-bench: find: making the search index\n");
     // How long the program's writes may have to wait while the index is made: its longest step.
     QElapsedTimer step;
@@ -115,11 +121,16 @@ std::vector<CaseResult> findCases(const QDir& folder) {
             longestStep = std::max(longestStep, step.nsecsElapsed() / 1e9);
             step.restart();
         });
+        // The last step, which finishes the index, is told of by the return.
+        longestStep = std::max(longestStep, step.nsecsElapsed() / 1e9);
     });
 
     std::fprintf(stderr, "koravel-bench: find: making it again beside the program's writes\n");
-    const RacedWrites writes = writeWhileIndexing(raced);
-    QFile::remove(raced);
+    const Additions raced = addItemsWhileIndexing(racedDatabase);
+    const Additions alone = addItems(racedDatabase, [&](const Additions& so) {
+        return so.written + so.refused == raced.written + raced.refused;
+    });
+    QFile::remove(racedDatabase);
 
     CatalogueDocument document;
     document.open(tree);
@@ -154,9 +165,10 @@ std::vector<CaseResult> findCases(const QDir& folder) {
     return {
         {"make the search index of 1 000 000 records", "s", indexing, 0, 0},
         {"  its longest transaction, the longest a write waits", "s", longestStep, 0, 0},
-        {"  an item added every 20 ms meanwhile, its longest wait (" + std::to_string(writes.refused) +
-             " of " + std::to_string(writes.written + writes.refused) + " refused)",
-         "s", writes.longestWait, 0, 0},
+        {"  an item added every 20 ms meanwhile, the longest it took (" + std::to_string(raced.refused) +
+             " of " + std::to_string(raced.written + raced.refused) + " refused)",
+         "s", raced.longest, 0, 0},
+        {"  as many added with no index being made, the longest it took", "s", alone.longest, 0, 0},
         row("search a word of 4 characters over 1 000 000 items (vs LIKE scan)", word, 0.10),
         row("search 1 character over 1 000 000 items (vs LIKE scan)", character, 1.2),
         row("totals of the root at 1 000 000 items (vs SELECT sum(...))", totals, 3.0),
