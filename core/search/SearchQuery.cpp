@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -130,6 +131,20 @@ Parsed parseWord(const QueryWord& word) {
     return compared(term, fieldName, value);
 }
 
+qsizetype characterCount(const QString& text) {
+    return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
+// A word too long to look for, whose start the message quotes, or an empty text.
+QString tooLong(const SearchTerm& term) {
+    if (term.kind == SearchTerm::Kind::Comparison || characterCount(term.word) <= SearchQuery::kLongestWord)
+        return {};
+    constexpr int quoted = 10;
+    return QStringLiteral("搜索词“%1…”太长：一个词最多 %2 个字符")
+        .arg(term.word.left(quoted))
+        .arg(SearchQuery::kLongestWord);
+}
+
 } // namespace
 
 QString comparisonSign(Comparison comparison) {
@@ -152,6 +167,8 @@ SearchQuery SearchQuery::parse(const QString& text) {
     SearchQuery query;
     for (const QueryWord& word : splitQueryWords(text)) {
         Parsed parsed = parseWord(word);
+        if (parsed.error.isEmpty())
+            parsed.error = tooLong(parsed.term);
         if (!parsed.error.isEmpty()) {
             query.terms_.clear();
             query.error_ = parsed.error;

@@ -126,5 +126,43 @@ TEST(SearchQuery, RefusesBadInputWithAMessage) {
     }
 }
 
+struct Length {
+    QString input;
+    bool taken;
+};
+
+// Characters are counted as the user sees them: one outside the Basic Multilingual Plane (two
+// UTF-16 units) counts once.
+TEST(SearchQuery, TakesAWordOfUpTo64CharactersAndRefusesALongerOneSayingHowLongAWordMayBe) {
+    const QString longest(SearchQuery::kLongestWord, u'x');
+    const QString emoji = QStringLiteral("\U0001F3FA");
+    const Length cases[] = {
+        {longest, true},
+        {longest + u'x', false},
+        {QString(SearchQuery::kLongestWord, u'瓷'), true},
+        {QString(SearchQuery::kLongestWord + 1, u'瓷'), false},
+        {emoji.repeated(SearchQuery::kLongestWord), true},
+        {emoji.repeated(SearchQuery::kLongestWord + 1), false},
+        {QStringLiteral("相关备注:") + longest, true},
+        {QStringLiteral("相关备注:") + longest + u'x', false},
+        {QStringLiteral("清代 \"") + longest + QStringLiteral("x\""), false},
+        // Only the text looked for counts, not the field's name.
+        {QStringLiteral("款识:") + longest, true},
+        {QStringLiteral("款识:") + longest + u'x', false},
+        {QString(10000, u'x'), false},
+    };
+    for (const Length& each : cases) {
+        const SearchQuery query = SearchQuery::parse(each.input);
+        EXPECT_EQ(query.isValid(), each.taken)
+            << each.input.size() << " units: " << query.error().toStdString();
+        if (!each.taken) {
+            EXPECT_TRUE(query.error().endsWith(QStringLiteral("太长：一个词最多 64 个字符")))
+                << query.error().toStdString();
+        }
+    }
+    EXPECT_EQ(SearchQuery::parse(QString(100, u'x')).error(),
+              QStringLiteral("搜索词“xxxxxxxxxx…”太长：一个词最多 64 个字符"));
+}
+
 } // namespace
 } // namespace koravel
