@@ -303,7 +303,11 @@ TEST(CliExchange, AnExportImportedIntoAnEmptyCollectionExportsAlike) {
         runCli({importCommand, empty.folder.path(), QStringLiteral("--csv"), first,
                 QStringLiteral("--category"), QStringLiteral("藏品目录"), QStringLiteral("--json")});
     ASSERT_EQ(imported.exitCode, 0) << imported.errors.toStdString();
-    EXPECT_EQ(imported.output, QStringLiteral("{\"imported\":5,\"rejected\":[]}\n"));
+    // The columns beyond the twelve fields are for reading: the import names them as ignored.
+    EXPECT_EQ(imported.output,
+              QStringLiteral(R"({"ignored_columns":["图片数","最新估价","存放位置","尺寸明细"],"imported":5,)"
+                             R"("rejected":[],"repeated_numbers":[]})"
+                             "\n"));
     ASSERT_EQ(runCli({exportCommand, empty.folder.path(), QStringLiteral("--csv"), second}).exitCode, 0);
 
     const auto withoutPictureCounts = [](const QString& path) {

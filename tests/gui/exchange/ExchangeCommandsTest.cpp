@@ -374,12 +374,12 @@ TEST_F(ImportWindow, ReadsTheFileInTheEncodingItShowsOrTheOneChosen) {
         auto* encoding = control<QComboBox>(dialog, "Encoding");
         auto* preview = control<QTableWidget>(dialog, "Preview");
         seen.detected = encoding->currentText();
-        seen.firstCell = preview->item(0, 0)->text();
+        seen.firstCell = preview->item(0, 1)->text();
         encoding->setCurrentIndex(1);
         seen.importableAsUtf8 = control<QAbstractButton>(dialog, "OkButton")->isEnabled();
         seen.utf8Summary = control<QLabel>(dialog, "Summary")->text();
         encoding->setCurrentIndex(2);
-        seen.gb18030Cell = preview->item(0, 1)->text();
+        seen.gb18030Cell = preview->item(0, 2)->text();
         control<QAbstractButton>(dialog, "CancelButton")->click();
     });
     f.action("actionImportCsv")->trigger();
