@@ -97,7 +97,7 @@ ImportDialog::ImportDialog(const QString& file, const XmlNode& category, const Q
       numbers_(ImportPlacement::rootOf(category), databasePath) {
     setObjectName(QStringLiteral("fimport"));
     setWindowTitle(QStringLiteral("导入 CSV 文件"));
-    resize(860, 660);
+    resize(820, 640);
 
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
