@@ -82,14 +82,15 @@ void tellReading(Invocation& call, const ImportPlan& plan, const XmlNode& catego
     }
     if (first == nullptr)
         return;
+    const QString lines = count == 1 ? QStringLiteral("第 %1 行").arg(first->line)
+                                     : QStringLiteral("第 %1 行等 %2 行").arg(first->line).arg(count);
     call.console().complain(
-        QStringLiteral(
-            "第 %1 行等 %2 行“路径”的第一级（“%3”）不是分类“%4”的名称，它代表这个分类，其余各级建在它下面 "
-            "/ on %2 lines, the first being line %1, the first name of 路径 stands "
-            "for the category all the same")
-            .arg(first->line)
+        QStringLiteral("%1“路径”的第一级（“%2”）不是分类“%3”的名称，仍代表这个分类，其余各级建在它下面 / "
+                       "the first name of 路径 on %4 line(s), from line %5 on, stands for the category all "
+                       "the same")
+            .arg(lines, first->path.first(), CatalogueElement::name(category))
             .arg(count)
-            .arg(first->path.first(), CatalogueElement::name(category)));
+            .arg(first->line));
 }
 
 void tell(Invocation& call, const ImportResult& result, const QStringList& ignored,
@@ -167,7 +168,7 @@ Command importCommand(const QString& keyPath) {
                 result = *CollectionImport::apply(plan, category, PathReading::FirstIsChosen, database,
                                                   [&] { catalogue.save(treePath); });
             }
-            tell(call, result, ignored, plan.rows.empty() ? std::vector<RepeatedNumber>() : repeats);
+            tell(call, result, ignored, repeats);
             // Lines were there and none was taken: the shell must not hear of a success.
             if (result.imported == 0 && !result.rejected.empty())
                 throw Refusal(ExitCode::Failed,

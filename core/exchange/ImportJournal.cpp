@@ -53,6 +53,34 @@ std::optional<std::set<int>> treeIds(const QString& treePath) {
     }
 }
 
+// Looks without writing first: a collection without an import cut short is opened as it is.
+bool hasNotes(const QString& database) {
+    const SqliteDatabase db = DatabaseFiles::openForReading(database);
+    return DatabaseFiles::hasTable(db.get(), QStringLiteral("pendingimport")) &&
+           DatabaseFiles::number(db.get(), QStringLiteral("SELECT count(*) FROM pendingimport")) > 0;
+}
+
+ImportJournal::Settled settleNoted(const QString& database, const std::set<int>& inTree) {
+    const QString doing = QStringLiteral("无法撤销上次未完成的导入");
+    const SqliteDatabase db = sqlite::openExisting(database);
+    if (sqlite3_db_readonly(db.get(), "main") == 1)
+        return {};
+    Transaction transaction(db.get(), doing);
+    const bool names = DatabaseFiles::hasTable(db.get(), QStringLiteral("deleteditem"));
+    ImportJournal::Settled settled;
+    for (const int id : noted(db.get())) {
+        if (inTree.contains(id) || isNotedDeleted(db.get(), names, id)) {
+            ++settled.kept;
+        } else {
+            runWithId(db.get(), QStringLiteral("DELETE FROM collinfo WHERE ID=?"), id, doing);
+            ++settled.removed;
+        }
+        runWithId(db.get(), ImportJournal::forgetStatement(), id, doing);
+    }
+    transaction.commit();
+    return settled;
+}
+
 } // namespace
 
 ImportJournal::Settled ImportJournal::settle(const QString& folder) {
@@ -60,41 +88,18 @@ ImportJournal::Settled ImportJournal::settle(const QString& folder) {
     const QString database = collection.absoluteFilePath(ArchiveMembers::database());
     if (!QFileInfo(database).isFile())
         return {};
-    {
-        // Looking first without writing: a collection without an import cut short is opened as
-        // it is, whatever its state, and the opening reports what is wrong with it.
-        SqliteDatabase reading;
-        try {
-            reading = DatabaseFiles::openForReading(database);
-        } catch (const Error&) {
+    try {
+        if (!hasNotes(database))
             return {};
-        }
-        if (!DatabaseFiles::hasTable(reading.get(), QStringLiteral("pendingimport")) ||
-            DatabaseFiles::number(reading.get(), QStringLiteral("SELECT count(*) FROM pendingimport")) == 0)
-            return {};
-    }
-    const std::optional<std::set<int>> inTree = treeIds(collection.absoluteFilePath(ArchiveMembers::tree()));
-    if (!inTree)
+        const std::optional<std::set<int>> inTree =
+            treeIds(collection.absoluteFilePath(ArchiveMembers::tree()));
+        return inTree ? settleNoted(database, *inTree) : Settled{};
+    } catch (const Error&) {
+        // A database that cannot be read or changed now (damaged, locked by a reader, on a full
+        // disk) keeps its notes for a later opening, which settles them alike; the opening
+        // reports a database it cannot use, and the owner is not kept out meanwhile.
         return {};
-
-    const QString doing = QStringLiteral("无法撤销上次未完成的导入");
-    const SqliteDatabase db = sqlite::openExisting(database);
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
-        return {};
-    Transaction transaction(db.get(), doing);
-    const bool names = DatabaseFiles::hasTable(db.get(), QStringLiteral("deleteditem"));
-    Settled settled;
-    for (const int id : noted(db.get())) {
-        if (inTree->contains(id) || isNotedDeleted(db.get(), names, id)) {
-            ++settled.kept;
-        } else {
-            runWithId(db.get(), QStringLiteral("DELETE FROM collinfo WHERE ID=?"), id, doing);
-            ++settled.removed;
-        }
-        runWithId(db.get(), forgetStatement(), id, doing);
     }
-    transaction.commit();
-    return settled;
 }
 
 } // namespace koravel

@@ -32,9 +32,9 @@ public:
     };
 
     // Settles what imports cut short left in the collection in `folder`, with the collection
-    // lock held, before the collection is read. Leaves everything as it is when nothing is
-    // noted, when the database cannot be written and when tree.xml does not load, which decides
-    // nothing then. Throws Error when the database cannot be changed.
+    // lock held, before the collection is read. Leaves everything as it is, for a later opening,
+    // when nothing is noted, when tree.xml does not load (which decides nothing then) and when
+    // the database cannot be changed now (read-only, locked, a full disk).
     static Settled settle(const QString& folder);
 };
 

@@ -211,6 +211,10 @@ TEST_F(CliImport, ImportsTheGoodRowsAfterABackupAndListsTheBadWithTheirLines) {
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_TRUE(plain.output.startsWith(QStringLiteral("已导入 2 件藏品"))) << plain.output.toStdString();
     EXPECT_TRUE(plain.output.contains(QStringLiteral("第 3 行未导入"))) << plain.output.toStdString();
+    // Into the root, the paths' first name 瓷器 stands for it: the tool says so.
+    EXPECT_TRUE(plain.errors.contains(
+        QStringLiteral("第 2 行等 2 行“路径”的第一级（“瓷器”）不是分类“藏品目录”的名称，仍代表这个分类")))
+        << plain.errors.toStdString();
 }
 
 TEST_F(CliImport, ChangesNothingWhenRefused) {
