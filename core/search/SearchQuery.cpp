@@ -4,6 +4,7 @@
 
 #include "core/search/FieldNames.h"
 #include "core/search/QueryWords.h"
+#include "core/search/RepeatedNumbers.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -103,6 +104,11 @@ Parsed looked(SearchTerm term, const QString& fieldName) {
         QStringLiteral("“%1”是%2，请用 >、<、>=、<= 或 = 比较，例如 %1>%3").arg(fieldName, what, example)};
 }
 
+// 藏品编号:重复 as typed, not quoted.
+bool isRepeatedNumberWord(const SearchField& field, const QString& value, bool typed) {
+    return typed && field.column == QLatin1String("CPBH") && value == RepeatedNumbers::word();
+}
+
 Parsed parseWord(const QueryWord& word) {
     const Sign sign = firstSign(word);
     // A sign at the start names no field: the word is text to look for, as is a quoted one.
@@ -121,6 +127,10 @@ Parsed parseWord(const QueryWord& word) {
         return {{}, QStringLiteral("“%1”后面缺少要查找的内容").arg(word.text)};
     SearchTerm term;
     term.field = *field;
+    if (sign.contains && isRepeatedNumberWord(term.field, value, word.quotedFrom == word.text.size())) {
+        term.kind = SearchTerm::Kind::RepeatedNumber;
+        return {term, {}};
+    }
     if (sign.contains) {
         term.kind = SearchTerm::Kind::Field;
         term.word = value;

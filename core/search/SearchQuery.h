@@ -27,6 +27,8 @@ struct SearchTerm {
         Field,
         // FIELD>value and the like, on a number or date field.
         Comparison,
+        // 藏品编号:重复, the items whose number another item has too (RepeatedNumbers).
+        RepeatedNumber,
     };
 
     Kind kind = Kind::AnyText;

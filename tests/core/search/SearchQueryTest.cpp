@@ -9,13 +9,16 @@
 namespace koravel {
 namespace {
 
-// A term in a few words: "any 清代", "CPND 清", "name 碗", "GMJG > 10000", "GMSJ >= 2019-01-05".
+// A term in a few words: "any 清代", "CPND 清", "name 碗", "GMJG > 10000", "GMSJ >= 2019-01-05",
+// "CPBH repeated".
 QString described(const SearchTerm& term) {
     switch (term.kind) {
     case SearchTerm::Kind::AnyText:
         return QStringLiteral("any ") + term.word;
     case SearchTerm::Kind::Field:
         return (term.field.column.isEmpty() ? QStringLiteral("name") : term.field.column) + u' ' + term.word;
+    case SearchTerm::Kind::RepeatedNumber:
+        return term.field.column + QStringLiteral(" repeated");
     case SearchTerm::Kind::Comparison:
         return QStringLiteral("%1 %2 %3")
             .arg(term.field.column, comparisonSign(term.comparison),
@@ -78,6 +81,9 @@ TEST(SearchQuery, ParsesWordsFieldsAndComparisons) {
         {"\"青花 瓷", "any 青花 瓷"},
         {"\"\" 清", "any 清"},
         {"a\"b c\"d", "any ab cd"},
+        // The repeated numbers, unless 重复 is quoted or another field's.
+        {"藏品编号:重复 编号：重复 cpbh:重复", "CPBH repeated | CPBH repeated | CPBH repeated"},
+        {"编号:\"重复\" 编号:重复品 年代:重复", "CPBH 重复 | CPBH 重复品 | CPND 重复"},
         // A sign at the start names no field.
         {":清", "any :清"},
         {">5", "any >5"},
