@@ -54,11 +54,19 @@ void XmlFile::replace(const QString& path, const QByteArray& bytes) {
         throw saveError(path, wrong);
 
     // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
-    // the target only on commit; it also refuses a target that exists and is not writable.
+    // the target only on commit; it also refuses a target that exists and is not writable. The
+    // new file gets the permissions of the one it replaces, and otherwise would get those of the
+    // umask (readable by everyone, mostly): a new one is its owner's alone, before a byte is in it.
+    const bool replacing = QFileInfo::exists(path);
     QSaveFile file(path);
     // Unbuffered, so that a failing write reports the system's reason rather than a later flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw saveError(path, file.errorString());
+    if (!replacing && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw saveError(path, reason);
+    }
     // A short write (the disk filling up) is followed by another, which reports why it failed.
     for (qsizetype written = 0; written < bytes.size();) {
         const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
