@@ -412,6 +412,9 @@ private:
         } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
             chooseFile(*chooser, csv_);
         } else if (modal->objectName() == QStringLiteral("fimport")) {
+            // The file's paths begin with 瓷器, not the root's name: they are read from under the root.
+            if (auto* reading = part<QComboBox>(*modal, "PathReading"); reading->isVisible())
+                reading->setCurrentIndex(0);
             part<QComboBox>(*modal, "Target4")->setCurrentText(QStringLiteral("藏品材质"));
             QApplication::processEvents();
             save(*modal, out_.filePath(QStringLiteral("import-dialog.png")));
