@@ -6,6 +6,7 @@
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionRestore.h"
 #include "core/database/DatabaseConnection.h"
+#include "core/exchange/ImportJournal.h"
 #include "core/store/CollectionSchema.h"
 
 #include <QDir>
@@ -16,7 +17,9 @@
 namespace koravel {
 
 RestoreJournal::Recovery CollectionOpening::settleRestore(const QString& folder) {
-    return CollectionRestore::completeInterrupted(folder);
+    const RestoreJournal::Recovery recovery = CollectionRestore::completeInterrupted(folder);
+    ImportJournal::settle(folder);
+    return recovery;
 }
 
 std::optional<CollectionOpening::Upgrade>

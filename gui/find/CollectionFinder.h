@@ -19,6 +19,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QWidget;
@@ -88,11 +89,16 @@ signals:
 private:
     void runSearch(const QString& text);
     void takeResults(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items);
+    // A search that could not run: no results, and why under the search field.
+    void showFailedSearch(std::shared_ptr<const CatalogueIndex> index, const QString& problem);
     void leaveSearch(bool restoreTree);
     void chooseItem(int item);
     void openSummary();
     // The totals of these IDs in the status bar, and in the totals window under `subject`.
     void showTotals(const QString& subject, std::vector<int> ids);
+    // The status bar's word that the search index is being made, how far it is (in percent), or
+    // none once it is done.
+    void showIndexing(std::optional<int> percent);
     std::optional<int> focusedCategory(const CatalogueIndex& index) const;
     // Before the collection's files are replaced: the index's writer ends, so that no journal of
     // the old database is left beside the new one, every read stops and every connection of the
@@ -108,7 +114,9 @@ private:
     ItemTablePane* table_;
     SearchEdit* SearchEdit_;
     QCheckBox* OnlyCurrentCategory;
+    QLabel* SearchMessage;
     SummaryBar* summaryBar_;
+    QLabel* IndexMessage;
     QAction* actionSearch;
     QAction* actionSummary;
     // A child of the main window, made when first asked for.

@@ -179,7 +179,8 @@ TEST(CsvRoundTrip, EveryTextComesBackFromTheImportExactlyAsTyped) {
     const CsvImportTable table = CsvImportTable::read(file);
     const ImportPlan plan = ImportPlan::of(table, ImportMapping::match(table.header));
     EXPECT_TRUE(plan.rejected.empty());
-    ASSERT_TRUE(CollectionImport::apply(plan, empty.root(), empty.databasePath(), [&] { empty.save(); }));
+    ASSERT_TRUE(CollectionImport::apply(plan, empty.root(), PathReading::FirstIsChosen, empty.databasePath(),
+                                        [&] { empty.save(); }));
 
     const ExportCollection imported = empty.read();
     ASSERT_EQ(imported.items.size(), std::size_t(formulaCases().size()));
