@@ -537,6 +537,8 @@ void saveFindWindows(const QDir& out) {
     QApplication::processEvents();
     save(*summary, out.filePath(QStringLiteral("summary-window-hidden.png")));
     summary->hide();
+    // The box is the program's one switch: the table behind hides its amounts too.
+    save(window, out.filePath(QStringLiteral("main-window-hidden-amounts.png")));
     window.hide();
 }
 

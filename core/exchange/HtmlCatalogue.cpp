@@ -78,8 +78,8 @@ struct StoredDocument {
 
 class CatalogueWriter {
 public:
-    CatalogueWriter(const ExportCollection& collection, const QDir& folder)
-        : collection_(collection), folder_(folder) {
+    CatalogueWriter(const ExportCollection& collection, const QDir& folder, ExportAmounts amounts)
+        : collection_(collection), folder_(folder), amounts_(amounts) {
         for (const ExportCategory& category : collection.categories)
             categoryFiles_.push_back(categoryNames_.take(category.path.last(), QStringLiteral("html")));
         for (const ExportItem& item : collection.items)
@@ -213,14 +213,16 @@ private:
         const ExportTotals totals = ExportTotals::of(collection_.items);
         QString body = QStringLiteral("<h1>%1</h1>\n<p>%2</p>\n")
                            .arg(HtmlText::escaped(collection_.name), FieldText::longDate(collection_.date));
-        body += QStringLiteral(
-                    "<table class=\"totals\">\n"
-                    "<tr><td>藏品</td><td>%1 件</td></tr>\n<tr><td>数量合计</td><td>%2</td></tr>\n"
-                    "<tr><td>购买价格合计</td><td>%3</td></tr>\n<tr><td>市值价格合计</td><td>%4</td></tr>\n"
-                    "</table>\n")
-                    .arg(totals.items)
-                    .arg(FieldText::plainNumber(totals.pieces), FieldText::amount(totals.cost),
-                         FieldText::amount(totals.value));
+        body +=
+            QStringLiteral("<table class=\"totals\">\n"
+                           "<tr><td>藏品</td><td>%1 件</td></tr>\n<tr><td>数量合计</td><td>%2</td></tr>\n")
+                .arg(totals.items)
+                .arg(FieldText::plainNumber(totals.pieces));
+        if (amounts_ == ExportAmounts::Shown)
+            body += QStringLiteral("<tr><td>购买价格合计</td><td>%1</td></tr>\n"
+                                   "<tr><td>市值价格合计</td><td>%2</td></tr>\n")
+                        .arg(FieldText::amount(totals.cost), FieldText::amount(totals.value));
+        body += QStringLiteral("</table>\n");
         return page(collection_.name, QString(), body + QStringLiteral("<h2>分类</h2>\n") + tree());
     }
 
@@ -315,10 +317,13 @@ private:
         body += QStringLiteral("<table class=\"fields\">\n");
         const QList<ExchangeField>& fields = ExchangeFields::all();
         for (qsizetype index = 0; index < fields.size(); ++index)
-            body += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n")
-                        .arg(HtmlText::escaped(fields[index].caption),
-                             HtmlText::escaped(FieldText::display(item.fields[index], fields[index])));
+            if (amounts_ == ExportAmounts::Shown || !fields[index].amount)
+                body += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n")
+                            .arg(HtmlText::escaped(fields[index].caption),
+                                 HtmlText::escaped(FieldText::display(item.fields[index], fields[index])));
         ExtendedRecord record = collection_.records ? collection_.records(item.id) : ExtendedRecord();
+        if (amounts_ == ExportAmounts::LeftOut)
+            record = RecordText::withoutAmounts(std::move(record));
         // The documents come last, as links to their files.
         record.documents.clear();
         for (const RecordSection& section : RecordText::sections(record))
@@ -338,6 +343,7 @@ private:
 
     const ExportCollection& collection_;
     QDir folder_;
+    ExportAmounts amounts_;
     SafeFileNames categoryNames_;
     SafeFileNames itemNames_;
     SafeFileNames pictureNames_;
@@ -419,14 +425,14 @@ void moveIntoPlace(PartFolder& built, const QString& target) {
 
 } // namespace
 
-bool HtmlCatalogue::write(const ExportCollection& collection, const QString& folder,
-                          const Progress& progress) {
+bool HtmlCatalogue::write(const ExportCollection& collection, const QString& folder, const Progress& progress,
+                          ExportAmounts amounts) {
     const QString target = QFileInfo(folder).absoluteFilePath();
     checkTarget(target);
     QDir().mkpath(QFileInfo(target).absolutePath());
     PartFolder built(target);
     try {
-        CatalogueWriter writer(collection, QDir(built.path()));
+        CatalogueWriter writer(collection, QDir(built.path()), amounts);
         const std::size_t count = collection.items.size();
         for (std::size_t index = 0; index < count; ++index) {
             writer.writeItem(index);

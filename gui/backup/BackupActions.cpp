@@ -159,12 +159,16 @@ void BackupActions::compact() {
     host_.finishSaving();
     host_.release();
     std::optional<Compaction::Result> result;
-    {
+    try {
         ProgressWindow progress(QStringLiteral("正在备份并压缩数据库…"), window_);
         result =
             Compaction::compact(host_.collectionFolder,
                                 BackupSettings::automaticFolder(host_.collectionFolder), progress.progress());
+    } catch (const Error&) {
+        host_.rewritten();
+        throw;
     }
+    host_.rewritten();
     if (!result) {
         MessageBox::message(QStringLiteral("压缩已取消，数据库没有改变"));
         return;

@@ -63,8 +63,8 @@ QString pathOf(VirtualStringTree& tree, VirtualNode* category) {
     return CategoryPath::join(names);
 }
 
-bool write(ExportKind kind, int format, const ExportCollection& collection, const QString& target,
-           const Progress& progress) {
+bool write(ExportKind kind, int format, ExportAmounts amounts, const ExportCollection& collection,
+           const QString& target, const Progress& progress) {
     switch (kind) {
     case ExportKind::Csv:
         return CsvExport::write(collection, target,
@@ -74,9 +74,9 @@ bool write(ExportKind kind, int format, const ExportCollection& collection, cons
         if (format == ExportDialog::InsuranceList)
             return PdfInsuranceList::write(collection, target, progress);
         return PdfCatalogue::write(collection, target, format == ExportDialog::TwoCardsPerPage ? 2 : 1,
-                                   progress);
+                                   progress, amounts);
     case ExportKind::Html:
-        return HtmlCatalogue::write(collection, target, progress);
+        return HtmlCatalogue::write(collection, target, progress, amounts);
     }
     return false;
 }
@@ -135,7 +135,9 @@ void ExchangeCommands::exportTo(ExportKind kind) {
     if (dialog.exec() != QDialog::Accepted)
         return;
     ProgressWindow progress(QStringLiteral("正在导出…"), &window_);
-    const bool done = write(kind, dialog.format(), collection, dialog.target(), progress.progress());
+    const bool done =
+        write(kind, dialog.format(), dialog.withoutAmounts() ? ExportAmounts::LeftOut : ExportAmounts::Shown,
+              collection, dialog.target(), progress.progress());
     progress.close();
     if (done) {
         ExportSettings::exportedTo(dialog.target());
@@ -190,6 +192,8 @@ void ExchangeCommands::importCsv() {
     }
     // Read from the root, the paths may have made categories outside the chosen one.
     RefreshCategoryNode(tree_, dialog.reading() == PathReading::FromRoot ? tree_.rootNode(0) : node);
+    if (host_.collectionReplaced)
+        host_.collectionReplaced();
     host_.showSelectedColl();
     QString done = QStringLiteral("已导入 %1 件藏品").arg(result->imported);
     if (!result->rejected.empty())

@@ -16,7 +16,9 @@
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/CollNodeData.h"
 #include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/CollectionReplaced.h"
 #include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/HiddenAmounts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -63,6 +65,8 @@ CollectionFinder::CollectionFinder(Host host, QObject* parent)
 
     summaryBar_ = new SummaryBar(host_.databasePath, host_.statusBar);
     host_.statusBar->addPermanentWidget(summaryBar_);
+    summaryBar_->setAmountsHidden(HiddenAmounts::instance().hidden());
+    connect(&HiddenAmounts::instance(), &HiddenAmounts::changed, summaryBar_, &SummaryBar::setAmountsHidden);
     IndexMessage = new QLabel(host_.statusBar);
     IndexMessage->setObjectName(QStringLiteral("IndexMessage"));
     IndexMessage->setContentsMargins(4, 0, 4, 0);
@@ -95,6 +99,9 @@ CollectionFinder::CollectionFinder(Host host, QObject* parent)
     });
     connect(table_, &ItemTablePane::itemChosen, this,
             [this](int item) { guard([this, item] { chooseItem(item); }); });
+    connect(&host_.replacement, &CollectionReplaced::releasing, this, [this] { collectionClosing(); });
+    connect(&host_.replacement, &CollectionReplaced::replaced, this,
+            [this] { guard([this] { collectionReplaced(); }); });
     // The table asks again for a small picture it no longer finds.
     connect(&PictureTurnNotice::instance(), &PictureTurnNotice::turnStored, this, [this](qint64 pictureId) {
         thumbnails_.forget(int(pictureId));
@@ -134,6 +141,23 @@ void CollectionFinder::collectionClosing() {
     search_.request_stop();
     // An empty thread in its place asks the running one to stop and waits for it.
     indexing_ = std::jthread();
+    table_->model()->closeConnection();
+    summaryBar_->closeConnection();
+    searcher_.closeConnection();
+}
+
+void CollectionFinder::collectionReplaced() {
+    names_.invalidate();
+    thumbnails_.clear();
+    table_->clear();
+    summaryBar_->clear();
+    totalsCategory_ = XmlNode();
+    if (fsummary_ != nullptr)
+        fsummary_->clear();
+    collectionOpened();
+    // The window shows the focused node again; search results are found anew in what is there now.
+    if (searching_ && resultsShown_)
+        runSearch(SearchEdit_->text());
 }
 
 void CollectionFinder::showIndexing(std::optional<int> percent) {
@@ -147,6 +171,8 @@ void CollectionFinder::showIndexing(std::optional<int> percent) {
 
 void CollectionFinder::catalogueChanged() {
     names_.invalidate();
+    // The element may be gone, and another made in its place.
+    totalsCategory_ = XmlNode();
     // The table's rows point into the catalogue as it was. A table in view is filled again once
     // the change is done (the window saves in the middle of its commands): the search run anew,
     // or the focused category shown.
@@ -173,7 +199,8 @@ void CollectionFinder::showCategory(const XmlNode& element) {
     const std::optional<int> category = index->categoryOf(element);
     if (!category)
         return;
-    summaryBar_->showTotals(index->idsOf(index->itemsOf(*category)));
+    showTotals(index->pathOf(*category), index->idsOf(index->itemsOf(*category)));
+    totalsCategory_ = element;
     // A category without an item anywhere below it leaves the background picture in the pane.
     if (index->itemsOf(*category).size() == 0)
         return;
@@ -194,8 +221,28 @@ std::vector<XmlNode> CollectionFinder::shownResults() const {
     return elements;
 }
 
+void CollectionFinder::showItem(const XmlNode& element) {
+    hideTable();
+    const XmlNode category = element.parent();
+    // The totals of a search stay while its results are looked at one by one.
+    if (totalsOfSearch_ || category.isNull() || category == totalsCategory_)
+        return;
+    const std::shared_ptr<const CatalogueIndex> index = names_.holding(category);
+    if (const std::optional<int> at = index->categoryOf(category)) {
+        showTotals(index->pathOf(*at), index->idsOf(index->itemsOf(*at)));
+        totalsCategory_ = category;
+    }
+}
+
 void CollectionFinder::hideTable() {
     table_->hide();
+}
+
+void CollectionFinder::showTotals(const QString& subject, std::vector<int> ids) {
+    totalsSubject_ = subject;
+    totalsOfSearch_ = false;
+    totalsCategory_ = XmlNode();
+    summaryBar_->showTotals(std::move(ids));
 }
 
 std::optional<int> CollectionFinder::focusedCategory(const CatalogueIndex& index) const {
@@ -276,7 +323,8 @@ void CollectionFinder::takeResults(std::shared_ptr<const CatalogueIndex> index, 
     table_->showResults(index, std::move(items));
     resultsShown_ = true;
     table_->show();
-    summaryBar_->showTotals(std::move(ids));
+    showTotals(QStringLiteral("搜索：%1").arg(SearchEdit_->text().trimmed()), std::move(ids));
+    totalsOfSearch_ = true;
     emit searchDone();
 }
 
@@ -291,6 +339,7 @@ void CollectionFinder::leaveSearch(bool restoreTree) {
     SearchMessage->hide();
     const bool wasSearching = searching_;
     searching_ = false;
+    totalsOfSearch_ = false;
     if (restoreTree && before_)
         before_->restore(host_.tree);
     before_.reset();
@@ -309,24 +358,19 @@ void CollectionFinder::chooseItem(int item) {
 void CollectionFinder::openSummary() {
     if (!fsummary_) {
         fsummary_ = new Tfsummary(host_.tree.window());
-        connect(fsummary_, &Tfsummary::amountsHiddenChanged, summaryBar_, &SummaryBar::setAmountsHidden);
         connect(summaryBar_, &SummaryBar::computed, fsummary_, [this] {
             if (fsummary_->isVisible() && summaryBar_->totals())
-                fsummary_->showTotals(subject(), *summaryBar_->totals());
+                fsummary_->showTotals(totalsSubject_, *summaryBar_->totals());
         });
     }
+    // The totals and their subject go together: those shown in the status bar, or none while
+    // they are computed (they come when they are).
     if (summaryBar_->totals())
-        fsummary_->showTotals(subject(), *summaryBar_->totals());
+        fsummary_->showTotals(totalsSubject_, *summaryBar_->totals());
+    else
+        fsummary_->clear();
     fsummary_->show();
     fsummary_->raise();
-}
-
-QString CollectionFinder::subject() const {
-    if (searching_)
-        return QStringLiteral("搜索：%1").arg(SearchEdit_->text().trimmed());
-    const std::shared_ptr<const CatalogueIndex>& index = table_->model()->catalogueIndex();
-    const std::optional<int> category = index ? focusedCategory(*index) : std::nullopt;
-    return category ? index->pathOf(*category) : QString();
 }
 
 } // namespace koravel

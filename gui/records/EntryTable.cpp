@@ -4,6 +4,7 @@
 
 #include "gui/records/EntryCellText.h"
 #include "gui/records/EntryDelegate.h"
+#include "gui/widgets/HiddenAmounts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,8 +16,8 @@ namespace koravel {
 
 EntryTable::EntryTable(const QString& name, std::vector<EntryColumn> columns, EntryLinks links, bool editable,
                        QWidget* parent)
-    : QWidget(parent), columns_(std::move(columns)), links_(std::move(links)),
-      table_(new QTableWidget(this)) {
+    : QWidget(parent), columns_(std::move(columns)), links_(std::move(links)), table_(new QTableWidget(this)),
+      masksAmounts_(!editable) {
     table_->setObjectName(name + QStringLiteral("List"));
     table_->setColumnCount(int(columns_.size()));
     QStringList captions;
@@ -35,6 +36,7 @@ EntryTable::EntryTable(const QString& name, std::vector<EntryColumn> columns, En
     layout->addWidget(table_, 1);
     if (!editable) {
         table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(&HiddenAmounts::instance(), &HiddenAmounts::changed, this, &EntryTable::refreshLinks);
         return;
     }
     table_->setItemDelegate(new EntryDelegate(columns_, links_, table_));
@@ -70,9 +72,16 @@ void EntryTable::appendRow(const EntryCells& cells) {
         auto* item = new QTableWidgetItem;
         const QVariant value = column < cells.size() ? cells[column] : emptyEntryCell(columns_[column]);
         item->setData(Qt::UserRole, value);
-        item->setData(Qt::DisplayRole, entryCellText(columns_[column], value, links_));
+        item->setData(Qt::DisplayRole, shownText(column, value));
         table_->setItem(row, column, item);
     }
+}
+
+QString EntryTable::shownText(int column, const QVariant& value) const {
+    const EntryColumn& shown = columns_[std::size_t(column)];
+    if (masksAmounts_ && shown.amount && !value.isNull() && HiddenAmounts::instance().hidden())
+        return HiddenAmounts::mask();
+    return entryCellText(shown, value, links_);
 }
 
 void EntryTable::setRows(const std::vector<EntryCells>& rows) {
@@ -102,7 +111,7 @@ void EntryTable::refreshLinks() {
     for (int row = 0; row < table_->rowCount(); ++row) {
         for (int column = 0; column < table_->columnCount(); ++column) {
             QTableWidgetItem* item = table_->item(row, column);
-            item->setData(Qt::DisplayRole, entryCellText(columns_[column], item->data(Qt::UserRole), links_));
+            item->setData(Qt::DisplayRole, shownText(column, item->data(Qt::UserRole)));
         }
     }
 }

@@ -16,6 +16,7 @@ namespace koravel {
 // editor its cells are edited in place and the buttons beside it add an entry at the end, remove
 // the current one and move it up or down; in the viewer it is read-only and has no buttons.
 // The table is named `name` + "List", its buttons `name` + "Add", "Remove", "Up" and "Down".
+// The viewer's shows the mask in its amount columns while amounts are hidden (HiddenAmounts).
 class EntryTable : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +27,8 @@ public:
     std::vector<EntryCells> rows() const;
     // Offers `choices` in the lists of a column of choices.
     void setChoices(int column, const QStringList& choices);
-    // Shows the links' names afresh, after the pictures or documents they name changed.
+    // Shows the cells' texts afresh: after the pictures or documents they name changed, or the
+    // amounts were hidden or shown.
     void refreshLinks();
 
     QTableWidget* table() const { return table_; }
@@ -41,11 +43,14 @@ private:
     void removeEntry();
     void moveEntry(int step);
     QAbstractButton* button(const QString& name, const QString& text);
+    QString shownText(int column, const QVariant& value) const;
 
     std::vector<EntryColumn> columns_;
     EntryLinks links_;
     QTableWidget* table_;
     QVBoxLayout* buttons_ = nullptr;
+    // The viewer's: whoever edits is the owner, and sees the amounts.
+    bool masksAmounts_;
 };
 
 } // namespace koravel

@@ -107,6 +107,26 @@ TEST_F(CliExport, WritesCataloguePagesAnInsuranceListAndAnHtmlCatalogue) {
         (QStringList{QStringLiteral("cards.pdf"), QStringLiteral("html"), QStringLiteral("insurance.pdf")}));
 }
 
+// With --no-amounts the cards and the pages show everything but the amounts.
+TEST_F(CliExport, LeavesTheAmountsOutOfTheCardsAndTheHtmlCatalogueWhenAsked) {
+    const QString cards = output(QStringLiteral("cards.pdf"));
+    const QString html = output(QStringLiteral("html"));
+    for (const QStringList& options :
+         {QStringList{QStringLiteral("--pdf"), cards, QStringLiteral("--no-amounts")},
+          QStringList{QStringLiteral("--html"), html, QStringLiteral("--no-amounts")}}) {
+        const Ending ending = run(options);
+        ASSERT_EQ(ending.exitCode, 0) << options.join(u' ').toStdString() << ending.errors.toStdString();
+    }
+    QFile page(QDir(html).filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    for (const QString& text : {pdfText(cards), QString::fromUtf8(page.readAll())}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("我的收藏")) || text.contains(QStringLiteral("藏品目录")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("1,234,567"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("购买价格"))) << text.toStdString();
+    }
+}
+
 TEST_F(CliExport, RefusesAWrongCommandLineWithoutWritingAnything) {
     const QString file = output(QStringLiteral("out"));
     const struct {
@@ -120,6 +140,8 @@ TEST_F(CliExport, RefusesAWrongCommandLineWithoutWritingAnything) {
         {{QStringLiteral("--csv"), file, QStringLiteral("--encoding"), QStringLiteral("latin-1")}, 2},
         {{QStringLiteral("--csv"), file, QStringLiteral("--insurance")}, 2},
         {{QStringLiteral("--pdf"), file, QStringLiteral("--cards"), QStringLiteral("--insurance")}, 2},
+        {{QStringLiteral("--csv"), file, QStringLiteral("--no-amounts")}, 2},
+        {{QStringLiteral("--pdf"), file, QStringLiteral("--insurance"), QStringLiteral("--no-amounts")}, 2},
         {{QStringLiteral("--csv"), file, QStringLiteral("--category"), QStringLiteral("藏品目录/书画")}, 1},
         {{QStringLiteral("--csv"), file, QStringLiteral("--category"), QStringLiteral("瓷器")}, 1},
     };

@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -185,6 +187,32 @@ TEST_F(SafetyNet, RestoreShowsTheManifestThenReplacesAndReloadsTheCollection) {
     EXPECT_EQ(f.control<QLineEdit>("CPBH")->text(), QStringLiteral("FC-1"));
 }
 
+// The restored catalogue opens as the user left the tree: the categories open, the focus on the
+// same item, shown from the restored database.
+TEST_F(SafetyNet, RestoreKeepsTheOpenCategoriesAndTheFocus) {
+    QTemporaryDir elsewhere;
+    const QString archive = elsewhere.filePath(QStringLiteral("旧.zip"));
+    ASSERT_TRUE(CollectionBackup::toFile(collection(), archive));
+    runSql(f.databasePath(), QStringLiteral("update collinfo set CPBH='changed' where ID=1"));
+    f.click(f.node({QStringLiteral("瓷器"), QStringLiteral("粉彩盘")}));
+    MainWindowFixture::settle();
+    ASSERT_EQ(f.control<QLineEdit>("CPBH")->text(), QStringLiteral("changed"));
+
+    ModalAnswerer answers;
+    answers.then(chooseFile(archive)).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+    f.action("actionRestore")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    MainWindowFixture::settle();
+
+    VirtualNode* porcelain = f.tree().rootNode(0)->child(0);
+    EXPECT_TRUE(f.tree().isExpanded(porcelain));
+    ASSERT_NE(f.tree().focusedNode(), nullptr);
+    EXPECT_EQ(f.data(f.tree().focusedNode())->Name, QStringLiteral("粉彩盘"));
+    EXPECT_TRUE(f.viewer().isVisible());
+    EXPECT_EQ(f.control<QLineEdit>("CPBH")->text(), QStringLiteral("FC-1"));
+    EXPECT_TRUE(f.button("colldelete")->isEnabled());
+}
+
 TEST_F(SafetyNet, RestoreRefusesADamagedArchiveWithNothingChanged) {
     QTemporaryDir elsewhere;
     const QString archive = elsewhere.filePath(QStringLiteral("坏.zip"));
@@ -286,6 +314,64 @@ TEST_F(SafetyNet, TheRecycleBinListsPutsBackAndPurges) {
     EXPECT_EQ(
         std::count_if(rows.begin(), rows.end(), [](const QByteArray& row) { return row.contains("FC-1"); }),
         1);
+}
+
+// Putting records back from the recycle bin makes the tree anew; what was open stays open.
+TEST_F(SafetyNet, PuttingBackFromTheRecycleBinKeepsTheOpenCategoriesOpen) {
+    deleteItem({QStringLiteral("铜镜")});
+    f.tree().setExpanded(f.node({QStringLiteral("瓷器")}), true);
+    ModalAnswerer answers;
+    answers
+        .then([](QWidget* widget) {
+            auto* list = control<QTreeWidget>(widget, "RecycleList");
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                list->topLevelItem(row)->setSelected(list->topLevelItem(row)->text(0) ==
+                                                     QStringLiteral("铜镜"));
+            control<QPushButton>(widget, "RestoreButton")->click();
+            control<QPushButton>(widget, "CloseButton")->click();
+        })
+        .then([](QWidget* widget) {
+            auto* dialog = qobject_cast<QInputDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setTextValue(QStringLiteral("藏品目录"));
+            dialog->accept();
+        });
+    f.action("actionRecycleBin")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    MainWindowFixture::settle();
+
+    ASSERT_EQ(f.childNames(f.node({})), (QStringList{QStringLiteral("瓷器"), QStringLiteral("铜镜")}));
+    EXPECT_TRUE(f.tree().isExpanded(f.tree().rootNode(0)->child(0)));
+}
+
+// The purge and the compacting it offers let go of the database and rewrite it; the item the
+// focus is on is shown again once they are done, read from the database as it is now.
+TEST_F(SafetyNet, TheFocusedItemIsShownAgainAfterAPurgeAndACompacting) {
+    f.click(f.node({QStringLiteral("铜镜")}));
+    MainWindowFixture::settle();
+    ASSERT_TRUE(f.viewer().isVisible());
+    ModalAnswerer answers;
+    answers
+        .then([](QWidget* widget) {
+            auto* list = control<QTreeWidget>(widget, "RecycleList");
+            ASSERT_EQ(list->topLevelItemCount(), 1);
+            list->topLevelItem(0)->setSelected(true);
+            control<QPushButton>(widget, "PurgeButton")->click();
+            control<QPushButton>(widget, "CloseButton")->click();
+        })
+        .answer(QMessageBox::Yes)
+        .answer(QMessageBox::Ok)
+        .answer(QMessageBox::Yes)
+        .answer(QMessageBox::Ok);
+    f.action("actionRecycleBin")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    ASSERT_TRUE(answers.texts()[3].startsWith(QStringLiteral("数据库已压缩")))
+        << answers.texts()[3].toStdString();
+    MainWindowFixture::settle();
+
+    EXPECT_TRUE(f.viewer().isVisible());
+    EXPECT_FALSE(f.control<QLabel>("Image1")->isVisible());
+    EXPECT_EQ(f.control<QLineEdit>("CPBH")->text(), QStringLiteral("TJ-1"));
 }
 
 // Closing after a change makes the day's backup in the automatic folder, or in the one the

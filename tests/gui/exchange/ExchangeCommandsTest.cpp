@@ -553,6 +553,26 @@ TEST_F(ImportWindow, RemembersTheFolderOfTheFileAndTheColumnsChosen) {
     EXPECT_EQ(remembered, 1);
 }
 
+// An import into the root makes its children anew; the categories that were open stay open.
+TEST_F(ImportWindow, KeepsTheOpenCategoriesOpen) {
+    const QString file = writeCsv(QStringLiteral("路径,名称\r\n藏品目录,新碗\r\n").toUtf8());
+    f.tree().setExpanded(f.node({QStringLiteral("瓷器")}), true);
+    focus({});
+    ModalAnswerer answers;
+    answers.then(chooseFile(file))
+        .then([](QWidget* dialog) { control<QAbstractButton>(dialog, "OkButton")->click(); })
+        .answer(QMessageBox::Ok);
+    f.action("actionImportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    MainWindowFixture::settle();
+
+    ASSERT_EQ(f.childNames(f.node({})),
+              (QStringList{QStringLiteral("瓷器"), QStringLiteral("铜镜"), QStringLiteral("新碗")}));
+    VirtualNode* porcelain = f.node({})->child(0);
+    EXPECT_TRUE(f.tree().isExpanded(porcelain));
+    EXPECT_EQ(porcelain->childCount(), 2);
+}
+
 TEST_F(ImportWindow, LeftInItsDialogChangesNothing) {
     const QString file = writeCsv(QByteArray("名称,藏品数量\r\n青花碗,2\r\n"));
     const QByteArray tree = f.folder().read(QStringLiteral("tree.xml"));
