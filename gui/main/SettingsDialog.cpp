@@ -30,7 +30,7 @@ SettingsDialog::SettingsDialog(const QString& collectionFolder, QWidget* parent)
 
     auto* backups = new QGroupBox(QStringLiteral("自动备份"), this);
     auto* note = new QLabel(QStringLiteral("关闭程序时的每日备份，以及恢复、彻底删除和压缩数据库之前的备份，"
-                                           "都存放在这个文件夹中。\n默认是收藏文件夹中的“备份”。"),
+                                           "都存放在这个文件夹中。\n这个文件夹只给本收藏用；默认是收藏文件夹中的“备份”。"),
                             backups);
     note->setObjectName(QStringLiteral("BackupFolderNote"));
     note->setWordWrap(true);
@@ -104,10 +104,10 @@ void SettingsDialog::BackupFolderDefaultClick() {
 
 void SettingsDialog::OkButtonClick() {
     const QString typed = typedFolder();
-    // The default is kept as no setting at all, so that every collection has its own 备份.
+    // The default is kept as no setting at all.
     if (typed.isEmpty() ||
         QDir::cleanPath(typed) == QDir::cleanPath(AutomaticBackups::defaultFolder(collectionFolder_))) {
-        BackupSettings::setAutomaticFolder(QString());
+        BackupSettings::setAutomaticFolder(collectionFolder_, QString());
         accept();
         return;
     }
@@ -123,7 +123,7 @@ void SettingsDialog::OkButtonClick() {
             QStringLiteral("“%1”不是文件夹，请另选一个").arg(QDir::toNativeSeparators(typed)));
         return;
     }
-    BackupSettings::setAutomaticFolder(QDir::cleanPath(typed));
+    BackupSettings::setAutomaticFolder(collectionFolder_, QDir::cleanPath(typed));
     accept();
 }
 

@@ -394,7 +394,7 @@ TEST_F(SafetyNet, ClosingAfterChangesMakesTheDaysBackup) {
         EXPECT_FALSE(QFileInfo::exists(unchanged.folder().file(QStringLiteral("备份"))));
     }
     QTemporaryDir named;
-    BackupSettings::setAutomaticFolder(named.path());
+    BackupSettings::setAutomaticFolder(collection(), named.path());
     deleteItem({QStringLiteral("铜镜")});
     closeWindow();
     const QStringList archives = archivesIn(named.path());

@@ -374,14 +374,14 @@ TEST_F(ImportWindow, ShowsTheMappingAndTheBadRowsThenImportsTheGoodOnesAfterABac
 TEST_F(ImportWindow, BacksUpIntoTheFolderOfTheAutomaticBackups) {
     const QString file = writeCsv(QByteArray("名称,藏品数量\r\n青花碗,2\r\n"));
     const TempFolder automatic;
-    BackupSettings::setAutomaticFolder(automatic.path());
+    BackupSettings::setAutomaticFolder(f.folder().path(), automatic.path());
     ModalAnswerer answers;
     answers.then(chooseFile(file))
         .then([](QWidget* dialog) { control<QAbstractButton>(dialog, "OkButton")->click(); })
         .answer(QMessageBox::Ok);
     f.action("actionImportCsv")->trigger();
     ASSERT_TRUE(answers.waitDone());
-    BackupSettings::setAutomaticFolder(QString());
+    BackupSettings::setAutomaticFolder(f.folder().path(), QString());
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("已导入 1 件藏品")});
     EXPECT_EQ(QDir(automatic.path()).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(backups().isEmpty());

@@ -112,7 +112,7 @@ TEST_F(SettingsWindow, AFolderChosenThereTakesTheAutomaticBackups) {
 TEST_F(SettingsWindow, TheDefaultButtonGoesBackToTheCollectionsOwnFolder) {
     for (const bool useButton : {true, false}) {
         SCOPED_TRACE(useButton ? "恢复默认" : "emptied");
-        BackupSettings::setAutomaticFolder(QStringLiteral("/srv/backups"));
+        BackupSettings::setAutomaticFolder(f.folder().path(), QStringLiteral("/srv/backups"));
         QString shown;
         inSettings([&](QWidget* dialog) {
             if (useButton)
