@@ -4,8 +4,11 @@
 
 #include "core/access/Crypt.h"
 #include "core/backup/ArchiveNames.h"
+#include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionVerifier.h"
 #include "core/backup/DeletedItemNames.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "core/collection/CollectionLock.h"
 #include "core/store/CollectionStore.h"
 #include "tests/cli/CliProcess.h"
@@ -17,6 +20,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -92,7 +96,7 @@ TEST_F(BackupCommands, BackupToAFileNamedByTheUserPrintsItsPath) {
 }
 
 // Every command that writes is refused with exit code 3 while the program has the collection
-// open, and changes nothing; listing the orphans writes nothing and goes on.
+// open, and changes nothing; listing the orphans and making a backup only read it, and go on.
 TEST_F(BackupCommands, WritingCommandsAreRefusedWhileTheProgramHasTheCollectionOpen) {
     ASSERT_EQ(runCli({QStringLiteral("backup"), collection, QStringLiteral("--to"), archive()}).exitCode, 0);
     const QList<QByteArray> before = collectionBytes();
@@ -100,7 +104,6 @@ TEST_F(BackupCommands, WritingCommandsAreRefusedWhileTheProgramHasTheCollectionO
     ASSERT_EQ(program.take(), CollectionLock::Outcome::Taken);
     const QStringList entries = test::entriesOf(collection);
     const QStringList writing[] = {
-        {QStringLiteral("backup"), collection},
         {QStringLiteral("restore"), archive(), collection},
         {QStringLiteral("compact"), collection},
         {QStringLiteral("orphans"), collection, QStringLiteral("--purge")},
@@ -116,6 +119,73 @@ TEST_F(BackupCommands, WritingCommandsAreRefusedWhileTheProgramHasTheCollectionO
     const Ending listing = runCli({QStringLiteral("orphans"), collection});
     EXPECT_EQ(listing.exitCode, 0) << listing.errors.toStdString();
     EXPECT_EQ(listing.output.count(u'\n'), spec.orphans);
+    const Ending backup = runCli({QStringLiteral("backup"), collection});
+    EXPECT_EQ(backup.exitCode, 0) << backup.errors.toStdString();
+    EXPECT_TRUE(CollectionVerifier::archive(backup.output.trimmed()).ok()) << backup.output.toStdString();
+    EXPECT_EQ(collectionBytes(), before);
+}
+
+// A nightly backup while the program is open and at work: the program holds the lock and adds
+// items one after the other, each record before the catalogue save that names it, as the item
+// editor does. Every backup goes through, and its tree has a record for every item, with the
+// pictures they had: the catalogue is taken as last saved, then the database.
+TEST_F(BackupCommands, ABackupBesideTheProgramAtWorkHoldsOneConsistentCollection) {
+    CollectionLock program(collection);
+    ASSERT_EQ(program.take(), CollectionLock::Outcome::Taken);
+    // A catalogue large enough that reading it takes a while, as one save follows another.
+    CatalogueDocument catalogue;
+    catalogue.open(tree());
+    XmlNode more = catalogue.topLevelElement().appendElement(CatalogueElement::categoryTag());
+    more.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("更多"));
+    for (int index = 0; index < 30000; ++index) {
+        XmlNode item = more.appendElement(CatalogueElement::itemTag());
+        item.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("藏品%1").arg(index));
+        item.setAttribute(CatalogueElement::idAttribute(), 1 + index % spec.items);
+    }
+    catalogue.save(tree());
+    std::atomic<bool> stop = false;
+    std::atomic<int> added = 0;
+    std::thread work([&] {
+        CollectionStore store(database());
+        while (!stop) {
+            const int id = store.addPlaceholderItem();
+            XmlNode item = catalogue.topLevelElement().appendElement(CatalogueElement::itemTag());
+            item.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("新藏品"));
+            item.setAttribute(CatalogueElement::idAttribute(), id);
+            catalogue.save(tree());
+            ++added;
+        }
+    });
+    QStringList failures;
+    for (int round = 0; round < 8; ++round) {
+        const Ending run = runCli({QStringLiteral("backup"), collection, QStringLiteral("--json")});
+        if (run.exitCode != 0) {
+            failures << run.errors;
+            continue;
+        }
+        const QString archive = jsonOf(run.output).value(QStringLiteral("archive")).toString();
+        const VerifyReport report = CollectionVerifier::archive(archive);
+        if (!report.ok())
+            failures << report.problems.join(u'\n');
+        const ArchiveManifest manifest = CheckedArchive::readManifest(archive);
+        if (!manifest.content.missing.empty())
+            failures << QStringLiteral("%1 items without their records").arg(manifest.content.missing.size());
+    }
+    stop = true;
+    work.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_GT(added, 0);
+}
+
+// An empty lock file, as a holder that died while making it leaves, and the empty guard file of
+// earlier versions beside it keep no writing command out.
+TEST_F(BackupCommands, AnEmptyLockFileLeftBehindKeepsNoCommandOut) {
+    const QString lock = QDir(collection).filePath(CollectionLock::fileName());
+    test::writeFileBytes(lock, {});
+    test::writeFileBytes(lock + QStringLiteral(".rmlock"), {});
+    const Ending run = runCli({QStringLiteral("compact"), collection});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
 // With an access password set, a writing command goes on only for the one who gives it.
