@@ -5,8 +5,10 @@
 #include "core/access/Crypt.h"
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/CheckedArchive.h"
+#include "core/backup/CollectionRestore.h"
 #include "core/backup/CollectionVerifier.h"
 #include "core/backup/DeletedItemNames.h"
+#include "core/backup/RestoreJournal.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/catalogue/CatalogueElement.h"
 #include "core/collection/CollectionLock.h"
@@ -21,6 +23,7 @@
 #include <QProcess>
 
 #include <atomic>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -316,6 +319,131 @@ TEST_F(BackupCommands, KilledDuringABackupNeverLeavesAnIncompleteArchive) {
     RecordProperty("cut", cut);
     EXPECT_GT(finished, 0);
     EXPECT_GT(cut, 0);
+}
+
+// A restore cut short after tree.xml was replaced and before Database.dat was: the folder holds
+// the restored catalogue beside the database before it, whose records are fewer.
+class HalfRestored : public BackupCommands {
+protected:
+    void SetUp() override {
+        spec.items = 3;
+        BackupCommands::SetUp();
+        QDir().mkpath(other);
+        restored.items = 12;
+        restored.orphans = 0;
+        restored.seed = 2;
+        test::makeCollection(other, restored);
+        restoredTree = test::fileBytes(QDir(other).filePath(QStringLiteral("tree.xml")));
+        restoredRows = test::tableRows(QDir(other).filePath(QStringLiteral("Database.dat")));
+        cutRestoreShort();
+    }
+
+    // The collection before, then the restore of the other one cut short.
+    void cutRestoreShort() {
+        QDir(collection).removeRecursively();
+        QDir().mkpath(collection);
+        test::makeCollection(collection, spec);
+        for (const QString& name : {QStringLiteral("tree.xml"), QStringLiteral("Database.dat")})
+            ASSERT_TRUE(QFile::copy(QDir(other).filePath(name),
+                                    QDir(collection).filePath(RestoreJournal::newPrefix() + name)));
+        struct CutShort {};
+        EXPECT_THROW(RestoreJournal::replace(collection, QString(),
+                                             [&] {
+                                                 if (test::fileBytes(tree()) == restoredTree)
+                                                     throw CutShort{};
+                                             }),
+                     CutShort);
+        ASSERT_TRUE(RestoreJournal::isHalfDone(collection));
+    }
+
+    // The restored collection is whole in the folder, and nothing of the restore is left.
+    void expectRestored() const {
+        EXPECT_EQ(test::fileBytes(tree()), restoredTree);
+        EXPECT_EQ(test::tableRows(database()), restoredRows);
+        EXPECT_FALSE(RestoreJournal::leftFiles(collection));
+    }
+
+    // Where the restored collection came from, as it was.
+    QString other = root.file(QStringLiteral("other"));
+    test::SampleSpec restored;
+    QByteArray restoredTree;
+    QList<QByteArray> restoredRows;
+};
+
+// Every command, reading ones too, finishes the restore first and reads the restored collection:
+// never its catalogue with the database before.
+TEST_F(HalfRestored, EveryCommandFinishesTheRestoreBeforeItReads) {
+    const QString csv = root.file(QStringLiteral("保存/导出.csv"));
+    const struct {
+        QStringList arguments;
+        std::function<void(const Ending&)> check;
+    } commands[] = {
+        {{QStringLiteral("verify"), collection},
+         [](const Ending& run) { EXPECT_EQ(run.exitCode, 0) << run.output.toStdString(); }},
+        {{QStringLiteral("summary"), collection, QStringLiteral("--json")},
+         [this](const Ending& run) {
+             EXPECT_EQ(jsonOf(run.output).value(QStringLiteral("items")).toInt(), restored.items);
+             EXPECT_EQ(jsonOf(run.output).value(QStringLiteral("missing")).toInt(), 0);
+         }},
+        {{QStringLiteral("export"), collection, QStringLiteral("--csv"), csv},
+         [&csv, this](const Ending& run) {
+             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+             EXPECT_EQ(test::fileBytes(csv).count('\n'), 1 + restored.items);
+         }},
+        {{QStringLiteral("show"), collection, QString::number(restored.items), QStringLiteral("--json")},
+         [](const Ending& run) { EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString(); }},
+        {{QStringLiteral("orphans"), collection},
+         [this](const Ending& run) {
+             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+             EXPECT_EQ(run.output, runCli({QStringLiteral("orphans"), other}).output);
+         }},
+        {{QStringLiteral("backup"), collection, QStringLiteral("--json")},
+         [this](const Ending& run) {
+             ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+             EXPECT_EQ(jsonOf(run.output).value(QStringLiteral("items")).toInt(), restored.items);
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.arguments.join(u' ').toStdString());
+        cutRestoreShort();
+        const Ending run = runCli(command.arguments);
+        command.check(run);
+        expectRestored();
+    }
+}
+
+// While the program holds the lock, a reading command leaves the restore to it: it waits for the
+// program to finish it and then reads the restored collection, or, when it does not come to an
+// end, refuses with exit code 3 and says what to do, having read and changed nothing.
+TEST_F(HalfRestored, BesideTheProgramAReadingCommandWaitsForItToFinishTheRestore) {
+    {
+        CollectionLock program(collection);
+        ASSERT_EQ(program.take(), CollectionLock::Outcome::Taken);
+        QProcess tool;
+        tool.start(QStringLiteral(KORAVEL_CLI),
+                   {QStringLiteral("summary"), collection, QStringLiteral("--json")});
+        ASSERT_TRUE(tool.waitForStarted());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(tool.state(), QProcess::Running) << "the command did not wait";
+        ASSERT_EQ(CollectionRestore::completeInterrupted(collection), RestoreJournal::Recovery::Completed);
+        ASSERT_TRUE(tool.waitForFinished());
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        EXPECT_EQ(
+            jsonOf(QString::fromUtf8(tool.readAllStandardOutput())).value(QStringLiteral("items")).toInt(),
+            restored.items);
+    }
+    expectRestored();
+
+    cutRestoreShort();
+    CollectionLock program(collection);
+    ASSERT_EQ(program.take(), CollectionLock::Outcome::Taken);
+    const QStringList entries = test::entriesOf(collection);
+    const Ending refused = runCli({QStringLiteral("verify"), collection});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("恢复还没有完成"))) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.output.isEmpty()) << refused.output.toStdString();
+    EXPECT_EQ(test::entriesOf(collection), entries);
+    EXPECT_TRUE(RestoreJournal::isHalfDone(collection));
 }
 
 } // namespace
