@@ -149,6 +149,29 @@ TEST_F(ProgramRun, ASecondStartOnAnOpenCollectionEndsBeforeTheLoginAndTouchesNot
         << "the second start removed the lock";
 }
 
+// --help prints the usage and ends: no display is needed, nothing of the collection is touched.
+TEST_F(ProgramRun, HelpPrintsTheUsageWithoutADisplay) {
+    const QStringList entries = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        QProcess program;
+        program.setWorkingDirectory(folder.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+        // A window could not be shown: the X server this names is not there.
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(KORAVEL_PROGRAM), {help});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const QString usage = QString::fromUtf8(program.readAllStandardOutput());
+        EXPECT_TRUE(usage.startsWith(QStringLiteral("用法 / usage: koravel"))) << usage.toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+    }
+}
+
 // A lock file left empty by a holder that died while making it keeps nobody out: the start
 // takes it over, and the program runs and ends as usual.
 TEST_F(ProgramRun, AnEmptyLockFileLeftBehindIsTakenOver) {

@@ -12,6 +12,7 @@
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/catalogue/CatalogueElement.h"
 #include "core/collection/CollectionLock.h"
+#include "core/files/SystemReason.h"
 #include "core/store/CollectionStore.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/core/backup/BackupFixture.h"
@@ -23,8 +24,12 @@
 #include <QProcess>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 
 namespace koravel {
@@ -189,6 +194,27 @@ TEST_F(BackupCommands, AnEmptyLockFileLeftBehindKeepsNoCommandOut) {
     const Ending run = runCli({QStringLiteral("compact"), collection});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+// The tool says why it failed in the words of its messages: a full disk (here the file size
+// limit standing in for it) in Chinese, not in the C library's English.
+TEST_F(BackupCommands, ABackupOnAFullDiskSaysWhyInChinese) {
+    // The backup's first file is a copy of tree.xml.
+    const rlim_t room = rlim_t(QFileInfo(tree()).size() / 2);
+    QProcess tool;
+    tool.setChildProcessModifier([room] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = room;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    tool.start(QStringLiteral(KORAVEL_CLI), {QStringLiteral("backup"), collection});
+    ASSERT_TRUE(tool.waitForFinished());
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(SystemReason::of(EFBIG))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << errors.toStdString();
 }
 
 // With an access password set, a writing command goes on only for the one who gives it.
