@@ -55,8 +55,7 @@ bool elsewhere(const Holder& holder) {
 
 // For a file system that keeps no locks of its own: whether the process the file names runs.
 bool runs(const Holder& holder) {
-    if (holder.pid <= 0 || holder.pid > INT_MAX)
-        return false;
+    // A process ID of an earlier boot names no process of this one.
     if (!holder.bootId.isEmpty() && holder.bootId != QSysInfo::bootUniqueId())
         return false;
     return ProcessFiles::isRunning(holder.pid);

@@ -48,10 +48,11 @@ const QRegularExpression& ofRun() {
 }
 
 // What earlier versions named them, without the run: ".Koravel-XXXXXX.db", ".Koravel-XXXXXX.part"
+// (and the archive's own new file beside it, ".part.XXXXXX", when libzip was cut short writing it)
 // and ".Koravel-check-XXXXXX".
 const QRegularExpression& ofEarlierVersions() {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\.Koravel-(?:[A-Za-z]{6}\\.(?:db|part)|check-[A-Za-z]{6})$"));
+        QStringLiteral("^\\.Koravel-(?:[A-Za-z]{6}\\.(?:db|part(?:\\.[A-Za-z0-9]{6})?)|check-[A-Za-z]{6})$"));
     return pattern;
 }
 

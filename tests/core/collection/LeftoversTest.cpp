@@ -115,15 +115,17 @@ TEST_F(Leftovers, OfEndedRunsAreRemovedAndThoseOfRunsAtWorkKept) {
     ASSERT_TRUE(working.made());
     // Earlier versions named their files without the run: those idle for a day are of no backup
     // at work.
-    const QString earlierIdle = QDir(backups).filePath(QStringLiteral(".Koravel-AbCdEf.part"));
+    const QStringList earlierIdle{QDir(backups).filePath(QStringLiteral(".Koravel-AbCdEf.part")),
+                                  QDir(backups).filePath(QStringLiteral(".Koravel-AbCdEf.part.x1Y2z3"))};
     const QString earlierRecent = QDir(backups).filePath(QStringLiteral(".Koravel-GhIjKl.db"));
-    for (const QString& file : {earlierIdle, earlierRecent})
+    for (const QString& file : earlierIdle + QStringList{earlierRecent})
         test::writeFileBytes(file, "part of an archive");
-    QFile idle(earlierIdle);
-    ASSERT_TRUE(idle.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        idle.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
-    idle.close();
+    for (const QString& file : earlierIdle) {
+        QFile idle(file);
+        ASSERT_TRUE(idle.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            idle.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
     // Another machine's run, on a folder both reach, and files of the user's own.
     const QString otherMachine = QDir(backups).filePath(QStringLiteral(".Koravel-00000000.1-MnOpQr.part"));
     test::writeFileBytes(otherMachine, "theirs");
@@ -138,7 +140,8 @@ TEST_F(Leftovers, OfEndedRunsAreRemovedAndThoseOfRunsAtWorkKept) {
     const QStringList after = temporaryEntries(backups) + temporaryEntries(collection);
     EXPECT_TRUE(ofRun(after, ended.pid()).isEmpty()) << after.join(u' ').toStdString();
     EXPECT_EQ(ofRun(after, working.pid()), ofRun(before, working.pid()));
-    EXPECT_FALSE(QFile::exists(earlierIdle));
+    for (const QString& removed : earlierIdle)
+        EXPECT_FALSE(QFile::exists(removed)) << removed.toStdString();
     for (const QString& kept : {earlierRecent, otherMachine, users})
         EXPECT_TRUE(QFile::exists(kept)) << kept.toStdString();
 
