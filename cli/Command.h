@@ -38,6 +38,8 @@ struct Command {
     QStringList valueOptions = {};
     // Whether it takes more arguments than `arguments` (search words).
     bool moreArguments = false;
+    // The value options that may be given more than once ("--map A=B --map C=D").
+    QStringList repeatableOptions = {};
 };
 
 // A command ends early with its exit code and a message for standard error.
@@ -58,7 +60,7 @@ private:
 class Invocation {
 public:
     Invocation(Console& console, QStringList arguments, QStringList options,
-               QHash<QString, QString> values = {})
+               QHash<QString, QStringList> values = {})
         : console_(console), arguments_(std::move(arguments)), options_(std::move(options)),
           values_(std::move(values)) {}
 
@@ -67,8 +69,11 @@ public:
     bool hasOption(const QString& option) const { return options_.contains(option); }
     // The value given to an option that takes one; nullopt when the option was not given.
     std::optional<QString> value(const QString& option) const {
-        return values_.contains(option) ? std::optional<QString>(values_.value(option)) : std::nullopt;
+        return values_.contains(option) ? std::optional<QString>(values_.value(option).first())
+                                        : std::nullopt;
     }
+    // Every value given to a repeatable option, in the order given.
+    QStringList values(const QString& option) const { return values_.value(option); }
 
     // For a command that reads records: when the collection's database keeps an access password,
     // asks for it and throws Refusal(AccessRefused) unless it is given. `keyPath` is the key file
@@ -100,7 +105,7 @@ private:
     Console& console_;
     QStringList arguments_;
     QStringList options_;
-    QHash<QString, QString> values_;
+    QHash<QString, QStringList> values_;
 };
 
 } // namespace koravel::cli

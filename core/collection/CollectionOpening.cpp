@@ -9,6 +9,7 @@
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionRestore.h"
 #include "core/database/DatabaseConnection.h"
+#include "core/exchange/ImportJournal.h"
 #include "core/files/ProcessFiles.h"
 #include "core/store/CollectionSchema.h"
 
@@ -53,7 +54,9 @@ QString leftAsItIs(const QString& why, int version) {
 } // namespace
 
 RestoreJournal::Recovery CollectionOpening::settleRestore(const QString& folder) {
-    return CollectionRestore::completeInterrupted(folder);
+    const RestoreJournal::Recovery recovery = CollectionRestore::completeInterrupted(folder);
+    ImportJournal::settle(folder);
+    return recovery;
 }
 
 void CollectionOpening::removeLeftovers(const QString& folder, const QString& backupFolder) {

@@ -21,7 +21,8 @@ namespace koravel {
 class CollectionOpening {
 public:
     // Completes or rolls back a restore that was cut short (CollectionRestore), so that the two
-    // files are those of one collection. Throws Error.
+    // files are those of one collection; then settles an import cut short between its records
+    // and its tree (ImportJournal), so that it is whole or absent. Throws Error.
     static RestoreJournal::Recovery settleRestore(const QString& folder);
 
     // Removes the temporary files that killed runs left in the collection folder (a save's new

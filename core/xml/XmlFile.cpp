@@ -67,10 +67,11 @@ void XmlFile::replace(const QString& path, const QByteArray& bytes) {
 
     // The new file is written beside the target under a name of this run (RunFile), so that one
     // left by a killed save is found and removed by a later start; it takes the target's place
-    // only when complete and on the disk, with the target's permissions.
+    // only when complete and on the disk. It gets the permissions of the file it replaces; a new
+    // one is its owner's alone (the umask would make it readable by everyone, mostly), before a
+    // byte is in it.
     try {
-        RunFile file(QFileInfo(target).absolutePath(), QLatin1Char('.') + QFileInfo(target).fileName(),
-                     replacing ? 0600 : 0666);
+        RunFile file(QFileInfo(target).absolutePath(), QLatin1Char('.') + QFileInfo(target).fileName(), 0600);
         if (replacing && ::fchmod(file.descriptor(), existing.st_mode & 07777) != 0)
             throw Error(SystemReason::of(errno));
         file.write(bytes);

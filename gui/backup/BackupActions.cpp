@@ -218,7 +218,7 @@ void BackupActions::programClosing() {
         };
         AutomaticBackups::onClose(host_.collectionFolder,
                                   BackupSettings::automaticFolder(host_.collectionFolder),
-                                  changes_->changed(), QDateTime::currentDateTime(), progress);
+                                  changes_->changed(), progress);
     });
 }
 

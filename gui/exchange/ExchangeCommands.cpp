@@ -12,6 +12,7 @@
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
 #include "gui/exchange/ImportDialog.h"
+#include "gui/exchange/ImportSettings.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/ErrorGuard.h"
@@ -21,10 +22,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace koravel {
 namespace {
+
+// The repeated numbers the message after an import names before it counts the rest.
+constexpr int repeatsShown = 10;
 
 // A name of the catalogue as part of a proposed file name: without the characters file systems
 // refuse.
@@ -142,16 +147,23 @@ void ExchangeCommands::importCsv() {
     VirtualNode* node = category();
     if (node == nullptr)
         return;
-    QFileDialog chooser(&window_, QStringLiteral("选择要导入的 CSV 文件"), host_.collectionFolder,
+    const QString lastFolder = ImportSettings::lastFolder();
+    QFileDialog chooser(&window_, QStringLiteral("选择要导入的 CSV 文件"),
+                        lastFolder.isEmpty() || !QDir(lastFolder).exists() ? host_.collectionFolder
+                                                                           : lastFolder,
                         QStringLiteral("CSV 文件 (*.csv *.txt);;所有文件 (*)"));
     chooser.setObjectName(QStringLiteral("fimportfile"));
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setFileMode(QFileDialog::ExistingFile);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return;
-    ImportDialog dialog(chooser.selectedFiles().first(), pathOf(tree_, node), &window_);
+    const QString file = chooser.selectedFiles().first();
+    ImportSettings::setLastFolder(QFileInfo(file).absolutePath());
+    const XmlNode chosen = nodeData(tree_, node)->Element;
+    ImportDialog dialog(file, chosen, host_.databasePath, ImportSettings::columnChoices(), &window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    ImportSettings::rememberColumns(dialog.header(), dialog.mapping());
 
     const QString cancelled = QStringLiteral("导入已取消，收藏没有改变");
     // The backup takes tree.xml from the disk, where a new collection's catalogue is not yet.
@@ -166,18 +178,23 @@ void ExchangeCommands::importCsv() {
         return;
     }
     const std::optional<ImportResult> result =
-        CollectionImport::apply(dialog.plan(), nodeData(tree_, node)->Element, host_.databasePath,
+        CollectionImport::apply(dialog.plan(), chosen, dialog.reading(), host_.databasePath,
                                 host_.saveCatalogue, progressStage(whole, 0.4, 1));
     progress.close();
     if (!result) {
         MessageBox::message(cancelled);
         return;
     }
-    RefreshCategoryNode(tree_, node);
+    // Read from the root, the paths may have made categories outside the chosen one.
+    RefreshCategoryNode(tree_, dialog.reading() == PathReading::FromRoot ? tree_.rootNode(0) : node);
     host_.showSelectedColl();
     QString done = QStringLiteral("已导入 %1 件藏品").arg(result->imported);
     if (!result->rejected.empty())
         done += QStringLiteral("；%1 行有错误，没有导入").arg(result->rejected.size());
+    if (!dialog.repeats().empty())
+        done += QStringLiteral(
+                    "\n\n藏品编号重复（仍已导入）：%1\n在搜索框中输入“藏品编号:重复”可以找出编号重复的藏品。")
+                    .arg(ImportRepeats::describe(dialog.repeats(), repeatsShown));
     MessageBox::message(done);
 }
 

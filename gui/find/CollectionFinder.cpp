@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMetaObject>
@@ -28,6 +29,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace koravel {
 
@@ -46,10 +49,25 @@ CollectionFinder::CollectionFinder(Host host, QObject* parent)
     OnlyCurrentCategory = new QCheckBox(QStringLiteral("仅当前分类"), searchRow);
     OnlyCurrentCategory->setObjectName(QStringLiteral("OnlyCurrentCategory"));
     row->addWidget(OnlyCurrentCategory);
-    static_cast<QVBoxLayout*>(host_.treeColumn->layout())->insertWidget(0, searchRow);
+    auto* column = static_cast<QVBoxLayout*>(host_.treeColumn->layout());
+    column->insertWidget(0, searchRow);
+    // What is wrong with a search, right under the field where it was typed.
+    SearchMessage = new QLabel(host_.treeColumn);
+    SearchMessage->setObjectName(QStringLiteral("SearchMessage"));
+    SearchMessage->setTextFormat(Qt::PlainText);
+    SearchMessage->setWordWrap(true);
+    SearchMessage->setContentsMargins(4, 0, 4, 2);
+    SearchMessage->setStyleSheet(QStringLiteral("color: #a00000"));
+    SearchMessage->hide();
+    column->insertWidget(1, SearchMessage);
 
     summaryBar_ = new SummaryBar(host_.databasePath, host_.statusBar);
     host_.statusBar->addPermanentWidget(summaryBar_);
+    IndexMessage = new QLabel(host_.statusBar);
+    IndexMessage->setObjectName(QStringLiteral("IndexMessage"));
+    IndexMessage->setContentsMargins(4, 0, 4, 0);
+    host_.statusBar->addWidget(IndexMessage);
+    IndexMessage->hide();
 
     actionSearch = host_.editMenu->addAction(QStringLiteral("搜索(&F)"));
     actionSearch->setObjectName(QStringLiteral("actionSearch"));
@@ -89,14 +107,26 @@ CollectionFinder::~CollectionFinder() {
 }
 
 void CollectionFinder::collectionOpened() {
-    // The index is made once per database (and again after an older program wrote it), in a
-    // transaction of its own on a connection of its own; searches read collinfo meanwhile.
-    indexing_ = std::jthread([path = host_.databasePath](std::stop_token stop) {
+    // The index is made once per database (and again after an older program wrote it), a step a
+    // transaction on a connection of its own; searches read collinfo meanwhile, more slowly, and
+    // the status bar says so. The thread's last word, queued after all the others, takes that
+    // away; the finder waits for the thread before it goes.
+    indexing_ = std::jthread([this, path = host_.databasePath](std::stop_token stop) {
+        const auto tell = [this](std::optional<int> percent) {
+            QMetaObject::invokeMethod(
+                this, [this, percent] { showIndexing(percent); }, Qt::QueuedConnection);
+        };
         try {
-            SearchIndex::ensure(path, stop);
+            SearchIndex::ensure(
+                path, stop, SearchIndex::kStepRows, [&](const SearchIndex::Progress& progress) {
+                    // Whole only once ensure() has returned.
+                    tell(progress.last > 0 ? int(std::min<qint64>(99, progress.filled * 100 / progress.last))
+                                           : 0);
+                });
         } catch (const Error&) {
             // A database that cannot take the index (read-only, busy) is searched without it.
         }
+        tell(std::nullopt);
     });
 }
 
@@ -104,6 +134,15 @@ void CollectionFinder::collectionClosing() {
     search_.request_stop();
     // An empty thread in its place asks the running one to stop and waits for it.
     indexing_ = std::jthread();
+}
+
+void CollectionFinder::showIndexing(std::optional<int> percent) {
+    if (!percent) {
+        IndexMessage->hide();
+        return;
+    }
+    IndexMessage->setText(QStringLiteral("正在建立搜索索引（%1%）……").arg(*percent));
+    IndexMessage->show();
 }
 
 void CollectionFinder::catalogueChanged() {
@@ -180,16 +219,15 @@ void CollectionFinder::runSearch(const QString& text) {
         return;
     }
     const SearchQuery query = SearchQuery::parse(text);
-    if (!query.isValid()) {
-        host_.statusBar->showMessage(query.error());
-        emit searchDone();
-        return;
-    }
-    host_.statusBar->clearMessage();
     if (!searching_)
         before_ = TreeState::of(host_.tree);
     searching_ = true;
     std::shared_ptr<const CatalogueIndex> index = names_.current();
+    if (!query.isValid()) {
+        showFailedSearch(index, query.error());
+        return;
+    }
+    SearchMessage->hide();
     ItemRange range = index->allItems();
     if (OnlyCurrentCategory->isChecked())
         if (const std::optional<int> category = focusedCategory(*index))
@@ -216,11 +254,9 @@ void CollectionFinder::runSearch(const QString& text) {
                        } catch (const Error& error) {
                            QMetaObject::invokeMethod(
                                this,
-                               [this, current, message = error.message()] {
-                                   if (current.stop_requested())
-                                       return;
-                                   host_.statusBar->showMessage(message);
-                                   emit searchDone();
+                               [this, current, index, message = error.message()] {
+                                   if (!current.stop_requested())
+                                       showFailedSearch(index, message);
                                },
                                Qt::QueuedConnection);
                        }
@@ -244,8 +280,15 @@ void CollectionFinder::takeResults(std::shared_ptr<const CatalogueIndex> index, 
     emit searchDone();
 }
 
+void CollectionFinder::showFailedSearch(std::shared_ptr<const CatalogueIndex> index, const QString& problem) {
+    SearchMessage->setText(problem);
+    SearchMessage->show();
+    takeResults(std::move(index), {});
+}
+
 void CollectionFinder::leaveSearch(bool restoreTree) {
     search_.request_stop();
+    SearchMessage->hide();
     const bool wasSearching = searching_;
     searching_ = false;
     if (restoreTree && before_)

@@ -19,6 +19,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QWidget;
@@ -87,9 +88,14 @@ signals:
 private:
     void runSearch(const QString& text);
     void takeResults(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items);
+    // A search that could not run: no results, and why under the search field.
+    void showFailedSearch(std::shared_ptr<const CatalogueIndex> index, const QString& problem);
     void leaveSearch(bool restoreTree);
     void chooseItem(int item);
     void openSummary();
+    // The status bar's word that the search index is being made, how far it is (in percent), or
+    // none once it is done.
+    void showIndexing(std::optional<int> percent);
     // What the totals shown are of, for the totals window.
     QString subject() const;
     std::optional<int> focusedCategory(const CatalogueIndex& index) const;
@@ -100,7 +106,9 @@ private:
     ItemTablePane* table_;
     SearchEdit* SearchEdit_;
     QCheckBox* OnlyCurrentCategory;
+    QLabel* SearchMessage;
     SummaryBar* summaryBar_;
+    QLabel* IndexMessage;
     QAction* actionSearch;
     QAction* actionSummary;
     // A child of the main window, made when first asked for.

@@ -8,6 +8,7 @@
 #include "app/Application.h"
 #include "core/access/Crypt.h"
 #include "core/backup/AutomaticBackups.h"
+#include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionVerifier.h"
 #include "core/collection/CollectionLock.h"
 #include "core/database/DatabaseConnection.h"
@@ -187,7 +188,8 @@ TEST_F(ProgramRun, AnEmptyLockFileLeftBehindIsTakenOver) {
 }
 
 // A database of the program before the record tables is backed up and brought up to date at the
-// start, after the login and before the catalogue is read; the program then works on it.
+// start, after the login and before the catalogue is read; the program then works on it, and the
+// close after its change makes the day's backup beside the upgrade's.
 TEST_F(ProgramRun, AnOlderDatabaseIsBackedUpAndBroughtUpToDateAtTheStart) {
     ASSERT_TRUE(QFile::remove(database()));
     DatabaseFileCreator::createIfMissing(database(),
@@ -202,7 +204,8 @@ TEST_F(ProgramRun, AnOlderDatabaseIsBackedUpAndBroughtUpToDateAtTheStart) {
     ASSERT_TRUE(run.ended) << shown(run);
     EXPECT_EQ(run.exitCode, 0) << shown(run);
     EXPECT_EQ(run.windows,
-              (QStringList{QStringLiteral("dialog: fLogin"), QStringLiteral("box: 您确定退出了吗?")}))
+              (QStringList{QStringLiteral("dialog: fLogin"), QStringLiteral("box: 您确定退出了吗?"),
+                           QStringLiteral("dialog: fprogress")}))
         << shown(run);
     {
         const SqliteDatabase db = sqlite::openExisting(database());
@@ -214,9 +217,14 @@ TEST_F(ProgramRun, AnOlderDatabaseIsBackedUpAndBroughtUpToDateAtTheStart) {
 
     const QDir backups(AutomaticBackups::defaultFolder(folder.path()));
     const QStringList archives = backups.entryList(QDir::Files);
-    ASSERT_EQ(archives.size(), 1) << archives.join(u' ').toStdString();
-    const VerifyReport report = CollectionVerifier::archive(backups.filePath(archives.first()));
-    EXPECT_TRUE(report.ok()) << report.problems.join(u'\n').toStdString();
+    ASSERT_EQ(archives.size(), 2) << archives.join(u' ').toStdString();
+    int daily = 0;
+    for (const QString& archive : archives) {
+        const VerifyReport report = CollectionVerifier::archive(backups.filePath(archive));
+        EXPECT_TRUE(report.ok()) << report.problems.join(u'\n').toStdString();
+        daily += CheckedArchive::readManifest(backups.filePath(archive)).daily ? 1 : 0;
+    }
+    EXPECT_EQ(daily, 1);
 }
 
 // How the backup before the upgrade fails at a start.

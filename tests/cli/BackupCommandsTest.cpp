@@ -176,8 +176,8 @@ TEST_F(BackupCommands, ABackupBesideTheProgramAtWorkHoldsOneConsistentCollection
         if (!report.ok())
             failures << report.problems.join(u'\n');
         const ArchiveManifest manifest = CheckedArchive::readManifest(archive);
-        if (!manifest.content.missing.empty())
-            failures << QStringLiteral("%1 items without their records").arg(manifest.content.missing.size());
+        if (manifest.content.missing != 0)
+            failures << QStringLiteral("%1 items without their records").arg(manifest.content.missing);
     }
     stop = true;
     work.join();

@@ -3,6 +3,7 @@
 // The main window's backups, restore, recycle bin and compacting, as a user drives them.
 
 #include "core/backup/ArchiveNames.h"
+#include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionVerifier.h"
 #include "core/backup/DatabaseFiles.h"
@@ -11,6 +12,7 @@
 #include "core/store/CollectionSchema.h"
 #include "gui/backup/BackupSettings.h"
 #include "gui/widgets/ProgramSettings.h"
+#include "tests/core/backup/CraftedArchive.h"
 #include "tests/core/backup/SampleCollection.h"
 #include "tests/gui/main/MainWindowFixture.h"
 #include "tests/support/core/OlderDatabase.h"
@@ -348,6 +350,36 @@ TEST_F(SafetyNet, ClosingAfterChangesMakesTheDaysBackup) {
     EXPECT_TRUE(CollectionVerifier::archive(archives.first()).ok());
     EXPECT_FALSE(QFileInfo::exists(automaticFolder()));
     EXPECT_EQ(doing, QStringLiteral("正在备份收藏…"));
+}
+
+// The backup taken before a compacting is not the day's: the close after the day's last change
+// still makes it, holding that change, and the compacting's backup stays beside it.
+TEST_F(SafetyNet, ClosingMakesTheDaysBackupWhateverBackupsCameBeforeThatDay) {
+    ModalAnswerer compacting;
+    compacting.answer(QMessageBox::Ok);
+    f.action("actionCompact")->trigger();
+    ASSERT_TRUE(compacting.waitDone());
+    ASSERT_EQ(archivesIn(automaticFolder()).size(), 1);
+
+    deleteItem({QStringLiteral("铜镜")});
+    ModalAnswerer closing;
+    closing.answer(QMessageBox::Yes);
+    EXPECT_TRUE(quitsInMainLoop([this] { f.window().close(); }, [&closing] { return closing.done(); }));
+
+    QStringList archives = archivesIn(automaticFolder());
+    ASSERT_EQ(archives.size(), 2);
+    std::sort(archives.begin(), archives.end(), [](const QString& a, const QString& b) {
+        return *ArchiveNames::stampOf(QFileInfo(a).fileName()) <
+               *ArchiveNames::stampOf(QFileInfo(b).fileName());
+    });
+    EXPECT_FALSE(CheckedArchive::readManifest(archives.first()).daily);
+    EXPECT_TRUE(CheckedArchive::readManifest(archives.last()).daily);
+    EXPECT_FALSE(f.treeFile().contains(QStringLiteral("铜镜")));
+    for (const auto& [name, bytes] : readMembers(archives.last())) {
+        if (name == QStringLiteral("tree.xml")) {
+            EXPECT_EQ(bytes, fileBytes(f.folder().file(QStringLiteral("tree.xml"))));
+        }
+    }
 }
 
 TEST_F(SafetyNet, CompactBacksUpFirstAndTellsTheSizes) {
