@@ -2,7 +2,6 @@
 
 #include "gui/exchange/ExchangeCommands.h"
 
-#include "core/backup/AutomaticBackups.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/catalogue/CategoryPath.h"
 #include "core/exchange/CollectionExportSource.h"
@@ -11,6 +10,8 @@
 #include "core/exchange/HtmlCatalogue.h"
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
+#include "gui/backup/BackupSettings.h"
+#include "gui/exchange/ExportSettings.h"
 #include "gui/exchange/ImportDialog.h"
 #include "gui/exchange/ImportSettings.h"
 #include "gui/tree/CatalogueTree.h"
@@ -127,19 +128,21 @@ void ExchangeCommands::exportTo(ExportKind kind) {
                         : CollectionExportSource::readItems(nodeData(tree_, tree_.rootNode(0))->Element,
                                                             results, host_.databasePath, name);
     const QString subject = results.empty() ? QStringLiteral("分类“%1”").arg(pathOf(tree_, node)) : name;
-    ExportDialog dialog(kind,
-                        QStringLiteral("导出%1中的 %2 件藏品").arg(subject).arg(collection.items.size()),
-                        QDir(host_.collectionFolder).filePath(proposedName(kind, name)), &window_);
+    ExportDialog dialog(
+        kind, QStringLiteral("导出%1中的 %2 件藏品").arg(subject).arg(collection.items.size()),
+        QDir(ExportSettings::proposedFolder(host_.collectionFolder)).filePath(proposedName(kind, name)),
+        &window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ProgressWindow progress(QStringLiteral("正在导出…"), &window_);
     const bool done = write(kind, dialog.format(), collection, dialog.target(), progress.progress());
     progress.close();
-    if (done)
+    if (done) {
+        ExportSettings::exportedTo(dialog.target());
         MessageBox::message(QStringLiteral("已导出 %1 件藏品到：\n%2")
                                 .arg(collection.items.size())
                                 .arg(QDir::toNativeSeparators(dialog.target())));
-    else
+    } else
         MessageBox::message(QStringLiteral("导出已取消，没有写入任何文件"));
 }
 
@@ -171,7 +174,7 @@ void ExchangeCommands::importCsv() {
     ProgressWindow progress(QStringLiteral("正在备份收藏，然后导入…"), &window_);
     const Progress whole = progress.progress();
     if (!CollectionBackup::toFolder(host_.collectionFolder,
-                                    AutomaticBackups::defaultFolder(host_.collectionFolder),
+                                    BackupSettings::automaticFolder(host_.collectionFolder),
                                     progressStage(whole, 0, 0.4))) {
         progress.close();
         MessageBox::message(cancelled);

@@ -10,6 +10,7 @@
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
 #include "gui/main/CatalogueNodeLook.h"
+#include "gui/main/SettingsDialog.h"
 #include "gui/main/TreeKeys.h"
 #include "gui/records/StoragePlacesDialog.h"
 #include "gui/tree/CatalogueTree.h"
@@ -408,6 +409,7 @@ void TForm1::buildSafetyNet() {
         this, BackupActions::Host{folder, [this] { releaseCollection(); }, [this] { reloadCollection(); },
                                   [this] { return store_.rowsChanged(); }, [this] { finishSaving(); }});
     backupActions_->addTo(menus_);
+    SettingsDialog::addMenuAction(menus_.tools, folder);
     QAction* recycleBin = menus_.view->addAction(QStringLiteral("回收站"));
     recycleBin->setObjectName(QStringLiteral("actionRecycleBin"));
     connectGuarded(recycleBin, &QAction::triggered, this, [this] { actionRecycleBinClick(); });

@@ -3,6 +3,7 @@
 #include "core/exchange/CollectionExportSource.h"
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/CsvExport.h"
+#include "gui/backup/BackupSettings.h"
 #include "gui/find/CollectionFinder.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/widgets/ProgramSettings.h"
@@ -195,6 +196,53 @@ TEST_F(ExchangeWindows, ExportsCataloguePagesTheInsuranceListAndHtmlOfTheWholeCa
     EXPECT_EQ(QDir(QDir(html).filePath(QStringLiteral("items"))).entryList(QDir::Files).size(), 2);
 }
 
+// An export is proposed in the folder the last one went to, an HTML catalogue's folder included,
+// for as long as that folder is there; before any, and once it is gone, in the collection folder.
+TEST_F(ExchangeWindows, AnExportIsProposedWhereTheLastOneWent) {
+    programSettings().clear();
+    focus({});
+    const QDir out(files.path());
+    ASSERT_TRUE(out.mkdir(QStringLiteral("一")) && out.mkdir(QStringLiteral("二")));
+    const QString collection = QDir::toNativeSeparators(f.folder().path());
+    const struct {
+        const char* action;
+        QString proposed;
+        QString target;
+    } exports[] = {
+        {"actionExportCsv", collection + QStringLiteral("/藏品目录.csv"),
+         out.filePath(QStringLiteral("一/a.csv"))},
+        {"actionExportPdf", QDir::toNativeSeparators(out.filePath(QStringLiteral("一/藏品目录.pdf"))),
+         out.filePath(QStringLiteral("二/a.pdf"))},
+        {"actionExportHtml", QDir::toNativeSeparators(out.filePath(QStringLiteral("二/藏品目录 网页目录"))),
+         out.filePath(QStringLiteral("二/网页"))},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.action);
+        QString proposed;
+        ModalAnswerer answers;
+        answers
+            .then([&proposed, &e](QWidget* dialog) {
+                proposed = control<QLineEdit>(dialog, "Target")->text();
+                fillExport(e.target, -1)(dialog);
+            })
+            .answer(QMessageBox::Ok);
+        f.action(e.action)->trigger();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_EQ(proposed, e.proposed);
+    }
+
+    ASSERT_TRUE(QDir(out.filePath(QStringLiteral("二"))).removeRecursively());
+    QString proposed;
+    ModalAnswerer answers;
+    answers.then([&proposed](QWidget* dialog) {
+        proposed = control<QLineEdit>(dialog, "Target")->text();
+        control<QAbstractButton>(dialog, "CancelButton")->click();
+    });
+    f.action("actionExportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(proposed, collection + QStringLiteral("/藏品目录.csv"));
+}
+
 TEST_F(ExchangeWindows, AnExportLeftInItsDialogWritesNothing) {
     ModalAnswerer answers;
     answers.then([](QWidget* dialog) {
@@ -320,6 +368,23 @@ TEST_F(ImportWindow, ShowsTheMappingAndTheBadRowsThenImportsTheGoodOnesAfterABac
     EXPECT_EQ(fields[1], QStringLiteral("2"));
     EXPECT_EQ(fields[3], QStringLiteral("景德镇"));
     EXPECT_EQ(backups().size(), 1);
+}
+
+// The backup before an import goes where the automatic backups go, the folder set in 设置… too.
+TEST_F(ImportWindow, BacksUpIntoTheFolderOfTheAutomaticBackups) {
+    const QString file = writeCsv(QByteArray("名称,藏品数量\r\n青花碗,2\r\n"));
+    const TempFolder automatic;
+    BackupSettings::setAutomaticFolder(automatic.path());
+    ModalAnswerer answers;
+    answers.then(chooseFile(file))
+        .then([](QWidget* dialog) { control<QAbstractButton>(dialog, "OkButton")->click(); })
+        .answer(QMessageBox::Ok);
+    f.action("actionImportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    BackupSettings::setAutomaticFolder(QString());
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("已导入 1 件藏品")});
+    EXPECT_EQ(QDir(automatic.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(backups().isEmpty());
 }
 
 // What the dialog showed of where the rows land and how the paths may be read.
