@@ -80,6 +80,14 @@ public:
     // the password codes are made under.
     void admit(const QString& databasePath, const QString& keyPath) const;
 
+    // For a command that only reads the collection in `folder`, first thing: a restore left
+    // half-done there is finished or undone under the collection lock, as a writing start would,
+    // so that the command never reads the files of two collections. While the program holds the
+    // lock the command waits a moment for the program to finish it, then throws Refusal (InUse);
+    // in a folder that cannot be written it throws Refusal (Failed). Reading commands take the
+    // lock for that only, and run beside an open program otherwise.
+    void readyToRead(const QString& folder) const;
+
     // For a command that writes the collection in `folder`: its lock, held while the returned
     // object lives. Throws Refusal(InUse) while another program holds it. In a folder where no
     // lock file can be made nothing can be written either, and the command goes on to find so.
@@ -87,9 +95,10 @@ public:
 
     // Everything a writing command does before it touches the collection in `folder`, as the
     // program does at its start: the lock (lockForWriting), a restore cut short finished or
-    // undone, the password (admit), and an older database backed up and brought up to date. The
-    // lock is held while the returned object lives. Throws Refusal, or Error when the collection
-    // cannot be made ready (nothing is changed then).
+    // undone, the password (admit), what killed runs left removed, and an older database backed
+    // up and brought up to date; when its upgrade fails it is used as it is, after a word on
+    // standard error. The lock is held while the returned object lives. Throws Refusal, or Error
+    // when the collection cannot be made ready (nothing is changed then).
     std::unique_ptr<CollectionLock> openForWriting(const QString& folder, const QString& keyPath) const;
 
 private:

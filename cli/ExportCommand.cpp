@@ -102,6 +102,7 @@ Command exportCommand(const QString& keyPath) {
         [keyPath](Invocation& call) {
             const QString kind = chosenKind(call);
             const QDir folder(call.arguments().first());
+            call.readyToRead(folder.path());
             const QString database = folder.filePath(QStringLiteral("Database.dat"));
             call.admit(database, keyPath);
             CatalogueDocument catalogue;

@@ -13,6 +13,8 @@
 #include "core/backup/DatabaseFiles.h"
 #include "core/backup/MissingIdsList.h"
 #include "core/files/DurableFiles.h"
+#include "core/files/ProcessFiles.h"
+#include "core/files/RunFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -52,15 +54,38 @@ QByteArray sha256OfFile(const QString& path) {
     return hash.result().toHex();
 }
 
-// A file beside the target that the backup removes whatever happens, unless it takes the target's name.
+// A file beside the target that the backup removes whatever happens, unless it takes the target's
+// name; named after this run, so that a later run removes it if this one is killed (ProcessFiles).
 std::unique_ptr<QTemporaryFile> scratchFile(const QString& folder, const QString& suffix) {
-    auto file =
-        std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".Koravel-XXXXXX") + suffix));
+    auto file = std::make_unique<QTemporaryFile>(ProcessFiles::fileTemplate(folder, suffix));
     if (!file->open())
         throw Error(QStringLiteral("无法在“%1”中写入备份：%2")
                         .arg(QDir::toNativeSeparators(folder), file->errorString()));
     file->close();
     return file;
+}
+
+// The bytes of tree.xml in a file of their own, to be counted as they are archived.
+std::unique_ptr<RunFile> copyOfTree(const QString& folder, const QByteArray& tree) {
+    try {
+        auto copy = std::make_unique<RunFile>(folder, QStringLiteral(".xml"), 0600);
+        copy->write(tree);
+        return copy;
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("无法在“%1”中写入备份：%2")
+                        .arg(QDir::toNativeSeparators(folder), error.message()));
+    }
+}
+
+// The items of tree.xml, read from the copy of its bytes. What is wrong with the copy is wrong with
+// tree.xml, which the user knows: the error names it.
+std::set<int> idsOfCopy(const RunFile& copy, const QString& treeFile) {
+    try {
+        return CatalogueItems::idsOfFile(copy.path());
+    } catch (const Error& error) {
+        throw Error(QString(error.message())
+                        .replace(QDir::toNativeSeparators(copy.path()), QDir::toNativeSeparators(treeFile)));
+    }
 }
 
 QString isoNow(const QDateTime& now) {
@@ -94,7 +119,7 @@ ArchiveManifest::Member memberOf(const QByteArray& bytes) {
 // The archive checked as a restore would check it, in a folder of its own beside it.
 void checkArchive(const QString& archive, const QString& folder, const ArchiveLimits& limits,
                   const Progress& progress) {
-    const QTemporaryDir checkFolder(QDir(folder).filePath(QStringLiteral(".Koravel-check-XXXXXX")));
+    const QTemporaryDir checkFolder(ProcessFiles::folderTemplate(folder, QStringLiteral("check")));
     if (!checkFolder.isValid())
         throw Error(QStringLiteral("无法在“%1”中检查备份：%2")
                         .arg(QDir::toNativeSeparators(folder), checkFolder.errorString()));
@@ -125,18 +150,24 @@ std::optional<BackupResult> backUp(const QString& collectionFolder, const QStrin
     demandRoom(folder, treeFile, databaseFile, options.limits);
     const QDateTime made = QDateTime::currentDateTime();
     try {
+        // tree.xml first, in one read: a save replaces the file whole, so the bytes are those of
+        // one save, and are counted from a copy of their own rather than read again. A database
+        // copied after it holds every record it names, an item being added written first.
+        const QByteArray tree = readWhole(treeFile);
+        std::unique_ptr<RunFile> treeCopy = copyOfTree(folder, tree);
         const std::unique_ptr<QTemporaryFile> snapshot = scratchFile(folder, QStringLiteral(".db"));
         DatabaseFiles::copy(databaseFile, snapshot->fileName(), progressStage(progress, 0.0, 0.25));
-        const QByteArray tree = readWhole(treeFile);
 
         CollectionContent content;
         try {
-            const std::set<int> ids = CatalogueItems::idsOfFile(treeFile);
+            const std::set<int> ids = idsOfCopy(*treeCopy, treeFile);
             const SqliteDatabase db = DatabaseFiles::openForReading(snapshot->fileName());
             content = CollectionCheck::count(ids, db.get());
         } catch (const Error& error) {
             throw Error(QStringLiteral("无法备份：%1").arg(error.message()));
         }
+        // Counted: its room goes to the archive and its check (demandRoom).
+        treeCopy.reset();
         const QByteArray missingIds = MissingIdsList::text(content.missing);
         ArchiveManifest manifest;
         manifest.created = isoNow(made);

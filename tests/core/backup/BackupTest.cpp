@@ -198,5 +198,14 @@ TEST_F(BackupFixture, ABackupOfAMissingCollectionIsRefused) {
     EXPECT_TRUE(test::entriesOf(backups).isEmpty());
 }
 
+// The backup counts the items from a copy of the bytes it archives; the error of a catalogue that
+// does not load names tree.xml all the same, and the copy is gone.
+TEST_F(BackupFixture, ACatalogueThatDoesNotLoadIsNamedInTheError) {
+    test::writeFileBytes(tree(), "<CollFload Name=\"x\"><Coll");
+    const QString message = test::errorOf([&] { CollectionBackup::toFolder(collection, backups); });
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(tree()))) << message.toStdString();
+    EXPECT_TRUE(test::entriesOf(backups).isEmpty()) << test::entriesOf(backups).join(u' ').toStdString();
+}
+
 } // namespace
 } // namespace koravel

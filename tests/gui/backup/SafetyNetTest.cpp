@@ -6,11 +6,16 @@
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionVerifier.h"
+#include "core/backup/DatabaseFiles.h"
+#include "core/database/DatabaseFileCreator.h"
+#include "core/database/SqliteCalls.h"
+#include "core/store/CollectionSchema.h"
 #include "gui/backup/BackupSettings.h"
 #include "gui/widgets/ProgramSettings.h"
 #include "tests/core/backup/CraftedArchive.h"
 #include "tests/core/backup/SampleCollection.h"
 #include "tests/gui/main/MainWindowFixture.h"
+#include "tests/support/core/OlderDatabase.h"
 #include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/MainLoop.h"
 #include "tests/support/gui/ModalAnswerer.h"
@@ -211,6 +216,35 @@ TEST_F(SafetyNet, RestoreKeepsTheOpenCategoriesAndTheFocus) {
     EXPECT_TRUE(f.viewer().isVisible());
     EXPECT_EQ(f.control<QLineEdit>("CPBH")->text(), QStringLiteral("FC-1"));
     EXPECT_TRUE(f.button("colldelete")->isEnabled());
+}
+
+// An archive of an older program whose upgrade cannot be backed up (the backup folder the
+// settings name is a file): the restored collection is used as it is, and the restore's message
+// says so.
+TEST_F(SafetyNet, ARestoredOlderDatabaseThatCannotBeBackedUpIsUsedAsItIs) {
+    QTemporaryDir elsewhere;
+    const QString older = elsewhere.filePath(QStringLiteral("older"));
+    QDir().mkpath(older);
+    DatabaseFileCreator::createIfMissing(QDir(older).filePath(QStringLiteral("Database.dat")),
+                                         schemaBeforeTheRecords(CollectionSchema::previewsMarked));
+    writeFileBytes(QDir(older).filePath(QStringLiteral("tree.xml")),
+                   f.folder().read(QStringLiteral("tree.xml")));
+    const QString archive = elsewhere.filePath(QStringLiteral("旧.zip"));
+    ASSERT_TRUE(CollectionBackup::toFile(older, archive));
+    const QString notAFolder = elsewhere.filePath(QStringLiteral("不是文件夹"));
+    writeFileBytes(notAFolder, "x");
+    BackupSettings::setAutomaticFolder(collection(), notAFolder);
+
+    ModalAnswerer answers;
+    answers.then(chooseFile(archive)).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+    f.action("actionRestore")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    const QString told = answers.texts().last();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("已从备份恢复"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("按原样使用数据库"))) << told.toStdString();
+    const SqliteDatabase db = sqlite::openExisting(f.databasePath());
+    EXPECT_EQ(DatabaseFiles::number(db.get(), QStringLiteral("PRAGMA user_version")),
+              CollectionSchema::previewsMarked);
 }
 
 TEST_F(SafetyNet, RestoreRefusesADamagedArchiveWithNothingChanged) {
