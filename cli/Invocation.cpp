@@ -64,15 +64,12 @@ void Invocation::readyToRead(const QString& folder) const {
             throw Refusal(
                 ExitCode::Failed,
                 QStringLiteral("这个收藏的恢复没有完成，而收藏文件夹不能写入，无法完成恢复；请让文件夹"
-                               "可以写入后再试 / a restore of this collection was cut short and its "
-                               "folder cannot be written to finish it: make it writable and try again"));
+                               "可以写入后再试"));
         if (waited.elapsed() >= kMostSettlingWaitMs)
             throw Refusal(
                 ExitCode::InUse,
                 QStringLiteral("这个收藏的恢复还没有完成，打开它的程序正在处理；请稍后再试，或关闭那个"
-                               "程序后再试 / a restore of this collection is not finished yet and the "
-                               "program that has it open is at it: try again in a moment, or once that "
-                               "program is closed"));
+                               "程序后再试"));
         QThread::msleep(kSettlingPollMs);
     }
 }
