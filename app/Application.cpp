@@ -12,9 +12,41 @@
 
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+
 namespace koravel {
+namespace {
+
+// Whether the command line asks for the usage. The program takes no arguments of its own; Qt's
+// (-platform and the like) pass through to the application object.
+bool asksForUsage(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--help") == 0 || std::strcmp(argv[index], "-h") == 0)
+            return true;
+    }
+    return false;
+}
+
+void printUsage() {
+    std::fputs(
+        "用法 / usage: koravel\n"
+        "在当前文件夹中打开收藏（tree.xml 和 Database.dat）；没有别的参数。\n"
+        "Opens the collection in the current folder (tree.xml and Database.dat); it takes no other "
+        "arguments.\n"
+        "koravel-cli --help: 不用窗口处理收藏的命令 / the commands that work on a collection without the "
+        "windows\n",
+        stdout);
+}
+
+} // namespace
 
 int runApplication(int argc, char** argv) {
+    // Before anything needs a display.
+    if (asksForUsage(argc, argv)) {
+        printUsage();
+        return 0;
+    }
     // The collection's files are those of the folder the program was started in, for the whole run.
     StartupFolder::capture();
     KoravelApplication app(argc, argv);

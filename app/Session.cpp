@@ -3,12 +3,12 @@
 #include "app/Session.h"
 
 #include "core/Error.h"
-#include "core/backup/AutomaticBackups.h"
 #include "core/collection/CollectionOpening.h"
 #include "core/collection/StartupFolder.h"
 #include "core/store/CollectionDatabase.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
+#include "gui/backup/BackupSettings.h"
 #include "gui/main/Artwork.h"
 #include "gui/widgets/MessageBox.h"
 
@@ -40,7 +40,14 @@ bool Session::bringUpToDate() {
     // The login reads the password code only, nothing of the schema, so the store sees the
     // upgraded database from its first use of it.
     try {
-        CollectionOpening::upgrade(folder_, AutomaticBackups::defaultFolder(folder_));
+        const QString backups = BackupSettings::automaticFolder(folder_);
+        // Before the upgrade's backup, which may need the room they take.
+        CollectionOpening::removeLeftovers(folder_, backups);
+        const std::optional<CollectionOpening::Upgrade> upgraded =
+            CollectionOpening::upgrade(folder_, backups);
+        // A database left as it is serves this run as a read-only one would.
+        if (upgraded && !upgraded->problem.isEmpty())
+            MessageBox::message(upgraded->problem);
         scanIndexes_.start();
     } catch (const Error& error) {
         MessageBox::message(error.message());

@@ -4,23 +4,31 @@
 
 #include "bench/CatalogueWriter.h"
 #include "bench/SearchRecords.h"
+#include "core/Error.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/database/SqliteCalls.h"
 #include "core/search/CatalogueIndex.h"
 #include "core/search/ReadConnection.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/TotalsQuery.h"
+#include "core/store/CollectionStore.h"
+#include "core/store/ItemRecord.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/ItemTablePane.h"
 #include "gui/find/ThumbnailCache.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTableView>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace koravel::bench {
 namespace {
@@ -54,6 +62,44 @@ void openTable(ItemTablePane& pane, const std::shared_ptr<const CatalogueIndex>&
     QObject::disconnect(done);
 }
 
+struct Additions {
+    double longest = 0;
+    int written = 0;
+    int refused = 0;
+};
+
+// Adds an item (its placeholder, then its record) every 20 ms on a connection of its own, as the
+// window may, until `enough` holds.
+Additions addItems(const QString& database, const std::function<bool(const Additions&)>& enough) {
+    CollectionStore store(database);
+    Additions additions;
+    while (!enough(additions)) {
+        QElapsedTimer took;
+        took.start();
+        try {
+            ItemRecord record;
+            record.CPND = QStringLiteral("现代");
+            store.writeItem(store.addPlaceholderItem(), record);
+            ++additions.written;
+        } catch (const Error&) {
+            ++additions.refused;
+        }
+        additions.longest = std::max(additions.longest, took.nsecsElapsed() / 1e9);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return additions;
+}
+
+// Makes the index of `database` while items are added, as the window may right after opening.
+Additions addItemsWhileIndexing(const QString& database) {
+    std::atomic<bool> made = false;
+    std::jthread builder([&] {
+        SearchIndex::ensure(database);
+        made = true;
+    });
+    return addItems(database, [&](const Additions&) { return made.load(); });
+}
+
 } // namespace
 
 std::vector<CaseResult> findCases(const QDir& folder) {
@@ -63,17 +109,28 @@ std::vector<CaseResult> findCases(const QDir& folder) {
     std::fprintf(stderr, "koravel-bench: find: writing a collection of a million items\n");
     CatalogueWriter::writeNested(tree, {10, 10, 10}, kItems / 1000);
     writeSearchRecords(database, kItems);
+    const QString racedDatabase = folder.filePath(QStringLiteral("find/Raced.dat"));
+    QFile::copy(database, racedDatabase);
     std::fprintf(stderr, "koravel-bench: find: making the search index\n");
     // How long the program's writes may have to wait while the index is made: its longest step.
     QElapsedTimer step;
     double longestStep = 0;
     step.start();
     const double indexing = secondsOf([&] {
-        SearchIndex::ensure(database, {}, SearchIndex::kStepRows, [&](qint64) {
+        SearchIndex::ensure(database, {}, SearchIndex::kStepRows, [&](const SearchIndex::Progress&) {
             longestStep = std::max(longestStep, step.nsecsElapsed() / 1e9);
             step.restart();
         });
+        // The last step, which finishes the index, is told of by the return.
+        longestStep = std::max(longestStep, step.nsecsElapsed() / 1e9);
     });
+
+    std::fprintf(stderr, "koravel-bench: find: making it again beside the program's writes\n");
+    const Additions raced = addItemsWhileIndexing(racedDatabase);
+    const Additions alone = addItems(racedDatabase, [&](const Additions& so) {
+        return so.written + so.refused == raced.written + raced.refused;
+    });
+    QFile::remove(racedDatabase);
 
     CatalogueDocument document;
     document.open(tree);
@@ -108,6 +165,10 @@ std::vector<CaseResult> findCases(const QDir& folder) {
     return {
         {"make the search index of 1 000 000 records", "s", indexing, 0, 0},
         {"  its longest transaction, the longest a write waits", "s", longestStep, 0, 0},
+        {"  an item added every 20 ms meanwhile, the longest it took (" + std::to_string(raced.refused) +
+             " of " + std::to_string(raced.written + raced.refused) + " refused)",
+         "s", raced.longest, 0, 0},
+        {"  as many added with no index being made, the longest it took", "s", alone.longest, 0, 0},
         row("search a word of 4 characters over 1 000 000 items (vs LIKE scan)", word, 0.10),
         row("search 1 character over 1 000 000 items (vs LIKE scan)", character, 1.2),
         row("totals of the root at 1 000 000 items (vs SELECT sum(...))", totals, 3.0),

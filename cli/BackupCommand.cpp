@@ -6,7 +6,6 @@
 #include "core/backup/AutomaticBackups.h"
 #include "core/backup/BackupJson.h"
 #include "core/backup/CollectionBackup.h"
-#include "core/collection/CollectionLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +25,10 @@ Command backupCommand(const QString& keyPath) {
         {QStringLiteral("--json")},
         [keyPath](Invocation& call) {
             const QString folder = call.arguments().first();
-            const auto lock = call.openForWriting(folder, keyPath);
+            // A backup only reads the collection: it runs beside the program that has it open,
+            // a nightly one included (CollectionBackup).
+            call.readyToRead(folder);
+            call.admit(QDir(folder).filePath(QStringLiteral("Database.dat")), keyPath);
             const std::optional<QString> target = call.value(QStringLiteral("--to"));
             const BackupResult backup = finished(
                 target ? CollectionBackup::toFile(folder, QFileInfo(*target).absoluteFilePath())

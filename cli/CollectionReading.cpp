@@ -12,6 +12,7 @@ namespace koravel::cli {
 
 CollectionReading::CollectionReading(const Invocation& call, const QString& folder, const QString& keyPath)
     : connection_(QDir(folder).filePath(QStringLiteral("Database.dat"))) {
+    call.readyToRead(folder);
     const QString database = connection_.path();
     if (!QFileInfo(database).isFile())
         throw Error(QStringLiteral("收藏数据库“%1”不存在").arg(QDir::toNativeSeparators(database)));

@@ -60,7 +60,7 @@ ExitCode runCommandLine(const std::vector<Command>& table, const QStringList& co
 
     QStringList arguments;
     QStringList options;
-    QHash<QString, QString> values;
+    QHash<QString, QStringList> values;
     const QStringList words = commandLine.mid(1);
     for (qsizetype at = 0; at < words.size(); ++at) {
         const QString& word = words[at];
@@ -73,10 +73,11 @@ ExitCode runCommandLine(const std::vector<Command>& table, const QStringList& co
         } else if (command.options.contains(word)) {
             options << word;
         } else if (command.valueOptions.contains(word)) {
-            if (at + 1 == words.size() || values.contains(word))
+            if (at + 1 == words.size() ||
+                (values.contains(word) && !command.repeatableOptions.contains(word)))
                 return usageError(QStringLiteral("选项需要一个值 / the option takes one value: ") + word,
                                   usageLine(command), console);
-            values.insert(word, words[++at]);
+            values[word] << words[++at];
         } else {
             return usageError(QStringLiteral("这个命令没有选项 / no such option: ") + word,
                               usageLine(command), console);

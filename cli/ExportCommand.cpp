@@ -23,10 +23,11 @@ const QString encodingOption = QStringLiteral("--encoding");
 const QString cards = QStringLiteral("--cards");
 const QString insurance = QStringLiteral("--insurance");
 const QString categoryOption = QStringLiteral("--category");
+const QString noAmounts = QStringLiteral("--no-amounts");
 
 const QString usage = QStringLiteral(
     "FOLDER --csv FILE [--encoding utf-8|gb18030] | --pdf FILE [--cards|--insurance] | --html DIR "
-    "[--category PATH]");
+    "[--no-amounts] [--category PATH]");
 
 Refusal usageRefusal(const QString& problem) {
     return Refusal(ExitCode::Usage,
@@ -51,6 +52,11 @@ QString chosenKind(const Invocation& call) {
     if (call.hasOption(cards) && call.hasOption(insurance))
         throw usageRefusal(
             QStringLiteral("--cards 和 --insurance 只能选一个 / choose one of --cards, --insurance"));
+    // An insurance list is its amounts; a CSV file is the records as they are, for a program.
+    if (call.hasOption(noAmounts) && (kind == csv || call.hasOption(insurance)))
+        throw usageRefusal(
+            QStringLiteral("--no-amounts 只用于 PDF 藏品卡片和 --html / --no-amounts goes with "
+                           "the PDF catalogue cards and --html only"));
     return kind;
 }
 
@@ -67,14 +73,15 @@ CsvEncoding chosenEncoding(const Invocation& call) {
 // Without a progress nothing cancels the export: it runs to its end or throws.
 void write(const Invocation& call, const QString& kind, const ExportCollection& collection) {
     const QString target = *call.value(kind);
+    const ExportAmounts amounts = call.hasOption(noAmounts) ? ExportAmounts::LeftOut : ExportAmounts::Shown;
     if (kind == csv)
         CsvExport::write(collection, target, chosenEncoding(call));
     else if (kind == html)
-        HtmlCatalogue::write(collection, target);
+        HtmlCatalogue::write(collection, target, {}, amounts);
     else if (call.hasOption(insurance))
         PdfInsuranceList::write(collection, target);
     else
-        PdfCatalogue::write(collection, target);
+        PdfCatalogue::write(collection, target, 1, {}, amounts);
 }
 
 } // namespace
@@ -84,15 +91,18 @@ Command exportCommand(const QString& keyPath) {
         QStringLiteral("export"),
         usage,
         QStringLiteral("把分类（默认根目录）下的藏品导出为 CSV 文件（默认 UTF-8 带 BOM）、PDF 藏品卡片"
-                       "（--cards，默认）或保险清单（--insurance），或 HTML 目录文件夹"),
+                       "（--cards，默认）或保险清单（--insurance），或 HTML 目录文件夹；"
+                       "--no-amounts 让藏品卡片和 HTML 目录不含任何金额"),
         QStringLiteral("Exports the items of a category (the root by default) as a CSV file (UTF-8 with a "
                        "byte order mark by default), PDF catalogue cards (--cards, the default) or an "
-                       "insurance list (--insurance), or a folder of HTML pages"),
+                       "insurance list (--insurance), or a folder of HTML pages; with --no-amounts the "
+                       "cards and the HTML pages show no amount"),
         1,
-        {cards, insurance},
+        {cards, insurance, noAmounts},
         [keyPath](Invocation& call) {
             const QString kind = chosenKind(call);
             const QDir folder(call.arguments().first());
+            call.readyToRead(folder.path());
             const QString database = folder.filePath(QStringLiteral("Database.dat"));
             call.admit(database, keyPath);
             CatalogueDocument catalogue;

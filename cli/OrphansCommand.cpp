@@ -47,10 +47,12 @@ Command orphansCommand(const QString& keyPath) {
             const QString database = QDir(folder).filePath(QStringLiteral("Database.dat"));
             const bool purging = call.hasOption(QStringLiteral("--purge"));
             std::unique_ptr<CollectionLock> lock;
-            if (purging)
+            if (purging) {
                 lock = call.openForWriting(folder, keyPath);
-            else
+            } else {
+                call.readyToRead(folder);
                 call.admit(database, keyPath);
+            }
             const std::set<int> treeIds =
                 CatalogueItems::idsOfFile(QDir(folder).filePath(QStringLiteral("tree.xml")));
             const std::vector<OrphanRecord> orphans = OrphanRecords::list(database, treeIds);

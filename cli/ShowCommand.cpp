@@ -63,6 +63,7 @@ Command showCommand(const QString& keyPath) {
         [keyPath](Invocation& call) {
             const QString& folder = call.arguments().at(0);
             const int itemId = itemIdOf(call.arguments().at(1));
+            call.readyToRead(folder);
             const QString database = QDir(folder).filePath(QStringLiteral("Database.dat"));
             call.admit(database, keyPath);
             const CatalogueEntry entry = catalogueEntry(folder, itemId);

@@ -41,6 +41,7 @@ Command verifyCommand(const QString& keyPath) {
             // A collection's records are read only with its password; an archive is checked as
             // a file.
             if (QFileInfo(target).isDir()) {
+                call.readyToRead(target);
                 const QString database = QDir(target).filePath(QStringLiteral("Database.dat"));
                 if (QFileInfo(database).isFile() && codeReadable(database))
                     call.admit(database, keyPath);

@@ -11,6 +11,7 @@
 #include "gui/backup/RecycleBin.h"
 #include "gui/widgets/ProgressWindow.h"
 #include "tools/BlankLogin.h"
+#include "tools/FileChoice.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -67,8 +68,7 @@ private:
             return;
         last_ = modal;
         if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
-            chooser->selectFile(archive_);
-            static_cast<QDialog*>(chooser)->accept();
+            chooseFile(*chooser, archive_);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             save(*box, shot_);
             box->button(QMessageBox::No)->click();

@@ -10,12 +10,14 @@
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
 #include "gui/items/ItemEditor.h"
+#include "gui/main/SettingsDialog.h"
 #include "gui/pictures/PictureView.h"
 #include "gui/pictures/PictureWindow.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/PictureBox.h"
 #include "tools/BlankLogin.h"
+#include "tools/FileChoice.h"
 #include "tools/RecordTotalsShots.h"
 #include "tools/RecordedItem.h"
 #include "tools/SafetyNetShots.h"
@@ -36,6 +38,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -99,6 +102,16 @@ void saveLoginDialog(const QDir& out) {
     dialog.show();
     QApplication::processEvents();
     save(dialog, out.filePath(QStringLiteral("login-dialog.png")));
+    dialog.hide();
+}
+
+// 工具 › 设置…, showing the collection's own 备份 folder.
+void saveSettingsDialog(const QDir& out) {
+    Collection collection;
+    SettingsDialog dialog(collection.folder.path());
+    dialog.show();
+    QApplication::processEvents();
+    save(dialog, out.filePath(QStringLiteral("settings-dialog.png")));
     dialog.hide();
 }
 
@@ -338,8 +351,8 @@ void saveItemEditor(const QDir& out) {
     }
 }
 
-// The main window of a new catalogue, and of a small catalogue three levels deep with its first
-// item focused and shown in the viewer.
+// The main window of a new catalogue, and of a small catalogue three levels deep with an item
+// without a record focused, then its first item, with its record and photo, shown in the viewer.
 void saveMainWindows(const QDir& out) {
     {
         Collection collection;
@@ -361,11 +374,12 @@ void saveMainWindows(const QDir& out) {
     t.selectionModel()->setCurrentIndex(t.indexOfNode(porcelain->child(0)->child(1)),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::processEvents();
-    save(window, out.filePath(QStringLiteral("main-window.png")));
+    save(window, out.filePath(QStringLiteral("main-window-no-record.png")));
     t.selectionModel()->setCurrentIndex(t.indexOfNode(porcelain->child(0)->child(0)),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::processEvents();
-    save(window, out.filePath(QStringLiteral("main-window-item.png")));
+    // The README's picture, and the screenshot of the software centres.
+    save(window, out.filePath(QStringLiteral("main-window.png")));
     window.hide();
 }
 
@@ -396,9 +410,11 @@ private:
                      QStringLiteral("export-dialog-%1.png").arg(QFileInfo(target_).completeBaseName())));
             part<QAbstractButton>(*modal, "OkButton")->click();
         } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
-            chooser->selectFile(csv_);
-            static_cast<QDialog*>(chooser)->accept();
+            chooseFile(*chooser, csv_);
         } else if (modal->objectName() == QStringLiteral("fimport")) {
+            // The file's paths begin with 瓷器, not the root's name: they are read from under the root.
+            if (auto* reading = part<QComboBox>(*modal, "PathReading"); reading->isVisible())
+                reading->setCurrentIndex(0);
             part<QComboBox>(*modal, "Target4")->setCurrentText(QStringLiteral("藏品材质"));
             QApplication::processEvents();
             save(*modal, out_.filePath(QStringLiteral("import-dialog.png")));
@@ -521,6 +537,8 @@ void saveFindWindows(const QDir& out) {
     QApplication::processEvents();
     save(*summary, out.filePath(QStringLiteral("summary-window-hidden.png")));
     summary->hide();
+    // The box is the program's one switch: the table behind hides its amounts too.
+    save(window, out.filePath(QStringLiteral("main-window-hidden-amounts.png")));
     window.hide();
 }
 
@@ -531,11 +549,16 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     KoravelApplication app(argc, argv);
     KoravelApplication::useProgramFont();
+    // The windows drawn here remember what they are shown with (folders, sizes); that goes to a
+    // settings folder of their own, never to the user's.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 
     saveMainWindows(out);
     saveLoginDialog(out);
     savePasswordDialog(out);
+    saveSettingsDialog(out);
     saveItemViewer(out);
     saveItemEditor(out);
     saveExchange(out);

@@ -14,8 +14,11 @@ struct ArchiveLimits {
     // A catalogue of a hundred thousand items is about ten megabytes.
     qint64 treeBytes = qint64(1) << 30;
     qint64 databaseBytes = qint64(256) << 30;
-    // What must stay free on the disk after extracting.
-    qint64 spareBytes = qint64(64) << 20;
+    // The list of IDs without a record is never longer than the catalogue that names them.
+    qint64 missingIdsBytes = qint64(1) << 30;
+    // What extracting demands free beyond the sizes of the files it writes: room for the file
+    // system's own blocks of those files.
+    qint64 spareBytes = qint64(1) << 20;
 };
 
 } // namespace koravel

@@ -13,6 +13,10 @@
 namespace koravel {
 namespace {
 
+QString dailyKind() {
+    return QStringLiteral("daily");
+}
+
 QJsonObject memberJson(const ArchiveManifest::Member& member) {
     return {{QStringLiteral("bytes"), member.bytes},
             {QStringLiteral("sha256"), QString::fromLatin1(member.sha256)}};
@@ -40,18 +44,57 @@ std::optional<ArchiveManifest::Member> member(const QJsonObject& files, const QS
     return ArchiveManifest::Member{*bytes, sha256};
 }
 
+// Format 1 listed the IDs in "missing", or left it out when there were none.
+bool readListedIds(const QJsonValue& missing, ArchiveManifest& manifest) {
+    if (missing.isUndefined())
+        return true;
+    if (!missing.isArray())
+        return false;
+    for (const QJsonValue id : missing.toArray())
+        manifest.listedMissingIds.push_back(id.toInt());
+    manifest.content.missing = qint64(manifest.listedMissingIds.size());
+    return true;
+}
+
+// Format 2 counts them, and names missing.txt among the files exactly when the count is not 0.
+bool readMissingCount(const QJsonValue& missing, const QJsonObject& files, ArchiveManifest& manifest,
+                      QString& problem) {
+    const std::optional<qint64> counted = count(missing);
+    if (!counted) {
+        problem = QStringLiteral("清单 manifest.json 中没有缺记录的藏品数（missing）");
+        return false;
+    }
+    manifest.content.missing = *counted;
+    const bool listed = files.contains(ArchiveMembers::missingIds());
+    if (listed)
+        manifest.missingIds = member(files, ArchiveMembers::missingIds());
+    if (*counted > 0 && !manifest.missingIds) {
+        problem = QStringLiteral("清单 manifest.json 记录了 %1 个缺记录的藏品，却没有 %2 的大小和校验和")
+                      .arg(*counted)
+                      .arg(ArchiveMembers::missingIds());
+        return false;
+    }
+    if (*counted == 0 && listed) {
+        problem = QStringLiteral("清单 manifest.json 说没有缺记录的藏品，却列出了 %1")
+                      .arg(ArchiveMembers::missingIds());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray ArchiveManifest::toJson() const {
-    QJsonArray missingIds;
-    for (const int id : content.missing)
-        missingIds.append(id);
-    const QJsonObject files{{ArchiveMembers::tree(), memberJson(tree)},
-                            {ArchiveMembers::database(), memberJson(database)}};
-    const QJsonObject root{
-        {QStringLiteral("format"), format},       {QStringLiteral("created"), created},
-        {QStringLiteral("items"), content.items}, {QStringLiteral("pictures"), content.pictures},
-        {QStringLiteral("missing"), missingIds},  {QStringLiteral("files"), files}};
+    QJsonObject files{{ArchiveMembers::tree(), memberJson(tree)},
+                      {ArchiveMembers::database(), memberJson(database)}};
+    if (missingIds)
+        files.insert(ArchiveMembers::missingIds(), memberJson(*missingIds));
+    QJsonObject root{
+        {QStringLiteral("format"), currentFormat},    {QStringLiteral("created"), created},
+        {QStringLiteral("items"), content.items},     {QStringLiteral("pictures"), content.pictures},
+        {QStringLiteral("missing"), content.missing}, {QStringLiteral("files"), files}};
+    if (daily)
+        root.insert(QStringLiteral("kind"), dailyKind());
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -65,10 +108,11 @@ std::optional<ArchiveManifest> ArchiveManifest::fromJson(const QByteArray& json,
     const QJsonObject root = document.object();
     ArchiveManifest manifest;
     const std::optional<qint64> format = count(root.value(QStringLiteral("format")));
-    if (format != currentFormat) {
-        problem = QStringLiteral("清单 manifest.json 的格式不是本程序能读的格式 %1").arg(currentFormat);
+    if (format != 1 && format != 2) {
+        problem = QStringLiteral("清单 manifest.json 的格式不是本程序能读的格式 1 或 2");
         return std::nullopt;
     }
+    manifest.format = int(*format);
     manifest.created = root.value(QStringLiteral("created")).toString();
     const std::optional<qint64> items = count(root.value(QStringLiteral("items")));
     const std::optional<qint64> pictures = count(root.value(QStringLiteral("pictures")));
@@ -81,11 +125,19 @@ std::optional<ArchiveManifest> ArchiveManifest::fromJson(const QByteArray& json,
     }
     manifest.content.items = *items;
     manifest.content.pictures = *pictures;
-    // A manifest without "missing" names no item without a record.
-    for (const QJsonValue id : root.value(QStringLiteral("missing")).toArray())
-        manifest.content.missing.push_back(id.toInt());
     manifest.tree = *tree;
     manifest.database = *database;
+    const QJsonValue missing = root.value(QStringLiteral("missing"));
+    if (manifest.format == 1) {
+        if (!readListedIds(missing, manifest)) {
+            problem = QStringLiteral("清单 manifest.json 中缺记录的藏品不是编号的列表");
+            return std::nullopt;
+        }
+        return manifest;
+    }
+    if (!readMissingCount(missing, files, manifest, problem))
+        return std::nullopt;
+    manifest.daily = root.value(QStringLiteral("kind")).toString() == dailyKind();
     return manifest;
 }
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 #include <zip.h>
 
@@ -52,7 +53,8 @@ int closeCancelled(zip_t*, void* state) {
 } // namespace
 
 void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, const QString& databaseFile,
-                          const QByteArray& manifest, const Progress& progress) {
+                          const QByteArray& missingIds, const QByteArray& manifest,
+                          const Progress& progress) {
     const QString doing = QStringLiteral("无法在“%1”中写入备份")
                               .arg(QDir::toNativeSeparators(QFileInfo(archivePath).absolutePath()));
     int openError = 0;
@@ -74,14 +76,24 @@ void ArchiveWriter::write(const QString& archivePath, const QByteArray& tree, co
         }
         if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, 0) != 0)
             throw failed();
+        // Members from memory would be marked rw-rw-rw-, which unzip gives the files it extracts
+        // whatever the umask: every member is a regular file for its owner alone.
+        if (zip_file_set_external_attributes(archive.get(), static_cast<zip_uint64_t>(index), 0,
+                                             ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFREG | S_IRUSR | S_IWUSR) << 16) != 0)
+            throw failed();
     };
-    // The buffers are read at zip_close, while `tree` and `manifest` are still alive. The database
-    // is stored as it is: most of it is pictures, which are JPEG already, and deflating a 190 MB
+    // The buffers are read at zip_close, while `tree`, `missingIds` and `manifest` are still alive. The
+    // database is stored as it is: most of it is pictures, which are JPEG already, and deflating a 190 MB
     // collection of them took 5 s to save 0.2 %.
     add(ArchiveMembers::tree(),
         zip_source_buffer(archive.get(), tree.constData(), zip_uint64_t(tree.size()), 0), ZIP_CM_DEFLATE);
     add(ArchiveMembers::database(),
         zip_source_file(archive.get(), QFile::encodeName(databaseFile).constData(), 0, -1), ZIP_CM_STORE);
+    if (!missingIds.isEmpty())
+        add(ArchiveMembers::missingIds(),
+            zip_source_buffer(archive.get(), missingIds.constData(), zip_uint64_t(missingIds.size()), 0),
+            ZIP_CM_DEFLATE);
     add(ArchiveMembers::manifest(),
         zip_source_buffer(archive.get(), manifest.constData(), zip_uint64_t(manifest.size()), 0),
         ZIP_CM_DEFLATE);

@@ -21,23 +21,24 @@ std::vector<BackupRotation::Archive> AutomaticBackups::archivesIn(const QString&
         const std::optional<ArchiveNames::Stamp> stamp = ArchiveNames::stampOf(name);
         if (!stamp)
             continue;
-        bool good = true;
+        BackupRotation::Archive archive{name, *stamp};
         try {
-            CheckedArchive::readManifest(dir.filePath(name));
+            archive.daily = CheckedArchive::readManifest(dir.filePath(name)).daily;
         } catch (const Error&) {
-            good = false;
+            archive.good = false;
         }
-        archives.push_back({name, *stamp, good});
+        archives.push_back(archive);
     }
     return archives;
 }
 
 std::optional<BackupResult> AutomaticBackups::onClose(const QString& collectionFolder, const QString& folder,
-                                                      bool changed, const QDateTime& now,
-                                                      const Progress& progress) {
-    if (!BackupRotation::isDue(archivesIn(folder), now, changed))
+                                                      bool changed, const Progress& progress) {
+    if (!changed)
         return std::nullopt;
-    std::optional<BackupResult> made = CollectionBackup::toFolder(collectionFolder, folder, progress);
+    BackupOptions daily;
+    daily.daily = true;
+    std::optional<BackupResult> made = CollectionBackup::toFolder(collectionFolder, folder, progress, daily);
     for (const QString& name : BackupRotation::toRemove(archivesIn(folder)))
         DurableFiles::remove(QDir(folder).filePath(name));
     return made;

@@ -6,7 +6,6 @@
 #include "core/backup/BackupRotation.h"
 #include "core/backup/CollectionBackup.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -25,14 +24,12 @@ public:
     // those of a backup; reading no more keeps this quick on a folder of large archives.
     static std::vector<BackupRotation::Archive> archivesIn(const QString& folder);
 
-    // When the program closes: makes the day's backup when it is due, then removes the archives
-    // the rotation lets go. Gives the backup made, nullopt when none was due or the user
-    // cancelled it through `progress`. Throws Error when the backup fails; nothing is removed
-    // then.
+    // When the program closes: makes the day's backup when the collection changed during the
+    // run (whatever other backups the day has), then removes the archives the rotation lets go.
+    // Gives the backup made, nullopt when none was due or the user cancelled it through
+    // `progress`. Throws Error when the backup fails; nothing is removed then.
     static std::optional<BackupResult> onClose(const QString& collectionFolder, const QString& folder,
-                                               bool changed,
-                                               const QDateTime& now = QDateTime::currentDateTime(),
-                                               const Progress& progress = {});
+                                               bool changed, const Progress& progress = {});
 };
 
 } // namespace koravel

@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/backup/ArchiveMembers.h"
 #include "core/backup/CollectionCheck.h"
+#include "core/backup/MissingIdsList.h"
 #include "core/backup/ZipHandles.h"
 
 #include <QCryptographicHash>
@@ -89,6 +90,8 @@ qint64 limitOf(const ArchiveLimits& limits, const QString& name) {
         return limits.treeBytes;
     if (name == ArchiveMembers::database())
         return limits.databaseBytes;
+    if (name == ArchiveMembers::missingIds())
+        return limits.missingIdsBytes;
     return limits.manifestBytes;
 }
 
@@ -97,8 +100,8 @@ struct OpenedArchive {
     std::map<QString, MemberEntry> entries;
 };
 
-// Opens the archive and reads its directory: exactly the three members, each declared within
-// its limit.
+// Opens the archive and reads its directory: the members of a backup and no other, each declared
+// within its limit.
 OpenedArchive openMembers(const QString& archivePath, const ArchiveLimits& limits) {
     int openError = 0;
     OpenedArchive opened{ZipArchive(zip_open(QFile::encodeName(archivePath).constData(),
@@ -126,7 +129,7 @@ OpenedArchive openMembers(const QString& archivePath, const ArchiveLimits& limit
             MemberEntry{static_cast<zip_uint64_t>(index),
                         stat.size > zip_uint64_t(INT64_MAX) ? INT64_MAX : qint64(stat.size), encrypted};
     }
-    for (const QString& name : ArchiveMembers::all()) {
+    for (const QString& name : ArchiveMembers::required()) {
         if (!entries.contains(name))
             throw Refusal{QStringLiteral("备份文件中缺少“%1”").arg(name)};
     }
@@ -139,6 +142,20 @@ OpenedArchive openMembers(const QString& archivePath, const ArchiveLimits& limit
     return opened;
 }
 
+// The size of a member as the manifest records it; nullopt for a member the manifest does not list.
+std::optional<qint64> recordedBytes(const ArchiveManifest& manifest, const QString& name) {
+    if (name == ArchiveMembers::tree())
+        return manifest.tree.bytes;
+    if (name == ArchiveMembers::database())
+        return manifest.database.bytes;
+    if (name == ArchiveMembers::missingIds() && manifest.missingIds)
+        return manifest.missingIds->bytes;
+    return std::nullopt;
+}
+
+// Reads the manifest, then holds the directory against it, so that nothing is extracted from a
+// member whose headers promise another size than the manifest records (a small archive that
+// expands into gigabytes is refused here, before a byte is written).
 ArchiveManifest readManifestMember(const OpenedArchive& opened, const ArchiveLimits& limits) {
     QByteArray json;
     const MemberEntry& entry = opened.entries.at(ArchiveMembers::manifest());
@@ -149,7 +166,26 @@ ArchiveManifest readManifestMember(const OpenedArchive& opened, const ArchiveLim
     std::optional<ArchiveManifest> manifest = ArchiveManifest::fromJson(json, problem);
     if (!manifest)
         throw Refusal{problem};
+    if (manifest->missingIds && !opened.entries.contains(ArchiveMembers::missingIds()))
+        throw Refusal{QStringLiteral("备份文件中缺少“%1”").arg(ArchiveMembers::missingIds())};
+    for (const auto& [name, member] : opened.entries) {
+        if (name == ArchiveMembers::manifest())
+            continue;
+        const std::optional<qint64> recorded = recordedBytes(*manifest, name);
+        if (!recorded)
+            throw Refusal{QStringLiteral("备份文件中有清单没有列出的成员“%1”").arg(name)};
+        if (member.declaredBytes != *recorded)
+            throw Refusal{QStringLiteral("备份文件中的“%1”声明解压后有 %2 字节，清单记录的却是 %3 字节，"
+                                         "备份文件已损坏或是被人有意构造的")
+                              .arg(name)
+                              .arg(member.declaredBytes)
+                              .arg(*recorded)};
+    }
     return *manifest;
+}
+
+QByteArray sha256Hex(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace
@@ -198,27 +234,32 @@ void CheckedArchive::checkAll(const QString& archivePath, const ArchiveLimits& l
     const OpenedArchive opened = openMembers(archivePath, limits);
     const ZipArchive& archive = opened.archive;
     const std::map<QString, MemberEntry>& entries = opened.entries;
-    const MemberEntry& tree = entries.at(ArchiveMembers::tree());
-    const MemberEntry& database = entries.at(ArchiveMembers::database());
-    const qint64 needed = tree.declaredBytes + database.declaredBytes + limits.spareBytes;
-    const qint64 available = QStorageInfo(folder_).bytesAvailable();
-    if (available >= 0 && available < needed)
-        throw Refusal{QStringLiteral("“%1”所在的磁盘空间不够：解压备份需要 %2，只有 %3 可用")
-                          .arg(QDir::toNativeSeparators(folder_), sizeText(needed), sizeText(available))};
-
     manifest_ = readManifestMember(opened, limits);
 
-    const qint64 totalBytes = std::max<qint64>(1, tree.declaredBytes + database.declaredBytes);
+    // Only tree.xml and Database.dat reach the disk; their sizes are those of the manifest now.
+    const qint64 extracted = manifest_->tree.bytes + manifest_->database.bytes;
+    const qint64 needed = extracted + limits.spareBytes;
+    const qint64 available = QStorageInfo(folder_).bytesAvailable();
+    if (available >= 0 && available < needed)
+        throw Error(QStringLiteral("“%1”所在的磁盘空间不够：解压备份中的 tree.xml 和 Database.dat 需要 %2，"
+                                   "只有 %3 可用")
+                        .arg(QDir::toNativeSeparators(folder_), sizeText(needed), sizeText(available)));
+
+    const qint64 totalBytes = std::max<qint64>(1, extracted);
     qint64 doneBytes = 0;
-    const auto extract = [&](const QString& name, const MemberEntry& entry, const QString& path,
+    const auto extract = [&](const QString& name, const QString& path,
                              const ArchiveManifest::Member& expected) {
+        // A new file, the owner's alone: it holds the whole collection. Whatever had the name
+        // (a file of an earlier run, a link) goes first.
+        QFile::remove(path);
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw Error(QStringLiteral("无法写入文件“%1”：%2")
                             .arg(QDir::toNativeSeparators(path), file.errorString()));
         QCryptographicHash hash(QCryptographicHash::Sha256);
         qint64 written = 0;
-        streamMember(archive.get(), name, entry, std::min(entry.declaredBytes, limitOf(limits, name)),
+        streamMember(archive.get(), name, entries.at(name), expected.bytes,
                      [&](const char* data, qint64 size) {
                          if (file.write(data, size) != size)
                              throw Error(QStringLiteral("无法写入文件“%1”：%2")
@@ -234,8 +275,18 @@ void CheckedArchive::checkAll(const QString& archivePath, const ArchiveLimits& l
         if (written != expected.bytes || hash.result().toHex() != expected.sha256)
             problems_ << QStringLiteral("备份文件中的“%1”与清单记录的大小或 SHA-256 校验和不符").arg(name);
     };
-    extract(ArchiveMembers::tree(), tree, treePath(), manifest_->tree);
-    extract(ArchiveMembers::database(), database, databasePath(), manifest_->database);
+    extract(ArchiveMembers::tree(), treePath(), manifest_->tree);
+    extract(ArchiveMembers::database(), databasePath(), manifest_->database);
+    if (manifest_->missingIds) {
+        QByteArray listed;
+        streamMember(archive.get(), ArchiveMembers::missingIds(), entries.at(ArchiveMembers::missingIds()),
+                     manifest_->missingIds->bytes,
+                     [&](const char* data, qint64 size) { listed.append(data, size); });
+        if (listed.size() != manifest_->missingIds->bytes ||
+            sha256Hex(listed) != manifest_->missingIds->sha256)
+            problems_ << QStringLiteral("备份文件中的“%1”与清单记录的大小或 SHA-256 校验和不符")
+                             .arg(ArchiveMembers::missingIds());
+    }
     if (!problems_.isEmpty())
         return;
 
@@ -245,17 +296,24 @@ void CheckedArchive::checkAll(const QString& archivePath, const ArchiveLimits& l
         problems_ << check.problems;
         return;
     }
-    const CollectionContent& expected = manifest_->content;
+    const ArchiveManifest::Content& expected = manifest_->content;
     if (check.content.items != expected.items || check.content.pictures != expected.pictures)
         problems_ << QStringLiteral("备份中的藏品数和图片数（%1 件，%2 张）与清单记录的（%3 件，%4 张）不符")
                          .arg(check.content.items)
                          .arg(check.content.pictures)
                          .arg(expected.items)
                          .arg(expected.pictures);
-    if (check.content.missing != expected.missing)
-        problems_ << QStringLiteral("备份中没有记录的藏品（编号 %1）与清单记录的（编号 %2）不符")
-                         .arg(CollectionCheck::idList(check.content.missing),
-                              CollectionCheck::idList(expected.missing));
+    const std::vector<int>& missing = check.content.missing;
+    const bool sameMissing = manifest_->format == 1
+                                 ? missing == manifest_->listedMissingIds
+                                 : qint64(missing.size()) == expected.missing &&
+                                       (missing.empty() || sha256Hex(MissingIdsList::text(missing)) ==
+                                                               manifest_->missingIds->sha256);
+    if (!sameMissing)
+        problems_ << QStringLiteral("备份中有 %1 个缺记录的藏品（编号 %2），与清单记录的 %3 个不符")
+                         .arg(missing.size())
+                         .arg(CollectionCheck::idList(missing))
+                         .arg(expected.missing);
 }
 
 } // namespace koravel

@@ -13,19 +13,22 @@
 
 namespace koravel {
 
-// A backup archive taken apart and checked. The archive must hold exactly tree.xml, Database.dat
-// and manifest.json (no other name, no folder, no path), each within the limits; tree.xml and
-// Database.dat are extracted into a folder and must match the manifest's sizes and SHA-256 sums;
-// the database must pass PRAGMA integrity_check, the tree must parse, and the catalogue's items
-// and pictures must be those the manifest counts.
+// A backup archive taken apart and checked. The archive must hold tree.xml, Database.dat,
+// manifest.json and, when the manifest lists it, missing.txt (no other name, no folder, no path),
+// each declared within the limits and at the size the manifest records, all of which is checked
+// before anything is extracted. tree.xml and Database.dat are then extracted into a folder, never
+// past the manifest's sizes, and must match its sizes and SHA-256 sums; the database must pass
+// PRAGMA integrity_check, the tree must parse, and the catalogue's items, pictures and IDs
+// without a record must be those the manifest counts (and missing.txt lists).
 //
 // The extracted files are removed with the object unless keepFiles() was called.
 class CheckedArchive {
 public:
     // Extracts into `folder` as `prefix` followed by the member's name, replacing a file of that
-    // name. Problems of the archive are collected in problems(); a failure to write the folder
-    // throws Error, and ProgressCancelled is thrown when the progress answers false; the extracted
-    // files are removed in either case.
+    // name; the files are new and readable by their owner only. Problems of the archive are
+    // collected in problems(); a failure to write the folder, or a folder without room for the
+    // files, throws Error, and ProgressCancelled is thrown when the progress answers false; the
+    // extracted files are removed in either case.
     CheckedArchive(const QString& archive, const QString& folder, const QString& prefix,
                    const ArchiveLimits& limits, const Progress& progress);
     ~CheckedArchive();
@@ -44,7 +47,7 @@ public:
 
     // Only the manifest, read without extracting anything, for showing what an archive holds
     // before it is restored. Throws Error with the problem when the archive's directory or its
-    // manifest is not sound.
+    // manifest is not sound, or when they disagree.
     static ArchiveManifest readManifest(const QString& archive, const ArchiveLimits& limits = {});
 
 private:

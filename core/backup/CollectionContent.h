@@ -8,7 +8,8 @@
 
 namespace koravel {
 
-// What a collection holds, as a backup's manifest records it.
+// What a collection holds, as its check counts it (a backup's manifest records the counts, and
+// missing.txt the IDs without a record).
 struct CollectionContent {
     // Distinct item IDs of the catalogue that have a record in collinfo.
     qint64 items = 0;

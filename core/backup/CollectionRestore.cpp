@@ -7,6 +7,7 @@
 #include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/files/DurableFiles.h"
+#include "core/files/FilePermissions.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,18 +23,28 @@ std::optional<RestoreResult> CollectionRestore::restore(const QString& archive,
     if (!QDir().mkpath(folder.path()))
         throw Error(QStringLiteral("无法建立收藏文件夹“%1”").arg(QDir::toNativeSeparators(folder.path())));
     completeInterrupted(folder.path());
+    const auto refused = [&](const QString& why) {
+        return Error(QStringLiteral("无法从备份“%1”恢复：%2").arg(QDir::toNativeSeparators(archive), why));
+    };
     try {
-        CheckedArchive checked(archive, folder.path(), RestoreJournal::newPrefix(), limits,
-                               progressStage(progress, 0.0, 0.4));
-        if (!checked.problems().isEmpty())
-            throw Error(
-                QStringLiteral("无法从备份“%1”恢复：%2")
-                    .arg(QDir::toNativeSeparators(archive), checked.problems().join(QStringLiteral("；"))));
-        DurableFiles::syncFile(checked.treePath());
-        DurableFiles::syncFile(checked.databasePath());
+        std::optional<CheckedArchive> checked;
+        try {
+            checked.emplace(archive, folder.path(), RestoreJournal::newPrefix(), limits,
+                            progressStage(progress, 0.0, 0.4));
+        } catch (const Error& error) {
+            throw refused(error.message());
+        }
+        if (!checked->problems().isEmpty())
+            throw refused(checked->problems().join(QStringLiteral("；")));
+        // The restored files are the owner's alone when extracted; they take over what the owner
+        // allowed the files they replace.
+        FilePermissions::takeOver(checked->treePath(), folder.filePath(ArchiveMembers::tree()));
+        FilePermissions::takeOver(checked->databasePath(), folder.filePath(ArchiveMembers::database()));
+        DurableFiles::syncFile(checked->treePath());
+        DurableFiles::syncFile(checked->databasePath());
 
         RestoreResult result;
-        result.manifest = *checked.manifest();
+        result.manifest = *checked->manifest();
         QString keepPrefix;
         const bool present = QFileInfo::exists(folder.filePath(ArchiveMembers::tree())) ||
                              QFileInfo::exists(folder.filePath(ArchiveMembers::database()));
@@ -55,7 +66,7 @@ std::optional<RestoreResult> CollectionRestore::restore(const QString& archive,
         }
         reportProgress(progress, 0.95);
 
-        checked.keepFiles();
+        checked->keepFiles();
         // Past this point the restore goes through: the progress is told, but not asked.
         const std::function<void()> step = [&] {
             if (progress)

@@ -32,8 +32,10 @@ struct RestoreResult {
 class CollectionRestore {
 public:
     // Checks the archive as a whole (CheckedArchive) and refuses it with Error, listing its
-    // problems, before anything in the folder changes. Then backs up the present collection into
-    // `safetyFolder`, and replaces tree.xml and Database.dat together (RestoreJournal): an
+    // problems or saying why it could not be checked (no room for its files, say), before
+    // anything in the folder changes. Then backs up the present collection into `safetyFolder`,
+    // and replaces tree.xml and Database.dat together (RestoreJournal), each restored file with
+    // the permissions of the one it replaces (its owner's alone where there was none): an
     // interruption leaves the collection before or the one restored, which completeInterrupted()
     // settles. Cancelling (the progress answers false) is possible until the replacing begins and
     // gives nullopt with nothing changed. The folder is made when missing.

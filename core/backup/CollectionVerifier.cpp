@@ -35,8 +35,12 @@ VerifyReport CollectionVerifier::archive(const QString& archive, const ArchiveLi
     const QTemporaryDir scratch;
     if (!scratch.isValid())
         throw Error(QStringLiteral("无法检查备份：无法建立临时文件夹：%1").arg(scratch.errorString()));
-    const CheckedArchive checked(archive, scratch.path(), QString(), limits, {});
-    return VerifyReport{checked.problems()};
+    try {
+        const CheckedArchive checked(archive, scratch.path(), QString(), limits, {});
+        return VerifyReport{checked.problems()};
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("无法检查备份：%1").arg(error.message()));
+    }
 }
 
 VerifyReport CollectionVerifier::path(const QString& folderOrArchive) {

@@ -24,7 +24,8 @@ public:
     static VerifyReport folder(const QString& collectionFolder);
 
     // A backup archive, as a restore checks it (CheckedArchive), extracting into a temporary
-    // folder of the system's. Throws Error when that folder cannot be written.
+    // folder of the system's. Throws Error when that folder cannot be written or has not the room
+    // for the archive's files.
     static VerifyReport archive(const QString& archive, const ArchiveLimits& limits = {});
 
     // A folder is checked as a collection, anything else as an archive.

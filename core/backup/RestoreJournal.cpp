@@ -136,4 +136,19 @@ RestoreJournal::Recovery RestoreJournal::completeInterrupted(const QString& fold
     return rolledBack ? Recovery::RolledBack : Recovery::NothingToDo;
 }
 
+bool RestoreJournal::leftFiles(const QString& folderPath) {
+    const QDir folder(folderPath);
+    if (isHalfDone(folderPath) || exists(folder, journalName() + QStringLiteral(".new")))
+        return true;
+    for (const QString& name : presentNames()) {
+        if (exists(folder, newPrefix() + name) || exists(folder, oldPrefix() + name))
+            return true;
+    }
+    return false;
+}
+
+bool RestoreJournal::isHalfDone(const QString& folderPath) {
+    return exists(QDir(folderPath), journalName());
+}
+
 } // namespace koravel

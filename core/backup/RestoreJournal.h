@@ -33,8 +33,17 @@ public:
                                const std::function<void()>& step);
 
     // Completes or rolls back a restore that was interrupted; called before a collection is
-    // opened. Throws Error when a file cannot be renamed or removed.
+    // opened, with the collection lock held: a restore at work in another process leaves the
+    // same files. Throws Error when a file cannot be renamed or removed.
     static Recovery completeInterrupted(const QString& folder);
+
+    // Whether a restore left files in the folder for completeInterrupted() to settle, or is at
+    // work there.
+    static bool leftFiles(const QString& folder);
+    // Whether a restore was decided there and is not carried out to its end: tree.xml and
+    // Database.dat may be of two collections, or one of them missing, until it is. Without that,
+    // the two are those of one collection whatever else a restore left.
+    static bool isHalfDone(const QString& folder);
 };
 
 } // namespace koravel

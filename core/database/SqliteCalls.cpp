@@ -2,6 +2,8 @@
 
 #include "core/database/SqliteCalls.h"
 
+#include "core/database/LockWaits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ SqliteDatabase openExisting(const QString& path) {
     SqliteDatabase db(raw);
     if (code != SQLITE_OK)
         throw failure(raw, code, doing);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    LockWaits::waitInTurn(raw);
     // Opening reads nothing yet. Reading the schema now makes a file that is not a database, or
     // one that another program holds locked, fail here with its name rather than at some later
     // statement.

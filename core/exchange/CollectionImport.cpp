@@ -15,20 +15,23 @@ namespace {
 // The categories and items an import adds to the tree, so that a failed save can take them out.
 class TreeAdditions {
 public:
-    explicit TreeAdditions(XmlNode chosen) : chosen_(chosen) {}
+    explicit TreeAdditions(const ImportPlacement& placement) : placement_(placement) {}
 
-    // The category below the chosen one at `path`, made where missing; an existing category of
+    // The category a row with this path lands in, made where missing; an existing category of
     // the same name is used, the first of them when there are several.
     XmlNode category(const QStringList& path) {
-        XmlNode category = chosen_;
-        for (qsizetype depth = 0; depth < path.size(); ++depth) {
-            const QString key = CategoryPath::join(path.first(depth + 1));
+        const ImportPlacement::Place place = placement_.of(path);
+        const QStringList landing = placement_.landing(path);
+        const qsizetype above = landing.size() - place.below.size();
+        XmlNode category = place.base;
+        for (qsizetype depth = 0; depth < place.below.size(); ++depth) {
+            const QString key = CategoryPath::join(landing.first(above + depth + 1));
             const auto known = known_.find(key);
             if (known != known_.end()) {
                 category = *known;
                 continue;
             }
-            category = childCategory(category, path[depth]);
+            category = childCategory(category, place.below[depth]);
             known_.insert(key, category);
         }
         return category;
@@ -57,19 +60,16 @@ public:
 
 private:
     XmlNode childCategory(XmlNode parent, const QString& name) {
-        const int count = parent.childCount();
-        for (int index = 0; index < count; ++index) {
-            const XmlNode child = parent.child(index);
-            if (CatalogueElement::isCategory(child) && CatalogueElement::name(child) == name)
-                return child;
-        }
+        const XmlNode existing = ImportPlacement::childCategory(parent, name);
+        if (!existing.isNull())
+            return existing;
         XmlNode made = parent.appendElement(CatalogueElement::categoryTag());
         made.setAttribute(CatalogueElement::nameAttribute(), name);
         added_.push_back(made);
         return made;
     }
 
-    XmlNode chosen_;
+    const ImportPlacement& placement_;
     QHash<QString, XmlNode> known_;
     std::vector<XmlNode> added_;
 };
@@ -77,7 +77,7 @@ private:
 } // namespace
 
 std::optional<ImportResult> CollectionImport::apply(const ImportPlan& plan, XmlNode category,
-                                                    const QString& databasePath,
+                                                    PathReading reading, const QString& databasePath,
                                                     const std::function<void()>& saveTree,
                                                     const Progress& progress) {
     if (!CatalogueElement::isCategory(category))
@@ -93,10 +93,11 @@ std::optional<ImportResult> CollectionImport::apply(const ImportPlan& plan, XmlN
     }
     records.commit();
 
-    TreeAdditions additions(category);
+    const ImportPlacement placement(category, reading);
+    TreeAdditions additions(placement);
     for (std::size_t index = 0; index < count; ++index) {
         const ImportRow& row = plan.rows[index];
-        additions.addItem(additions.category(row.categories), row.name, result.ids[index]);
+        additions.addItem(additions.category(row.path), row.name, result.ids[index]);
     }
     try {
         saveTree();
@@ -104,6 +105,12 @@ std::optional<ImportResult> CollectionImport::apply(const ImportPlan& plan, XmlN
         additions.undo();
         records.removeCommitted(result.ids);
         throw;
+    }
+    try {
+        records.settled(result.ids);
+    } catch (const Error&) {
+        // The import is whole: the tree on disk refers to every record, which is how the next
+        // opening tells the notes left in the journal from those of an import cut short.
     }
     result.imported = int(count);
     if (progress)

@@ -6,6 +6,7 @@
 #include "core/text/TextConverter.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 namespace koravel {
 namespace {
@@ -62,7 +63,12 @@ qsizetype firstNonUtf8(const QByteArray& bytes) {
     return -1;
 }
 
-QString withoutMark(QString text) {
+// The text of well-formed UTF-8 without its first byte order mark. QString::fromUtf8 drops a
+// leading mark by itself, so a second one, which belongs to the text, would go with it: the
+// decoder here keeps every mark, and the one that marks the file is taken off once.
+QString withoutMark(const QByteArray& utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(utf8);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
@@ -72,7 +78,7 @@ CsvEncodings::Decoded decodeUtf8(const QByteArray& bytes) {
     const qsizetype fault = firstNonUtf8(bytes);
     if (fault >= 0)
         throw notText(bytes, fault, CsvEncoding::Utf8);
-    return {withoutMark(QString::fromUtf8(bytes)), CsvEncoding::Utf8};
+    return {withoutMark(bytes), CsvEncoding::Utf8};
 }
 
 CsvEncodings::Decoded decodeGb18030(const QByteArray& bytes) {
@@ -84,7 +90,7 @@ CsvEncodings::Decoded decodeGb18030(const QByteArray& bytes) {
     });
     if (fault >= 0)
         throw notText(bytes, fault, CsvEncoding::Gb18030);
-    return {withoutMark(QString::fromUtf8(utf8)), CsvEncoding::Gb18030};
+    return {withoutMark(utf8), CsvEncoding::Gb18030};
 }
 
 } // namespace

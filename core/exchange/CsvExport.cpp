@@ -3,6 +3,7 @@
 #include "core/exchange/CsvExport.h"
 
 #include "core/catalogue/CategoryPath.h"
+#include "core/exchange/CsvFormulaEscape.h"
 #include "core/exchange/CsvText.h"
 #include "core/exchange/ExchangeFields.h"
 #include "core/exchange/ExportFile.h"
@@ -22,19 +23,31 @@ QStringList CsvExport::header() {
     return header;
 }
 
+namespace {
+
+// A field as its cell: a stored text escaped against formulas, a stored number as it is.
+QString cellOf(const FieldValue& value, FieldKind kind) {
+    const QString plain = FieldText::plain(value, kind);
+    return std::holds_alternative<QString>(value) ? CsvFormulaEscape::escaped(plain) : plain;
+}
+
+} // namespace
+
 QString CsvExport::text(const ExportCollection& collection) {
     const QList<ExchangeField>& fields = ExchangeFields::all();
     QString text = CsvText::record(header());
     for (const ExportItem& item : collection.items) {
-        QStringList cells{CategoryPath::join(collection.categories[std::size_t(item.category)].path),
-                          item.name};
+        QStringList cells{CsvFormulaEscape::escaped(
+                              CategoryPath::join(collection.categories[std::size_t(item.category)].path)),
+                          CsvFormulaEscape::escaped(item.name)};
         for (qsizetype index = 0; index < fields.size(); ++index)
-            cells << FieldText::plain(item.fields[index], fields[index].kind);
+            cells << cellOf(item.fields[index], fields[index].kind);
         cells << QString::number(item.pictureCount);
         const ExtendedRecord record = collection.records ? collection.records(item.id) : ExtendedRecord();
         const std::optional<double> valuation = RecordText::newestValuation(record);
-        cells << (valuation ? FieldText::plainNumber(*valuation) : QString()) << RecordText::location(record)
-              << RecordText::measurements(record);
+        cells << (valuation ? FieldText::plainNumber(*valuation) : QString())
+              << CsvFormulaEscape::escaped(RecordText::location(record))
+              << CsvFormulaEscape::escaped(RecordText::measurements(record));
         text += CsvText::record(cells);
     }
     return text;

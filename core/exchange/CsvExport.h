@@ -12,7 +12,8 @@
 namespace koravel {
 
 // The CSV export: one record per item in tree order under the header "路径", "名称", the twelve
-// captions, "图片数"; 路径 is the path of the item's category from the catalogue's root.
+// captions, "图片数"; 路径 is the path of the item's category from the catalogue's root. Text
+// cells that a spreadsheet would take for a formula are escaped (CsvFormulaEscape).
 class CsvExport {
 public:
     static QStringList header();

@@ -10,7 +10,7 @@ const QList<ExchangeField>& ExchangeFields::all() {
         for (const ItemField& field : itemFields()) {
             QString caption = field.caption;
             caption.chop(1); // the full-width colon
-            twelve.append({field.column, caption, field.kind(), field.displayFormat});
+            twelve.append({field.column, caption, field.kind(), field.displayFormat, isAmount(field)});
         }
         return twelve;
     }();

@@ -19,6 +19,8 @@ struct ExchangeField {
     // The display format of the item windows' numeric edits (DisplayFormat); empty for the
     // fields that are not numbers.
     QString displayFormat;
+    // A sum of money (isAmount), which an export without amounts leaves out.
+    bool amount = false;
 };
 
 // The twelve fields in tab order, as the table of the fields (itemFields()) has them.

@@ -23,6 +23,11 @@ namespace koravel {
 // or text. Dates are text "YYYY-MM-DD HH:MM:SS".
 using FieldValue = std::variant<std::monostate, qint64, double, QString>;
 
+// Whether a printed or HTML catalogue shows the amounts (the purchase price and the market value,
+// their totals, the valuations and the provenance prices), or leaves every one of them out, for a
+// catalogue others will see.
+enum class ExportAmounts { Shown, LeftOut };
+
 // A category of the exported part of the catalogue.
 struct ExportCategory {
     // The names from the catalogue's root category down to this one, both included.

@@ -10,6 +10,8 @@
 #include "core/exchange/RecordText.h"
 #include "core/exchange/SafeFileNames.h"
 #include "core/files/DurableFiles.h"
+#include "core/files/FileOutput.h"
+#include "core/files/SystemReason.h"
 #include "core/picture/JpegEncoder.h"
 #include "core/picture/ThumbnailMaker.h"
 
@@ -18,9 +20,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace koravel {
 namespace {
@@ -72,8 +78,8 @@ struct StoredDocument {
 
 class CatalogueWriter {
 public:
-    CatalogueWriter(const ExportCollection& collection, const QDir& folder)
-        : collection_(collection), folder_(folder) {
+    CatalogueWriter(const ExportCollection& collection, const QDir& folder, ExportAmounts amounts)
+        : collection_(collection), folder_(folder), amounts_(amounts) {
         for (const ExportCategory& category : collection.categories)
             categoryFiles_.push_back(categoryNames_.take(category.path.last(), QStringLiteral("html")));
         for (const ExportItem& item : collection.items)
@@ -93,7 +99,7 @@ public:
                 subtreeItems_[std::size_t(collection.categories[index].parent)] += subtreeItems_[index];
         }
         for (const char* sub : {"categories", "items", "pictures", "thumbnails"})
-            folder_.mkdir(QLatin1String(sub));
+            makeFolder(QLatin1String(sub));
     }
 
     void writeFixed() {
@@ -112,11 +118,23 @@ public:
 private:
     void write(const QString& relative, const QString& text) { writeBytes(relative, text.toUtf8()); }
 
+    void makeFolder(const QString& relative) {
+        if (::mkdir(QFile::encodeName(folder_.filePath(relative)).constData(), 0777) != 0)
+            throw Error(QStringLiteral("无法建立文件夹“%1”：%2").arg(relative, SystemReason::of(errno)));
+    }
+
     void writeBytes(const QString& relative, const QByteArray& bytes) {
-        QFile file(folder_.filePath(relative));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        const int fd = ::open(QFile::encodeName(folder_.filePath(relative)).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        int error = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            FileOutput file(fd);
+            file.write(bytes);
+            error = file.finish(false);
+        }
+        if (error != 0)
             throw Error(QStringLiteral("无法写出“%1”：%2")
-                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+                            .arg(QDir::toNativeSeparators(relative), SystemReason::of(error)));
     }
 
     // The item's pictures as files, written at the first item node of the ID.
@@ -195,14 +213,16 @@ private:
         const ExportTotals totals = ExportTotals::of(collection_.items);
         QString body = QStringLiteral("<h1>%1</h1>\n<p>%2</p>\n")
                            .arg(HtmlText::escaped(collection_.name), FieldText::longDate(collection_.date));
-        body += QStringLiteral(
-                    "<table class=\"totals\">\n"
-                    "<tr><td>藏品</td><td>%1 件</td></tr>\n<tr><td>数量合计</td><td>%2</td></tr>\n"
-                    "<tr><td>购买价格合计</td><td>%3</td></tr>\n<tr><td>市值价格合计</td><td>%4</td></tr>\n"
-                    "</table>\n")
-                    .arg(totals.items)
-                    .arg(FieldText::plainNumber(totals.pieces), FieldText::amount(totals.cost),
-                         FieldText::amount(totals.value));
+        body +=
+            QStringLiteral("<table class=\"totals\">\n"
+                           "<tr><td>藏品</td><td>%1 件</td></tr>\n<tr><td>数量合计</td><td>%2</td></tr>\n")
+                .arg(totals.items)
+                .arg(FieldText::plainNumber(totals.pieces));
+        if (amounts_ == ExportAmounts::Shown)
+            body += QStringLiteral("<tr><td>购买价格合计</td><td>%1</td></tr>\n"
+                                   "<tr><td>市值价格合计</td><td>%2</td></tr>\n")
+                        .arg(FieldText::amount(totals.cost), FieldText::amount(totals.value));
+        body += QStringLiteral("</table>\n");
         return page(collection_.name, QString(), body + QStringLiteral("<h2>分类</h2>\n") + tree());
     }
 
@@ -297,10 +317,13 @@ private:
         body += QStringLiteral("<table class=\"fields\">\n");
         const QList<ExchangeField>& fields = ExchangeFields::all();
         for (qsizetype index = 0; index < fields.size(); ++index)
-            body += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n")
-                        .arg(HtmlText::escaped(fields[index].caption),
-                             HtmlText::escaped(FieldText::display(item.fields[index], fields[index])));
+            if (amounts_ == ExportAmounts::Shown || !fields[index].amount)
+                body += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n")
+                            .arg(HtmlText::escaped(fields[index].caption),
+                                 HtmlText::escaped(FieldText::display(item.fields[index], fields[index])));
         ExtendedRecord record = collection_.records ? collection_.records(item.id) : ExtendedRecord();
+        if (amounts_ == ExportAmounts::LeftOut)
+            record = RecordText::withoutAmounts(std::move(record));
         // The documents come last, as links to their files.
         record.documents.clear();
         for (const RecordSection& section : RecordText::sections(record))
@@ -320,6 +343,7 @@ private:
 
     const ExportCollection& collection_;
     QDir folder_;
+    ExportAmounts amounts_;
     SafeFileNames categoryNames_;
     SafeFileNames itemNames_;
     SafeFileNames pictureNames_;
@@ -349,20 +373,51 @@ void checkTarget(const QString& target) {
         throw Error(QStringLiteral("无法导出到“%1”：文件夹不是空的，也不是以前导出的网页目录").arg(shown));
 }
 
-void moveIntoPlace(QTemporaryDir& built, const QString& target) {
+// The folder a catalogue is built in, beside its target; removed with all it holds unless it
+// was moved into place.
+class PartFolder {
+public:
+    explicit PartFolder(const QString& target) {
+        QByteArray name = QFile::encodeName(target + QStringLiteral(".part-XXXXXX"));
+        if (!::mkdtemp(name.data()))
+            throw Error(QStringLiteral("无法在“%1”旁建立临时文件夹：%2")
+                            .arg(QDir::toNativeSeparators(target), SystemReason::of(errno)));
+        path_ = QFile::decodeName(name);
+    }
+    ~PartFolder() {
+        if (!path_.isEmpty())
+            QDir(path_).removeRecursively();
+    }
+    PartFolder(const PartFolder&) = delete;
+    PartFolder& operator=(const PartFolder&) = delete;
+
+    const QString& path() const { return path_; }
+    void keep() { path_.clear(); }
+
+private:
+    QString path_;
+};
+
+bool renamed(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void moveIntoPlace(PartFolder& built, const QString& target) {
     const QString parent = QFileInfo(target).absolutePath();
+    const QString shown = QDir::toNativeSeparators(target);
     QString old;
     if (QFileInfo::exists(target)) {
         old = QStringLiteral("%1.old-%2").arg(target).arg(QDateTime::currentMSecsSinceEpoch());
-        if (!QDir().rename(target, old))
-            throw Error(QStringLiteral("无法替换“%1”").arg(QDir::toNativeSeparators(target)));
+        if (!renamed(target, old))
+            throw Error(QStringLiteral("无法替换“%1”：%2").arg(shown, SystemReason::of(errno)));
     }
-    if (!QDir().rename(built.path(), target)) {
+    if (!renamed(built.path(), target)) {
+        const int error = errno;
         if (!old.isEmpty())
-            QDir().rename(old, target);
-        throw Error(QStringLiteral("无法写出“%1”").arg(QDir::toNativeSeparators(target)));
+            renamed(old, target);
+        throw Error(QStringLiteral("无法写出“%1”：%2").arg(shown, SystemReason::of(error)));
     }
-    built.setAutoRemove(false);
+    built.keep();
     DurableFiles::syncFolder(parent);
     if (!old.isEmpty())
         QDir(old).removeRecursively();
@@ -370,23 +425,26 @@ void moveIntoPlace(QTemporaryDir& built, const QString& target) {
 
 } // namespace
 
-bool HtmlCatalogue::write(const ExportCollection& collection, const QString& folder,
-                          const Progress& progress) {
+bool HtmlCatalogue::write(const ExportCollection& collection, const QString& folder, const Progress& progress,
+                          ExportAmounts amounts) {
     const QString target = QFileInfo(folder).absoluteFilePath();
     checkTarget(target);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QTemporaryDir built(target + QStringLiteral(".part-XXXXXX"));
-    if (!built.isValid())
-        throw Error(QStringLiteral("无法在“%1”旁建立临时文件夹：%2")
-                        .arg(QDir::toNativeSeparators(target), built.errorString()));
-    CatalogueWriter writer(collection, QDir(built.path()));
-    const std::size_t count = collection.items.size();
-    for (std::size_t index = 0; index < count; ++index) {
-        writer.writeItem(index);
-        if (progress && !progress(0.9 * double(index + 1) / double(count)))
-            return false;
+    PartFolder built(target);
+    try {
+        CatalogueWriter writer(collection, QDir(built.path()), amounts);
+        const std::size_t count = collection.items.size();
+        for (std::size_t index = 0; index < count; ++index) {
+            writer.writeItem(index);
+            if (progress && !progress(0.9 * double(index + 1) / double(count)))
+                return false;
+        }
+        writer.writeFixed();
+    } catch (const Error& error) {
+        // Named after the folder the user chose, not the temporary one it was being built in.
+        throw Error(
+            QStringLiteral("无法导出到“%1”：%2").arg(QDir::toNativeSeparators(target), error.message()));
     }
-    writer.writeFixed();
     moveIntoPlace(built, target);
     if (progress)
         progress(1.0);

@@ -15,7 +15,7 @@ namespace koravel {
 // pictures/ with a JPEG thumbnail of it in thumbnails/, and the documents of each item's records
 // as their bytes beside its page in items/, linked from it. File names come from the names of
 // the categories, items, pictures and documents (SafeFileNames), never a folder from a stored
-// name. Every page is well-formed XML too.
+// name. Every page is well-formed XML too. Without amounts, no page shows any.
 //
 // The folder is built beside the target under a temporary name and takes the target's name
 // only when complete. A target that exists must be empty or an earlier HTML catalogue, which is
@@ -24,7 +24,7 @@ namespace koravel {
 class HtmlCatalogue {
 public:
     static bool write(const ExportCollection& collection, const QString& folder,
-                      const Progress& progress = {});
+                      const Progress& progress = {}, ExportAmounts amounts = ExportAmounts::Shown);
 };
 
 } // namespace koravel

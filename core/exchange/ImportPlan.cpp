@@ -3,6 +3,7 @@
 #include "core/exchange/ImportPlan.h"
 
 #include "core/catalogue/CategoryPath.h"
+#include "core/exchange/CsvFormulaEscape.h"
 #include "core/exchange/ExchangeFields.h"
 #include "core/exchange/FieldText.h"
 
@@ -24,12 +25,15 @@ QStringList readRecord(const CsvRecord& record, const QList<ColumnTarget>& mappi
     if (!allEmpty(extra))
         problems << QStringLiteral("比标题行多出 %1 列").arg(extra.size());
     for (qsizetype column = 0; column < mapping.size() && column < record.cells.size(); ++column) {
-        const QString& cell = record.cells[column];
+        const QString cell = CsvFormulaEscape::unescaped(record.cells[column]);
         const ColumnTarget& target = mapping[column];
         if (target.kind == ColumnTarget::Kind::Path) {
-            if (!cell.isEmpty())
-                row.categories = CategoryPath::split(cell).mid(1);
+            if (cell.contains(QChar(0)))
+                problems << QStringLiteral("路径中有空字符（NUL）");
+            row.path = CategoryPath::split(cell);
         } else if (target.kind == ColumnTarget::Kind::Name) {
+            if (cell.contains(QChar(0)))
+                problems << QStringLiteral("名称中有空字符（NUL）");
             row.name = cell;
         } else if (target.kind == ColumnTarget::Kind::Field) {
             const FieldText::Parsed parsed = FieldText::parse(cell, fields[target.field]);
@@ -38,6 +42,8 @@ QStringList readRecord(const CsvRecord& record, const QList<ColumnTarget>& mappi
             row.fields[target.field] = parsed.value;
         }
     }
+    if (row.name.trimmed().isEmpty())
+        problems.prepend(QStringLiteral("缺少藏品名称"));
     return problems;
 }
 

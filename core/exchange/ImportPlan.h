@@ -17,9 +17,9 @@ namespace koravel {
 // A record of the file that will become an item.
 struct ImportRow {
     int line = 0;
-    // The categories below the chosen one, from the top down: the path's names after its first,
-    // which stands for the chosen category. Empty for the chosen category itself.
-    QStringList categories;
+    // The names of the 路径 cell from the top down, as written; empty for the chosen category
+    // itself. Where they lead depends on how the path is read (ImportPlacement).
+    QStringList path;
     QString name;
     // The twelve fields in the order of ExchangeFields::all(); NULL for those no column fills.
     QList<FieldValue> fields;
@@ -32,7 +32,9 @@ struct ImportRejection {
 };
 
 // What an import of a file will do: the good records become items, the others are listed. A
-// record whose cells are all empty is neither.
+// record whose cells are all empty is neither. A record without a name is refused, as the item
+// editor refuses one, and so is a name or path holding a NUL, which the catalogue's text cannot
+// hold.
 struct ImportPlan {
     std::vector<ImportRow> rows;
     std::vector<ImportRejection> rejected;

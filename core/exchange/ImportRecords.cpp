@@ -4,6 +4,7 @@
 
 #include "core/database/SqliteCalls.h"
 #include "core/exchange/ExchangeFields.h"
+#include "core/exchange/ImportJournal.h"
 
 #include <QStringList>
 
@@ -14,6 +15,21 @@ namespace {
 
 const QString doing = QStringLiteral("无法导入记录");
 
+// Runs `sql` once for each ID, in a transaction of its own.
+void runForEach(sqlite3* db, const QStringList& statements, const std::vector<int>& ids,
+                const QString& failing) {
+    Transaction transaction(db, failing);
+    for (const QString& sql : statements) {
+        const SqliteStatement statement = sqlite::prepare(db, sql, failing);
+        for (const int id : ids) {
+            sqlite3_reset(statement.get());
+            sqlite3_bind_int64(statement.get(), 1, id);
+            sqlite::runToEnd(db, statement.get(), failing);
+        }
+    }
+    transaction.commit();
+}
+
 } // namespace
 
 ImportRecords::ImportRecords(const QString& databasePath) : db_(sqlite::openExisting(databasePath)) {
@@ -23,16 +39,20 @@ ImportRecords::ImportRecords(const QString& databasePath) : db_(sqlite::openExis
         columns << field.column;
         marks << QStringLiteral("?");
     }
+    transaction_.emplace(db_.get(), doing);
+    sqlite::runScript(db_.get(), QStringLiteral("CREATE TABLE IF NOT EXISTS ") + ImportJournal::table(),
+                      doing);
     insert_ = sqlite::prepare(db_.get(),
                               QStringLiteral("INSERT INTO collinfo (%1) VALUES (%2)")
                                   .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                               doing);
-    transaction_.emplace(db_.get(), doing);
+    note_ = sqlite::prepare(db_.get(), ImportJournal::noteStatement(), doing);
 }
 
 ImportRecords::~ImportRecords() {
-    // The statement is done with before the transaction it ran in ends.
+    // The statements are done with before the transaction they ran in ends.
     insert_.reset();
+    note_.reset();
     transaction_.reset();
 }
 
@@ -53,7 +73,11 @@ int ImportRecords::add(const QList<FieldValue>& fields) {
         }
     }
     sqlite::runToEnd(db_.get(), statement, doing);
-    return int(sqlite3_last_insert_rowid(db_.get()));
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_.get());
+    sqlite3_reset(note_.get());
+    sqlite3_bind_int64(note_.get(), 1, id);
+    sqlite::runToEnd(db_.get(), note_.get(), doing);
+    return int(id);
 }
 
 void ImportRecords::commit() {
@@ -61,17 +85,14 @@ void ImportRecords::commit() {
     transaction_.reset();
 }
 
+void ImportRecords::settled(const std::vector<int>& ids) {
+    runForEach(db_.get(), {ImportJournal::forgetStatement()}, ids, doing);
+}
+
 void ImportRecords::removeCommitted(const std::vector<int>& ids) {
-    const QString undoing = QStringLiteral("无法撤回已导入的记录");
-    Transaction transaction(db_.get(), undoing);
-    const SqliteStatement remove =
-        sqlite::prepare(db_.get(), QStringLiteral("DELETE FROM collinfo WHERE ID=?"), undoing);
-    for (const int id : ids) {
-        sqlite3_reset(remove.get());
-        sqlite3_bind_int64(remove.get(), 1, id);
-        sqlite::runToEnd(db_.get(), remove.get(), undoing);
-    }
-    transaction.commit();
+    runForEach(db_.get(),
+               {QStringLiteral("DELETE FROM collinfo WHERE ID=?"), ImportJournal::forgetStatement()}, ids,
+               QStringLiteral("无法撤回已导入的记录"));
 }
 
 } // namespace koravel

@@ -51,7 +51,7 @@ qsizetype drawFlowing(QPainter& painter, const QString& text, qsizetype start, c
     return end;
 }
 
-void drawCover(PdfPages& pages, const ExportCollection& collection) {
+void drawCover(PdfPages& pages, const ExportCollection& collection, ExportAmounts amounts) {
     QPainter& painter = pages.painter();
     const QRectF body = pages.body();
     const ExportTotals totals = ExportTotals::of(collection.items);
@@ -65,13 +65,12 @@ void drawCover(PdfPages& pages, const ExportCollection& collection) {
     line.translate(0, mm::mm(12));
     painter.drawText(line, Qt::AlignCenter, FieldText::longDate(collection.date));
 
-    const QStringList lines{
-        QStringLiteral("藏品 %1 件，数量合计 %2")
-            .arg(totals.items)
-            .arg(FieldText::plainNumber(totals.pieces)),
-        QStringLiteral("购买价格合计 %1").arg(FieldText::amount(totals.cost)),
-        QStringLiteral("市值价格合计 %1").arg(FieldText::amount(totals.value)),
-    };
+    QStringList lines{QStringLiteral("藏品 %1 件，数量合计 %2")
+                          .arg(totals.items)
+                          .arg(FieldText::plainNumber(totals.pieces))};
+    if (amounts == ExportAmounts::Shown)
+        lines << QStringLiteral("购买价格合计 %1").arg(FieldText::amount(totals.cost))
+              << QStringLiteral("市值价格合计 %1").arg(FieldText::amount(totals.value));
     painter.setFont(PrintFont::font(12));
     line.translate(0, mm::mm(40));
     for (const QString& text : lines) {
@@ -82,8 +81,14 @@ void drawCover(PdfPages& pages, const ExportCollection& collection) {
 
 class CardPainter {
 public:
-    CardPainter(PdfPages& pages, const ExportCollection& collection)
-        : pages_(pages), collection_(collection) {}
+    CardPainter(PdfPages& pages, const ExportCollection& collection, ExportAmounts amounts)
+        : pages_(pages), collection_(collection) {
+        // Every field but the notes, which go under the pictures.
+        const QList<ExchangeField>& fields = ExchangeFields::all();
+        for (qsizetype index = 0; index + 1 < fields.size(); ++index)
+            if (amounts == ExportAmounts::Shown || !fields[index].amount)
+                shownFields_.push_back(int(index));
+    }
 
     // Draws the card into `card` with `text` (cardText) under the fields and pictures; returns
     // where the text stops (its length when all fitted).
@@ -183,11 +188,12 @@ private:
     void drawFields(const ExportItem& item, const QRectF& area) {
         QPainter& painter = pages_.painter();
         const QList<ExchangeField>& fields = ExchangeFields::all();
-        const int rows = int(fields.size()) - 1;
+        const int rows = int(shownFields_.size());
         const double rowHeight = std::min(area.height() / rows, mm::mm(9));
         const double captionWidth = mm::mm(22);
-        for (int index = 0; index < rows; ++index) {
-            const QRectF row(area.left(), area.top() + index * rowHeight, area.width(), rowHeight);
+        for (int at = 0; at < rows; ++at) {
+            const int index = shownFields_[std::size_t(at)];
+            const QRectF row(area.left(), area.top() + at * rowHeight, area.width(), rowHeight);
             painter.setPen(QColor(90, 90, 90));
             painter.setFont(PrintFont::font(9));
             painter.drawText(QRectF(row.left(), row.top(), captionWidth, row.height()),
@@ -222,15 +228,17 @@ private:
 
     PdfPages& pages_;
     const ExportCollection& collection_;
+    // The indices into ExchangeFields::all() of the fields beside the pictures, in their order.
+    std::vector<int> shownFields_;
 };
 
 } // namespace
 
 bool PdfCatalogue::write(const ExportCollection& collection, const QString& path, int cardsPerPage,
-                         const Progress& progress) {
+                         const Progress& progress, ExportAmounts amounts) {
     PdfPages pages(path, collection.name, true);
-    drawCover(pages, collection);
-    CardPainter cards(pages, collection);
+    drawCover(pages, collection, amounts);
+    CardPainter cards(pages, collection, amounts);
     const QRectF body = pages.body();
     const int perPage = cardsPerPage >= 2 ? 2 : 1;
     const double cardHeight = (body.height() - (perPage - 1) * PdfPages::mm(8)) / perPage;
@@ -245,8 +253,9 @@ bool PdfCatalogue::write(const ExportCollection& collection, const QString& path
         const QRectF card(body.left(), body.top() + onPage * (cardHeight + PdfPages::mm(8)), body.width(),
                           cardHeight);
         ++onPage;
-        const QString text =
-            CardPainter::cardText(item, collection.records ? collection.records(item.id) : ExtendedRecord());
+        const ExtendedRecord record = collection.records ? collection.records(item.id) : ExtendedRecord();
+        const QString text = CardPainter::cardText(
+            item, amounts == ExportAmounts::Shown ? record : RecordText::withoutAmounts(record));
         qsizetype notesDrawn = cards.draw(item, text, card);
         const qsizetype notesSize = text.size();
         while (notesDrawn < notesSize) {

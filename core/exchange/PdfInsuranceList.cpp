@@ -9,6 +9,7 @@
 #include "core/exchange/PdfPicture.h"
 #include "core/exchange/PrintFont.h"
 
+#include <algorithm>
 #include <array>
 
 namespace koravel {
@@ -21,6 +22,33 @@ constexpr std::array<double, 5> widths{18, 26, 62, 37, 37};
 QString money(const FieldValue& value) {
     const std::optional<double> number = FieldText::numberOf(value);
     return number ? FieldText::amount(*number) : FieldText::plain(value, FieldKind::Real);
+}
+
+// The length of the longest start of `text` that is no wider than `width`; at least one
+// character, which a line shows even when it is wider. The starts tried double in length until
+// one is too wide, and the fitting length is then halved in on, so that the cost follows the
+// length of the line, never that of the whole text.
+qsizetype fittingLength(const QFontMetricsF& metrics, const QString& text, double width) {
+    const auto fits = [&](qsizetype length) { return metrics.horizontalAdvance(text.left(length)) <= width; };
+    qsizetype fitting = 1;
+    qsizetype tooLong = text.size() + 1;
+    for (qsizetype probe = 2; probe < tooLong; probe *= 2) {
+        const qsizetype length = std::min(probe, text.size());
+        if (fits(length))
+            fitting = length;
+        else
+            tooLong = length;
+        if (length == text.size())
+            break;
+    }
+    while (tooLong - fitting > 1) {
+        const qsizetype middle = fitting + (tooLong - fitting) / 2;
+        if (fits(middle))
+            fitting = middle;
+        else
+            tooLong = middle;
+    }
+    return fitting;
 }
 
 class ListPainter {
@@ -132,9 +160,7 @@ private:
         QStringList wrapped;
         QString rest = text.simplified();
         while (!rest.isEmpty() && wrapped.size() < lines) {
-            qsizetype fit = rest.size();
-            while (fit > 1 && metrics.horizontalAdvance(rest.left(fit)) > inner.width())
-                --fit;
+            const qsizetype fit = fittingLength(metrics, rest, inner.width());
             if (wrapped.size() == lines - 1 && fit < rest.size()) {
                 wrapped << metrics.elidedText(rest, Qt::ElideRight, inner.width());
                 break;

@@ -35,6 +35,8 @@ void PdfPages::numberPage() {
 }
 
 void PdfPages::newPage() {
+    // A disk that filled up stops the export here rather than after the last page.
+    file_.checkWrites();
     numberPage();
     if (!writer_.newPage())
         throw Error(QStringLiteral("无法写出 PDF 文件的下一页"));

@@ -87,6 +87,19 @@ QString RecordText::measurements(const ExtendedRecord& record) {
     return lines.join(QStringLiteral("；"));
 }
 
+ExtendedRecord RecordText::withoutAmounts(ExtendedRecord record) {
+    for (Provenance& source : record.provenance) {
+        source.price.reset();
+        source.currency.clear();
+    }
+    for (Valuation& valuation : record.valuations) {
+        valuation.low.reset();
+        valuation.high.reset();
+        valuation.currency.clear();
+    }
+    return record;
+}
+
 std::vector<RecordSection> RecordText::sections(const ExtendedRecord& record) {
     std::vector<RecordSection> sections;
     section(sections, QStringLiteral("款识铭文"), record.marks, markLine);

@@ -31,6 +31,9 @@ public:
     // The kinds that have entries: marks, measurements, provenance, the valuations (their
     // history), condition checks, the location and the documents.
     static std::vector<RecordSection> sections(const ExtendedRecord& record);
+    // The record without its amounts: the provenance's prices and the valuations' low and high
+    // estimates, with their currencies.
+    static ExtendedRecord withoutAmounts(ExtendedRecord record);
 };
 
 } // namespace koravel

@@ -3,6 +3,7 @@
 #include "core/files/DurableFiles.h"
 
 #include "core/Error.h"
+#include "core/files/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,7 +18,7 @@ namespace koravel {
 namespace {
 
 QString systemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return SystemReason::of(errno);
 }
 
 class Descriptor {
@@ -89,12 +89,24 @@ bool DurableFiles::renameIfFree(const QString& from, const QString& to) {
 
 void DurableFiles::writeWhole(const QString& path, const QByteArray& bytes) {
     const QString temporary = path + QStringLiteral(".new");
+    const auto failed = [&temporary] {
+        return Error(
+            QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(temporary), systemReason()));
+    };
     {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-            !file.flush())
-            throw Error(QStringLiteral("无法写入文件“%1”：%2")
-                            .arg(QDir::toNativeSeparators(temporary), file.errorString()));
+        const Descriptor fd(
+            ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (fd.get() < 0)
+            throw failed();
+        for (qsizetype written = 0; written < bytes.size();) {
+            const ssize_t count =
+                ::write(fd.get(), bytes.constData() + written, std::size_t(bytes.size() - written));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                throw failed();
+            written += count;
+        }
     }
     syncFile(temporary);
     renameReplacing(temporary, path);

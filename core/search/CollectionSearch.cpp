@@ -4,6 +4,7 @@
 
 #include "core/search/FieldMatches.h"
 #include "core/search/ReadConnection.h"
+#include "core/search/RepeatedNumbers.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/StopGuard.h"
 
@@ -24,6 +25,13 @@ bool looksInName(const SearchTerm& term) {
 
 bool looksInRecord(const SearchTerm& term) {
     return term.kind != SearchTerm::Kind::Field || !term.field.column.isEmpty();
+}
+
+std::vector<int> matchingRecords(const StopGuard& guard, const CatalogueIndex& index, const SearchTerm& term,
+                                 bool indexed) {
+    if (term.kind == SearchTerm::Kind::RepeatedNumber)
+        return RepeatedNumbers::ids(guard, index);
+    return FieldMatches::ids(guard, term, indexed);
 }
 
 // Marks the items whose ID is among `matched`; both lists of IDs are ascending.
@@ -81,7 +89,7 @@ std::optional<std::vector<SearchResult>> CollectionSearch::run(ReadConnection& c
             if (looksInName(term))
                 index.markNames(term.word, items, matching);
             if (looksInRecord(term))
-                markRecords(index, items, FieldMatches::ids(guard, term, indexed), matching);
+                markRecords(index, items, matchingRecords(guard, index, term, indexed), matching);
             for (std::size_t at = 0; at < found.size(); ++at)
                 found[at] &= matching[at];
         }

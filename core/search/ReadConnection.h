@@ -20,6 +20,9 @@ public:
 
     // The open handle; throws Error naming the file when it cannot be opened.
     sqlite3* handle();
+    // Lets go of the file; the next handle() opens it again, so that a file replaced meanwhile
+    // (a restore) is read as it is now rather than as it was.
+    void close() { db_.reset(); }
 
 private:
     QString path_;

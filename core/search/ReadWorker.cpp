@@ -4,6 +4,8 @@
 
 #include "core/search/ReadConnection.h"
 
+#include <future>
+
 namespace koravel {
 
 ReadWorker::ReadWorker(QString databasePath)
@@ -26,6 +28,23 @@ void ReadWorker::post(std::stop_source stop, Job job) {
         waiting_.push_back({std::move(stop), std::move(job)});
     }
     wake_.notify_one();
+}
+
+void ReadWorker::closeConnection() {
+    std::promise<void> closed;
+    std::future<void> done = closed.get_future();
+    {
+        std::scoped_lock lock(mutex_);
+        waiting_.clear();
+        if (running_.stop_possible())
+            running_.request_stop();
+        waiting_.push_back({std::stop_source(), [&closed](ReadConnection& connection, std::stop_token) {
+                                connection.close();
+                                closed.set_value();
+                            }});
+    }
+    wake_.notify_one();
+    done.wait();
 }
 
 void ReadWorker::run(const QString& databasePath, std::stop_token end) {

@@ -34,6 +34,9 @@ public:
     // turn is skipped. A job's exception is its own to report: one that escapes is dropped, so
     // that the jobs after it still run.
     void post(std::stop_source stop, Job job);
+    // Drops the jobs waiting, stops the one running and closes the connection, and returns once
+    // it is closed: the database file can then be replaced. The next job opens it again.
+    void closeConnection();
 
 private:
     struct Posted {

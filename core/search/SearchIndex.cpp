@@ -2,6 +2,7 @@
 
 #include "core/search/SearchIndex.h"
 
+#include "core/database/LockWaits.h"
 #include "core/database/SqliteCalls.h"
 #include "core/database/Transaction.h"
 #include "core/records/RecordTables.h"
@@ -211,13 +212,16 @@ bool fillStep(const StopGuard& guard, const QString& doing, int rows, bool withR
     return true;
 }
 
-qint64 filled(const StopGuard& guard, const QString& doing) {
-    qint64 done = 0;
-    const SqliteStatement statement =
-        sqlite::prepare(guard.db(), QStringLiteral("SELECT done FROM %1").arg(kProgressTable), doing);
-    sqlrows::forEachRow(guard, statement.get(), doing,
-                        [&](sqlite3_stmt* row) { done = sqlite3_column_int64(row, 0); });
-    return done;
+SearchIndex::Progress progress(const StopGuard& guard, const QString& doing) {
+    SearchIndex::Progress progress;
+    const SqliteStatement statement = sqlite::prepare(
+        guard.db(), QStringLiteral("SELECT done, (SELECT max(ID) FROM collinfo) FROM %1").arg(kProgressTable),
+        doing);
+    sqlrows::forEachRow(guard, statement.get(), doing, [&](sqlite3_stmt* row) {
+        progress.filled = sqlite3_column_int64(row, 0);
+        progress.last = sqlite3_column_int64(row, 1);
+    });
+    return progress;
 }
 
 // The index is filled: the finished index's triggers take over. Entries of IDs beyond the last
@@ -264,8 +268,9 @@ bool SearchIndex::isCurrent(sqlite3* db) {
 }
 
 std::optional<SearchIndex::State> SearchIndex::ensure(const QString& path, std::stop_token stop, int stepRows,
-                                                      const std::function<void(qint64 filled)>& afterStep) {
+                                                      const std::function<void(const Progress&)>& afterStep) {
     const SqliteDatabase db = sqlite::openExisting(path);
+    LockWaits::waitLast(db.get());
     const QString doing = QStringLiteral("无法建立数据库“%1”的搜索索引").arg(QDir::toNativeSeparators(path));
     const StopGuard guard(db.get(), std::move(stop));
     try {
@@ -280,16 +285,18 @@ std::optional<SearchIndex::State> SearchIndex::ensure(const QString& path, std::
         const bool withRecords = RecordTables::present(db.get());
         if (!isBeingFilled(db.get(), withRecords))
             inTransaction(guard, doing, [&] { startFilling(guard, doing, withRecords); });
-        // One step a transaction, so that the program's own writes wait a step at most.
+        // One step a transaction, and the program's writes that wait go first between two: each
+        // waits a step at most.
         bool more = true;
         while (more) {
+            LockWaits::letOthersGoFirst(db.get());
             inTransaction(guard, doing, [&] {
                 more = fillStep(guard, doing, stepRows, withRecords);
                 if (!more)
                     finishFilling(guard, doing, withRecords);
             });
             if (more && afterStep)
-                afterStep(filled(guard, doing));
+                afterStep(progress(guard, doing));
         }
         return State::Rebuilt;
     } catch (const Stopped&) {

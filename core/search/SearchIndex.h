@@ -35,21 +35,31 @@ public:
         Unsupported,
     };
 
-    // Records added to the index in one transaction while it is filled.
-    static constexpr int kStepRows = 20000;
+    // Records added to the index in one transaction while it is filled, which is what a write may
+    // have to wait for (well under a second); fewer would make the whole index slower to
+    // make, each step ending in a commit of its own.
+    static constexpr int kStepRows = 5000;
+
+    // How far the filling has come after a step: the records up to ID `filled` are in, and the
+    // highest ID in collinfo is `last`.
+    struct Progress {
+        qint64 filled = 0;
+        qint64 last = 0;
+    };
 
     // Makes sure the collection database at `path` has a current index: when it has none, or
     // one made differently, it is dropped and made anew from every record. It is filled a step
-    // of `stepRows` records a transaction (a million records take some seconds), so that the
-    // program's writes meanwhile wait for one step at most; the triggers keep what is filled in
-    // step with them. The index counts as current only once it is whole: searches read collinfo
+    // of `stepRows` records a transaction (a million records take some seconds), and between two
+    // steps the program's connections that wait for the database go first (LockWaits), so that a
+    // write meanwhile waits for one step at most; the triggers keep what is filled in step with
+    // them. The index counts as current only once it is whole: searches read collinfo
     // until then. The only place that creates or changes the index. Gives nullopt when `stop`
     // was requested before it was done: what was filled stays, and the next call goes on from
-    // there. `afterStep`, when given, is told the highest ID filled after every step. Throws Error
-    // naming the file.
+    // there. `afterStep`, when given, is told the progress after every step. Throws Error naming
+    // the file.
     static std::optional<State> ensure(const QString& path, std::stop_token stop = {},
                                        int stepRows = kStepRows,
-                                       const std::function<void(qint64 filled)>& afterStep = {});
+                                       const std::function<void(const Progress&)>& afterStep = {});
     // Whether searches on `db` can use the index: this SQLite has the trigram tokenizer and the
     // database's index and triggers are exactly as ensure() makes them.
     static bool isCurrent(sqlite3* db);

@@ -4,10 +4,12 @@
 
 #include "core/search/FieldNames.h"
 #include "core/search/QueryWords.h"
+#include "core/search/RepeatedNumbers.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -102,6 +104,11 @@ Parsed looked(SearchTerm term, const QString& fieldName) {
         QStringLiteral("“%1”是%2，请用 >、<、>=、<= 或 = 比较，例如 %1>%3").arg(fieldName, what, example)};
 }
 
+// 藏品编号:重复 as typed, not quoted.
+bool isRepeatedNumberWord(const SearchField& field, const QString& value, bool typed) {
+    return typed && field.column == QLatin1String("CPBH") && value == RepeatedNumbers::word();
+}
+
 Parsed parseWord(const QueryWord& word) {
     const Sign sign = firstSign(word);
     // A sign at the start names no field: the word is text to look for, as is a quoted one.
@@ -120,6 +127,10 @@ Parsed parseWord(const QueryWord& word) {
         return {{}, QStringLiteral("“%1”后面缺少要查找的内容").arg(word.text)};
     SearchTerm term;
     term.field = *field;
+    if (sign.contains && isRepeatedNumberWord(term.field, value, word.quotedFrom == word.text.size())) {
+        term.kind = SearchTerm::Kind::RepeatedNumber;
+        return {term, {}};
+    }
     if (sign.contains) {
         term.kind = SearchTerm::Kind::Field;
         term.word = value;
@@ -128,6 +139,20 @@ Parsed parseWord(const QueryWord& word) {
     term.kind = SearchTerm::Kind::Comparison;
     term.comparison = sign.comparison;
     return compared(term, fieldName, value);
+}
+
+qsizetype characterCount(const QString& text) {
+    return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
+// A word too long to look for, whose start the message quotes, or an empty text.
+QString tooLong(const SearchTerm& term) {
+    if (term.kind == SearchTerm::Kind::Comparison || characterCount(term.word) <= SearchQuery::kLongestWord)
+        return {};
+    constexpr int quoted = 10;
+    return QStringLiteral("搜索词“%1…”太长：一个词最多 %2 个字符")
+        .arg(term.word.left(quoted))
+        .arg(SearchQuery::kLongestWord);
 }
 
 } // namespace
@@ -152,6 +177,8 @@ SearchQuery SearchQuery::parse(const QString& text) {
     SearchQuery query;
     for (const QueryWord& word : splitQueryWords(text)) {
         Parsed parsed = parseWord(word);
+        if (parsed.error.isEmpty())
+            parsed.error = tooLong(parsed.term);
         if (!parsed.error.isEmpty()) {
             query.terms_.clear();
             query.error_ = parsed.error;

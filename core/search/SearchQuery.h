@@ -27,6 +27,8 @@ struct SearchTerm {
         Field,
         // FIELD>value and the like, on a number or date field.
         Comparison,
+        // 藏品编号:重复, the items whose number another item has too (RepeatedNumbers).
+        RepeatedNumber,
     };
 
     Kind kind = Kind::AnyText;
@@ -44,10 +46,17 @@ struct SearchTerm {
 // number or date field (dates YYYY-MM-DD). FIELD is a caption without its colon (藏品年代), the
 // same without a leading 藏品 (年代) or the column name in any case (CPND); 款识, 来源 and 位置
 // name the parts of the records beyond the twelve fields (RecordSearchFields). Text that names no
-// field, a comparison of a text field, a word looked for in a number or date field and a value
-// that is no number or date make an invalid query whose error() says so in words for the user.
+// field, a comparison of a text field, a word looked for in a number or date field, a value that
+// is no number or date and a word longer than kLongestWord make an invalid query whose error()
+// says so in words for the user.
 class SearchQuery {
 public:
+    // The most characters a word looked for may have. Finding a word costs up to its length times
+    // the length of the text it is looked for in (the index compares every one of its overlapping
+    // three characters at every place where the text repeats itself); a cap keeps that a bounded
+    // multiple of reading the text.
+    static constexpr int kLongestWord = 64;
+
     static SearchQuery parse(const QString& text);
 
     bool isValid() const { return error_.isEmpty(); }

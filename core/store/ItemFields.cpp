@@ -135,6 +135,11 @@ std::size_t notesField() {
         fields.begin());
 }
 
+bool isAmount(const ItemField& field) {
+    // Every sum of money is shown in yuan, and nothing else is.
+    return field.displayFormat == yuan();
+}
+
 QString nameCaption() {
     return QStringLiteral("藏品名称：");
 }

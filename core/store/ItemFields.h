@@ -57,6 +57,10 @@ const std::array<ItemField, 12>& itemFields();
 // The position of the notes, the one field of many lines, among itemFields().
 std::size_t notesField();
 
+// Whether the field holds a sum of money (the purchase price, the market value), which the
+// windows hide from guests.
+bool isAmount(const ItemField& field);
+
 // The caption of the item's name, which tree.xml keeps rather than collinfo; the item windows
 // show it on the line above the twelve fields.
 QString nameCaption();

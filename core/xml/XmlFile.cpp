@@ -3,13 +3,17 @@
 #include "core/xml/XmlFile.h"
 
 #include "core/files/DurableFiles.h"
+#include "core/files/RunFile.h"
+#include "core/files/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace koravel {
 namespace {
@@ -47,34 +51,38 @@ Error XmlFile::saveError(const QString& path, const QString& reason) {
 }
 
 void XmlFile::replace(const QString& path, const QByteArray& bytes) {
-    // QSaveFile would put its new file in the place of anything there, a device node a symbolic
-    // link points at included, and would make a file wherever a dangling link points: only a
-    // regular file is ever replaced, and a link is written through only to one that exists.
+    // Only a regular file is ever replaced, and a link is written through only to one that
+    // exists: nothing is put in the place of a device node a link points at, nor made wherever a
+    // dangling link points.
     if (const QString wrong = notARegularFile(path); !wrong.isEmpty())
         throw saveError(path, wrong);
+    const QFileInfo info(path);
+    const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat existing {};
+    const bool replacing = ::stat(targetName.constData(), &existing) == 0;
+    // The folder would let the file be replaced; the user who made it read-only would not.
+    if (replacing && ::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
+        throw saveError(path, QStringLiteral("文件是只读的"));
 
-    // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
-    // the target only on commit; it also refuses a target that exists and is not writable.
-    QSaveFile file(path);
-    // Unbuffered, so that a failing write reports the system's reason rather than a later flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw saveError(path, file.errorString());
-    // A short write (the disk filling up) is followed by another, which reports why it failed.
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw saveError(path, reason);
-        }
-        written += count;
+    // The new file is written beside the target under a name of this run (RunFile), so that one
+    // left by a killed save is found and removed by a later start; it takes the target's place
+    // only when complete and on the disk. It gets the permissions of the file it replaces; a new
+    // one is its owner's alone (the umask would make it readable by everyone, mostly), before a
+    // byte is in it.
+    try {
+        RunFile file(QFileInfo(target).absolutePath(), QLatin1Char('.') + QFileInfo(target).fileName(), 0600);
+        if (replacing && ::fchmod(file.descriptor(), existing.st_mode & 07777) != 0)
+            throw Error(SystemReason::of(errno));
+        file.write(bytes);
+        file.finish();
+        file.putInPlaceOf(target);
+    } catch (const Error& error) {
+        throw saveError(path, error.message());
     }
-    if (!file.commit())
-        throw saveError(path, file.errorString());
     // The new file took the place of the old one in the folder of the file itself, which is not
     // the folder of the path when that is a link.
-    const QString written = QFileInfo(path).canonicalFilePath();
-    DurableFiles::syncFolderOf(written.isEmpty() ? path : written);
+    DurableFiles::syncFolderOf(target);
 }
 
 } // namespace koravel

@@ -22,10 +22,11 @@ public:
 
     // Puts `bytes` in the place of the file. They are written beside it and put in its place only
     // when complete and flushed, so a failed write leaves the old file whole; the folder is synced
-    // after that, so that a power cut cannot undo the change of files. A symbolic link is written
-    // through to the regular file it points at. Throws saveError with the system's reason, and
-    // when something other than a regular file is in the way (a folder, a device, a link to
-    // either, a dangling link).
+    // after that, so that a power cut cannot undo the change of files. The file keeps the
+    // permissions of the one it replaces; a new one is readable by its owner only. A symbolic
+    // link is written through to the regular file it points at. Throws saveError with the
+    // system's reason, and when something other than a regular file is in the way (a folder, a
+    // device, a link to either, a dangling link).
     static void replace(const QString& path, const QByteArray& bytes);
 };
 

@@ -127,13 +127,14 @@ void BackupActions::restore() {
 
     host_.release();
     std::optional<RestoreResult> restored;
+    std::optional<CollectionOpening::Upgrade> upgraded;
     try {
         ProgressWindow progress(QStringLiteral("正在检查备份并恢复…"), window_);
         restored =
             CollectionRestore::restore(*archive, host_.collectionFolder, safetyFolder, progress.progress());
         // An archive of an older program is brought up to date as at the start.
         if (restored)
-            CollectionOpening::upgrade(host_.collectionFolder, safetyFolder);
+            upgraded = CollectionOpening::upgrade(host_.collectionFolder, safetyFolder);
     } catch (const Error&) {
         // A restore stopped while replacing is settled to one whole collection before it is read.
         CollectionOpening::settleRestore(host_.collectionFolder);
@@ -152,6 +153,8 @@ void BackupActions::restore() {
         told += u'\n' + restored->safetyProblem;
     for (const QString& kept : restored->keptAside)
         told += QStringLiteral("\n原来的文件保留为：%1").arg(shown(kept));
+    if (upgraded && !upgraded->problem.isEmpty())
+        told += QStringLiteral("\n\n") + upgraded->problem;
     MessageBox::message(told);
 }
 
@@ -159,12 +162,16 @@ void BackupActions::compact() {
     host_.finishSaving();
     host_.release();
     std::optional<Compaction::Result> result;
-    {
+    try {
         ProgressWindow progress(QStringLiteral("正在备份并压缩数据库…"), window_);
         result =
             Compaction::compact(host_.collectionFolder,
                                 BackupSettings::automaticFolder(host_.collectionFolder), progress.progress());
+    } catch (const Error&) {
+        host_.rewritten();
+        throw;
     }
+    host_.rewritten();
     if (!result) {
         MessageBox::message(QStringLiteral("压缩已取消，数据库没有改变"));
         return;
@@ -215,7 +222,7 @@ void BackupActions::programClosing() {
         };
         AutomaticBackups::onClose(host_.collectionFolder,
                                   BackupSettings::automaticFolder(host_.collectionFolder),
-                                  changes_->changed(), QDateTime::currentDateTime(), progress);
+                                  changes_->changed(), progress);
     });
 }
 

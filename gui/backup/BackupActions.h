@@ -28,6 +28,9 @@ public:
         std::function<void()> release;
         // Reads the collection again from its files, after a restore (or a restore that failed).
         std::function<void()> reload;
+        // After the database was rewritten in place (a compacting, done or not): the views read
+        // it again.
+        std::function<void()> rewritten;
         // The rows the program changed through its store (CollectionStore::rowsChanged).
         std::function<qint64()> rowsChanged;
         // Waits until every change of the catalogue is in tree.xml, which the window writes on a

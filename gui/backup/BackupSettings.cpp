@@ -3,14 +3,22 @@
 #include "gui/backup/BackupSettings.h"
 
 #include "core/backup/AutomaticBackups.h"
-
 #include "gui/widgets/ProgramSettings.h"
+
+#include <QCryptographicHash>
+#include <QDir>
 
 namespace koravel {
 namespace {
 
 const QString chosenKey = QStringLiteral("backup/chosenFolder");
-const QString automaticKey = QStringLiteral("backup/automaticFolder");
+
+// The collection's own key: its folder's path, hashed, as a settings key cannot hold a path.
+QString automaticKey(const QString& collectionFolder) {
+    const QByteArray path = QDir::cleanPath(QDir(collectionFolder).absolutePath()).toUtf8();
+    return QStringLiteral("backup/automaticFolders/") +
+           QLatin1String(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16));
+}
 
 } // namespace
 
@@ -23,12 +31,16 @@ void BackupSettings::setChosenFolder(const QString& folder) {
 }
 
 QString BackupSettings::automaticFolder(const QString& collectionFolder) {
-    const QString named = programSettings().value(automaticKey).toString();
+    const QString named = programSettings().value(automaticKey(collectionFolder)).toString();
     return named.isEmpty() ? AutomaticBackups::defaultFolder(collectionFolder) : named;
 }
 
-void BackupSettings::setAutomaticFolder(const QString& folder) {
-    programSettings().setValue(automaticKey, folder);
+void BackupSettings::setAutomaticFolder(const QString& collectionFolder, const QString& folder) {
+    QSettings settings = programSettings();
+    if (folder.isEmpty())
+        settings.remove(automaticKey(collectionFolder));
+    else
+        settings.setValue(automaticKey(collectionFolder), folder);
 }
 
 } // namespace koravel

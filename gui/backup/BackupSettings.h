@@ -13,10 +13,13 @@ public:
     static QString chosenFolder();
     static void setChosenFolder(const QString& folder);
 
-    // The folder of the automatic backups (on closing, and before a restore, a purge, a compacting
-    // or an import): the one the settings name, else FOLDER/备份 of the collection.
+    // The folder of the collection's automatic backups (on closing, and before a restore, a purge,
+    // a compacting or an import): the one the settings name for that collection, else FOLDER/备份
+    // of the collection. Each collection has a folder of its own: the rotation of the automatic
+    // backups removes older archives in the folder, and must never remove another collection's.
     static QString automaticFolder(const QString& collectionFolder);
-    static void setAutomaticFolder(const QString& folder);
+    // An empty folder goes back to the default.
+    static void setAutomaticFolder(const QString& collectionFolder, const QString& folder);
 };
 
 } // namespace koravel

@@ -179,12 +179,16 @@ void Tfrecycle::PurgeButtonClick() {
         ids.push_back(record.id);
     host_.release();
     std::optional<QString> backup;
-    {
+    try {
         ProgressWindow progress(QStringLiteral("正在备份收藏…"), this);
         backup = OrphanRecords::purge(host_.collectionFolder, CatalogueItems::ids(catalogue_.document()), ids,
                                       BackupSettings::automaticFolder(host_.collectionFolder),
                                       progress.progress());
+    } catch (const Error&) {
+        host_.rewritten();
+        throw;
     }
+    host_.rewritten();
     refresh();
     if (!backup) {
         MessageBox::message(QStringLiteral("已取消，没有删除任何藏品"));

@@ -36,6 +36,8 @@ public:
         std::function<void()> catalogueChanged;
         // Lets go of the database before records are removed.
         std::function<void()> release;
+        // Once they are removed (or the removal stopped): the views read the database again.
+        std::function<void()> rewritten;
         // After records were removed.
         std::function<void()> purged;
     };

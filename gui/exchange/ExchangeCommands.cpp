@@ -2,7 +2,6 @@
 
 #include "gui/exchange/ExchangeCommands.h"
 
-#include "core/backup/AutomaticBackups.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/catalogue/CategoryPath.h"
 #include "core/exchange/CollectionExportSource.h"
@@ -11,7 +10,10 @@
 #include "core/exchange/HtmlCatalogue.h"
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
+#include "gui/backup/BackupSettings.h"
+#include "gui/exchange/ExportSettings.h"
 #include "gui/exchange/ImportDialog.h"
+#include "gui/exchange/ImportSettings.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/ErrorGuard.h"
@@ -21,10 +23,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace koravel {
 namespace {
+
+// The repeated numbers the message after an import names before it counts the rest.
+constexpr int repeatsShown = 10;
 
 // A name of the catalogue as part of a proposed file name: without the characters file systems
 // refuse.
@@ -57,8 +63,8 @@ QString pathOf(VirtualStringTree& tree, VirtualNode* category) {
     return CategoryPath::join(names);
 }
 
-bool write(ExportKind kind, int format, const ExportCollection& collection, const QString& target,
-           const Progress& progress) {
+bool write(ExportKind kind, int format, ExportAmounts amounts, const ExportCollection& collection,
+           const QString& target, const Progress& progress) {
     switch (kind) {
     case ExportKind::Csv:
         return CsvExport::write(collection, target,
@@ -68,9 +74,9 @@ bool write(ExportKind kind, int format, const ExportCollection& collection, cons
         if (format == ExportDialog::InsuranceList)
             return PdfInsuranceList::write(collection, target, progress);
         return PdfCatalogue::write(collection, target, format == ExportDialog::TwoCardsPerPage ? 2 : 1,
-                                   progress);
+                                   progress, amounts);
     case ExportKind::Html:
-        return HtmlCatalogue::write(collection, target, progress);
+        return HtmlCatalogue::write(collection, target, progress, amounts);
     }
     return false;
 }
@@ -122,19 +128,23 @@ void ExchangeCommands::exportTo(ExportKind kind) {
                         : CollectionExportSource::readItems(nodeData(tree_, tree_.rootNode(0))->Element,
                                                             results, host_.databasePath, name);
     const QString subject = results.empty() ? QStringLiteral("分类“%1”").arg(pathOf(tree_, node)) : name;
-    ExportDialog dialog(kind,
-                        QStringLiteral("导出%1中的 %2 件藏品").arg(subject).arg(collection.items.size()),
-                        QDir(host_.collectionFolder).filePath(proposedName(kind, name)), &window_);
+    ExportDialog dialog(
+        kind, QStringLiteral("导出%1中的 %2 件藏品").arg(subject).arg(collection.items.size()),
+        QDir(ExportSettings::proposedFolder(host_.collectionFolder)).filePath(proposedName(kind, name)),
+        &window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ProgressWindow progress(QStringLiteral("正在导出…"), &window_);
-    const bool done = write(kind, dialog.format(), collection, dialog.target(), progress.progress());
+    const bool done =
+        write(kind, dialog.format(), dialog.withoutAmounts() ? ExportAmounts::LeftOut : ExportAmounts::Shown,
+              collection, dialog.target(), progress.progress());
     progress.close();
-    if (done)
+    if (done) {
+        ExportSettings::exportedTo(dialog.target());
         MessageBox::message(QStringLiteral("已导出 %1 件藏品到：\n%2")
                                 .arg(collection.items.size())
                                 .arg(QDir::toNativeSeparators(dialog.target())));
-    else
+    } else
         MessageBox::message(QStringLiteral("导出已取消，没有写入任何文件"));
 }
 
@@ -142,16 +152,23 @@ void ExchangeCommands::importCsv() {
     VirtualNode* node = category();
     if (node == nullptr)
         return;
-    QFileDialog chooser(&window_, QStringLiteral("选择要导入的 CSV 文件"), host_.collectionFolder,
+    const QString lastFolder = ImportSettings::lastFolder();
+    QFileDialog chooser(&window_, QStringLiteral("选择要导入的 CSV 文件"),
+                        lastFolder.isEmpty() || !QDir(lastFolder).exists() ? host_.collectionFolder
+                                                                           : lastFolder,
                         QStringLiteral("CSV 文件 (*.csv *.txt);;所有文件 (*)"));
     chooser.setObjectName(QStringLiteral("fimportfile"));
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setFileMode(QFileDialog::ExistingFile);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return;
-    ImportDialog dialog(chooser.selectedFiles().first(), pathOf(tree_, node), &window_);
+    const QString file = chooser.selectedFiles().first();
+    ImportSettings::setLastFolder(QFileInfo(file).absolutePath());
+    const XmlNode chosen = nodeData(tree_, node)->Element;
+    ImportDialog dialog(file, chosen, host_.databasePath, ImportSettings::columnChoices(), &window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    ImportSettings::rememberColumns(dialog.header(), dialog.mapping());
 
     const QString cancelled = QStringLiteral("导入已取消，收藏没有改变");
     // The backup takes tree.xml from the disk, where a new collection's catalogue is not yet.
@@ -159,25 +176,32 @@ void ExchangeCommands::importCsv() {
     ProgressWindow progress(QStringLiteral("正在备份收藏，然后导入…"), &window_);
     const Progress whole = progress.progress();
     if (!CollectionBackup::toFolder(host_.collectionFolder,
-                                    AutomaticBackups::defaultFolder(host_.collectionFolder),
+                                    BackupSettings::automaticFolder(host_.collectionFolder),
                                     progressStage(whole, 0, 0.4))) {
         progress.close();
         MessageBox::message(cancelled);
         return;
     }
     const std::optional<ImportResult> result =
-        CollectionImport::apply(dialog.plan(), nodeData(tree_, node)->Element, host_.databasePath,
+        CollectionImport::apply(dialog.plan(), chosen, dialog.reading(), host_.databasePath,
                                 host_.saveCatalogue, progressStage(whole, 0.4, 1));
     progress.close();
     if (!result) {
         MessageBox::message(cancelled);
         return;
     }
-    RefreshCategoryNode(tree_, node);
+    // Read from the root, the paths may have made categories outside the chosen one.
+    RefreshCategoryNode(tree_, dialog.reading() == PathReading::FromRoot ? tree_.rootNode(0) : node);
+    if (host_.collectionReplaced)
+        host_.collectionReplaced();
     host_.showSelectedColl();
     QString done = QStringLiteral("已导入 %1 件藏品").arg(result->imported);
     if (!result->rejected.empty())
         done += QStringLiteral("；%1 行有错误，没有导入").arg(result->rejected.size());
+    if (!dialog.repeats().empty())
+        done += QStringLiteral(
+                    "\n\n藏品编号重复（仍已导入）：%1\n在搜索框中输入“藏品编号:重复”可以找出编号重复的藏品。")
+                    .arg(ImportRepeats::describe(dialog.repeats(), repeatsShown));
     MessageBox::message(done);
 }
 

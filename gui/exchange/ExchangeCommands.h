@@ -34,6 +34,8 @@ public:
         // The item elements of the search results the window shows, in their order; empty when
         // it shows none. An export takes them in place of the focused category.
         std::function<std::vector<XmlNode>()> searchResults = {};
+        // After an import: the views read the collection again.
+        std::function<void()> collectionReplaced = {};
     };
 
     ExchangeCommands(VirtualStringTree& tree, QWidget& window, Host host)

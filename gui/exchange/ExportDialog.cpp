@@ -3,8 +3,10 @@
 #include "gui/exchange/ExportDialog.h"
 
 #include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/HiddenAmounts.h"
 #include "gui/widgets/MessageBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -76,6 +78,13 @@ ExportDialog::ExportDialog(ExportKind kind, const QString& what, const QString& 
         form->addRow(kind == ExportKind::Csv ? QStringLiteral("编码：") : QStringLiteral("格式："), Format);
     else
         Format->hide();
+    NoAmounts = new QCheckBox(QStringLiteral("不含金额"), this);
+    NoAmounts->setObjectName(QStringLiteral("NoAmounts"));
+    NoAmounts->setChecked(HiddenAmounts::instance().hidden());
+    if (kind == ExportKind::Csv)
+        NoAmounts->hide();
+    else
+        form->addRow(QString(), NoAmounts);
     column->addLayout(form);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -89,6 +98,12 @@ ExportDialog::ExportDialog(ExportKind kind, const QString& what, const QString& 
     connect(browse, &QPushButton::clicked, this, [this] { guard([this] { BrowseClick(); }); });
     connect(ok, &QPushButton::clicked, this, [this] { guard([this] { OkButtonClick(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // An insurance list is its amounts.
+    const auto offerNoAmounts = [this] {
+        NoAmounts->setEnabled(!(kind_ == ExportKind::Pdf && format() == InsuranceList));
+    };
+    connect(Format, &QComboBox::currentIndexChanged, this, offerNoAmounts);
+    offerNoAmounts();
 }
 
 QString ExportDialog::target() const {
@@ -97,6 +112,10 @@ QString ExportDialog::target() const {
 
 int ExportDialog::format() const {
     return Format->currentIndex();
+}
+
+bool ExportDialog::withoutAmounts() const {
+    return NoAmounts->isEnabled() && !NoAmounts->isHidden() && NoAmounts->isChecked();
 }
 
 void ExportDialog::BrowseClick() {

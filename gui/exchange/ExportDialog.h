@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
@@ -15,7 +16,9 @@ enum class ExportKind { Csv, Pdf, Html };
 
 // The choices of an export before it runs: where it goes and, for a CSV file, the encoding
 // ("UTF-8（带 BOM）", "GB18030") or, for a PDF file, the layout ("藏品卡片，每页一件", "藏品卡片，
-// 每页两件", "保险清单"). "导出" takes them once a target is named.
+// 每页两件", "保险清单"). The catalogue cards and the HTML catalogue may leave every amount out
+// ("不含金额"), which is chosen to start with while the windows hide amounts. "导出" takes them
+// once a target is named.
 class ExportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +30,8 @@ public:
 
     QString target() const;
     int format() const;
+    // Whether the catalogue leaves the amounts out; never for a CSV file or an insurance list.
+    bool withoutAmounts() const;
 
 private:
     void BrowseClick();
@@ -35,6 +40,7 @@ private:
     ExportKind kind_;
     QLineEdit* Target;
     QComboBox* Format;
+    QCheckBox* NoAmounts;
 };
 
 } // namespace koravel

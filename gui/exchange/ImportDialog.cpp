@@ -3,6 +3,8 @@
 #include "gui/exchange/ImportDialog.h"
 
 #include "core/Error.h"
+#include "core/catalogue/CatalogueElement.h"
+#include "core/catalogue/CategoryPath.h"
 #include "core/exchange/ExchangeFields.h"
 #include "gui/widgets/ErrorGuard.h"
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -23,6 +26,8 @@ namespace {
 
 // The choices of a column's list: "不导入", "路径", "名称", then the twelve fields.
 constexpr int firstField = 3;
+// The repeated numbers the summary names before it counts the rest.
+constexpr int repeatsShown = 3;
 
 QStringList targetChoices() {
     QStringList choices{QStringLiteral("不导入"), QStringLiteral("路径（分类）"), QStringLiteral("名称")};
@@ -65,11 +70,31 @@ QLabel* heading(const QString& text, QWidget* parent) {
     return label;
 }
 
+// A reading in words, with where it puts the example path.
+QString readingText(PathReading reading, const XmlNode& category, const QStringList& example) {
+    const ImportPlacement placement(category, reading);
+    const QStringList landing = placement.landing(example);
+    const QString shown =
+        QStringLiteral("%1 → %2").arg(CategoryPath::join(example), CategoryPath::join(landing));
+    const QString chosen = CatalogueElement::name(category);
+    switch (reading) {
+    case PathReading::UnderChosen:
+        return QStringLiteral("整条路径放在“%1”之下（%2）").arg(chosen, shown);
+    case PathReading::FromRoot:
+        return QStringLiteral("路径从根分类“%1”起（%2）").arg(landing.first(), shown);
+    case PathReading::FirstIsChosen:
+        return QStringLiteral("第一级代表“%1”，其余各级放在它之下（%2）").arg(chosen, shown);
+    }
+    return {};
+}
+
 } // namespace
 
-ImportDialog::ImportDialog(const QString& file, const QString& categoryPath, QWidget* parent)
-    : QDialog(parent), file_(file), table_(CsvImportTable::read(file)),
-      mapping_(ImportMapping::match(table_.header)) {
+ImportDialog::ImportDialog(const QString& file, const XmlNode& category, const QString& databasePath,
+                           std::vector<ColumnChoice> choices, QWidget* parent)
+    : QDialog(parent), file_(file), category_(category), choices_(std::move(choices)),
+      table_(CsvImportTable::read(file)), mapping_(ImportMapping::withChoices(table_.header, choices_)),
+      numbers_(ImportPlacement::rootOf(category), databasePath) {
     setObjectName(QStringLiteral("fimport"));
     setWindowTitle(QStringLiteral("导入 CSV 文件"));
     resize(820, 640);
@@ -85,15 +110,23 @@ ImportDialog::ImportDialog(const QString& file, const QString& categoryPath, QWi
     Encoding->addItems({QStringLiteral("自动识别（%1）").arg(encodingName(table_.encoding)),
                         encodingName(CsvEncoding::Utf8), encodingName(CsvEncoding::Gb18030)});
     form->addRow(QStringLiteral("编码："), Encoding);
-    auto* category = new QLabel(categoryPath, this);
-    category->setObjectName(QStringLiteral("Category"));
+    const QString chosenName = CatalogueElement::name(category_);
+    auto* categoryPath = new QLabel(
+        CategoryPath::join(ImportPlacement(category_, PathReading::FirstIsChosen).landing({})), this);
+    categoryPath->setObjectName(QStringLiteral("Category"));
     auto* categoryRow = new QHBoxLayout;
-    categoryRow->addWidget(category);
-    auto* pathHint =
-        new QLabel(QStringLiteral("（“路径”列的第一级代表这个分类，其下的分类没有时新建）"), this);
+    categoryRow->addWidget(categoryPath);
+    auto* pathHint = new QLabel(
+        QStringLiteral("（“路径”的第一级是“%1”时代表这个分类；下级分类没有时新建）").arg(chosenName), this);
     pathHint->setStyleSheet(QStringLiteral("color: #555"));
     categoryRow->addWidget(pathHint, 1);
     form->addRow(QStringLiteral("导入到分类："), categoryRow);
+    ReadingLabel = new QLabel(QStringLiteral("“路径”如何理解："), this);
+    PathReadingChoice = new QComboBox(this);
+    PathReadingChoice->setObjectName(QStringLiteral("PathReading"));
+    PathReadingChoice->setPlaceholderText(QStringLiteral("请选择"));
+    PathReadingChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    form->addRow(ReadingLabel, PathReadingChoice);
     column->addLayout(form);
 
     column->addWidget(heading(QStringLiteral("预览（前 %1 行）").arg(previewRecords), this));
@@ -135,6 +168,8 @@ ImportDialog::ImportDialog(const QString& file, const QString& categoryPath, QWi
     column->addWidget(buttons);
 
     connect(Encoding, &QComboBox::currentIndexChanged, this, [this] { guard([this] { EncodingChange(); }); });
+    connect(PathReadingChoice, &QComboBox::currentIndexChanged, this,
+            [this](int index) { guard([this, index] { ReadingChange(index); }); });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     showTable();
@@ -155,22 +190,22 @@ void ImportDialog::EncodingChange() {
         Summary->setText(error.message());
         return;
     }
-    mapping_ = ImportMapping::match(table_.header);
+    mapping_ = ImportMapping::withChoices(table_.header, choices_);
     showTable();
 }
 
 void ImportDialog::showTable() {
     const std::vector<CsvRecord> records = table_.preview(previewRecords);
     Preview->clear();
-    Preview->setColumnCount(int(table_.header.size()));
-    Preview->setHorizontalHeaderLabels(table_.header);
+    Preview->setColumnCount(int(table_.header.size()) + 1);
+    Preview->setHorizontalHeaderLabels(QStringList{QStringLiteral("导入到")} + table_.header);
     Preview->setRowCount(int(records.size()));
     QStringList lines;
     for (int row = 0; row < int(records.size()); ++row) {
         lines << QString::number(records[std::size_t(row)].line);
         const QStringList& cells = records[std::size_t(row)].cells;
-        for (int cell = 0; cell < cells.size() && cell < Preview->columnCount(); ++cell)
-            Preview->setItem(row, cell, new QTableWidgetItem(cells[cell]));
+        for (int cell = 0; cell < cells.size() && cell + 1 < Preview->columnCount(); ++cell)
+            Preview->setItem(row, cell + 1, new QTableWidgetItem(cells[cell]));
     }
     // The rows are numbered by their lines in the file, as the list of rejected rows names them.
     Preview->setVerticalHeaderLabels(lines);
@@ -192,35 +227,100 @@ void ImportDialog::showTable() {
 }
 
 void ImportDialog::MappingChange(int column, int choice) {
-    const ColumnTarget target = targetOf(choice);
-    mapping_[column] = target;
-    // A target takes one column: the one it had before is left out now.
-    if (target.kind != ColumnTarget::Kind::Ignored) {
-        for (int other = 0; other < mapping_.size(); ++other) {
-            if (other == column || mapping_[other] != target)
-                continue;
-            mapping_[other] = ColumnTarget::ignored();
-            auto* list = static_cast<QComboBox*>(Mapping->cellWidget(other, 1));
-            const QSignalBlocker quiet(list);
-            list->setCurrentIndex(0);
-        }
+    const QList<ColumnTarget> before = mapping_;
+    ImportMapping::choose(mapping_, column, targetOf(choice));
+    // The column that had the target before is left out now: its list says so.
+    for (int other = 0; other < mapping_.size(); ++other) {
+        if (other == column || mapping_[other] == before[other])
+            continue;
+        auto* list = static_cast<QComboBox*>(Mapping->cellWidget(other, 1));
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(choiceOf(mapping_[other]));
     }
     replan();
 }
 
+void ImportDialog::ReadingChange(int index) {
+    if (index < 0)
+        return;
+    reading_ = PathReading(PathReadingChoice->itemData(index).toInt());
+    replan();
+}
+
+const ImportRow* ImportDialog::readingExample() const {
+    const ImportPlacement placement(category_, PathReading::FirstIsChosen);
+    for (const ImportRow& row : plan_.rows) {
+        if (placement.readingMatters(row.path))
+            return &row;
+    }
+    return nullptr;
+}
+
+void ImportDialog::offerReadings(const ImportRow* example) {
+    ReadingLabel->setVisible(example != nullptr);
+    PathReadingChoice->setVisible(example != nullptr);
+    if (example == nullptr)
+        return;
+    const QSignalBlocker quiet(PathReadingChoice);
+    PathReadingChoice->clear();
+    for (const PathReading reading : ImportPlacement::readingsFor(category_))
+        PathReadingChoice->addItem(readingText(reading, category_, example->path), int(reading));
+    PathReadingChoice->setCurrentIndex(reading_ ? PathReadingChoice->findData(int(*reading_)) : -1);
+    if (PathReadingChoice->currentIndex() < 0)
+        reading_.reset();
+}
+
+void ImportDialog::showLandings() {
+    QHash<int, const ImportRow*> rows;
+    for (const ImportRow& row : plan_.rows)
+        rows.insert(row.line, &row);
+    QHash<int, bool> rejected;
+    for (const ImportRejection& rejection : plan_.rejected)
+        rejected.insert(rejection.line, true);
+    const ImportPlacement placement(category_, reading());
+    const std::vector<CsvRecord> records = table_.preview(previewRecords);
+    for (int row = 0; row < int(records.size()); ++row) {
+        const int line = records[std::size_t(row)].line;
+        QString landing;
+        if (rejected.contains(line)) {
+            landing = QStringLiteral("（不导入）");
+        } else if (const ImportRow* imported = rows.value(line)) {
+            if (placement.readingMatters(imported->path) && !reading_)
+                landing = QStringLiteral("（请先选择“路径”如何理解）");
+            else
+                landing = CategoryPath::join(placement.landing(imported->path)) +
+                          (placement.exists(imported->path) ? QString() : QStringLiteral("（新建）"));
+        }
+        Preview->setItem(row, landingColumn, new QTableWidgetItem(landing));
+    }
+    Preview->resizeColumnToContents(landingColumn);
+}
+
 void ImportDialog::replan() {
     plan_ = mapping_.isEmpty() ? ImportPlan{} : ImportPlan::of(table_, mapping_);
+    repeats_ = numbers_.of(plan_);
+    const ImportRow* example = readingExample();
+    offerReadings(example);
+    showLandings();
     Rejected->clear();
     for (const ImportRejection& rejection : plan_.rejected)
         Rejected->addItem(QStringLiteral("第 %1 行：%2").arg(rejection.line).arg(rejection.reason));
-    const bool named = std::find(mapping_.begin(), mapping_.end(), ColumnTarget::name()) != mapping_.end();
+
     QString summary = QStringLiteral("将导入 %1 件藏品").arg(plan_.rows.size());
     if (!plan_.rejected.empty())
         summary += QStringLiteral("；%1 行有错误，不导入").arg(plan_.rejected.size());
-    if (!named)
-        summary += QStringLiteral("；没有对应“名称”的列，导入的藏品将没有名称");
+    if (!ImportMapping::missing(mapping_).isEmpty())
+        summary += QStringLiteral("；没有对应“名称”的列，请在“列的对应”中指定哪一列是名称");
+    if (!repeats_.empty())
+        summary += QStringLiteral("；藏品编号重复（仍会导入）：%1")
+                       .arg(ImportRepeats::describe(repeats_, repeatsShown));
+    const bool waiting = example != nullptr && !reading_;
+    if (waiting)
+        summary += QStringLiteral("；第 %1 行等“路径”的第一级（“%2”）不是“%3”，请选择“路径”如何理解")
+                       .arg(example->line)
+                       .arg(example->path.first(), CatalogueElement::name(category_));
     Summary->setText(summary + QStringLiteral("。导入前会先备份收藏。"));
-    OkButton->setEnabled(!plan_.rows.empty());
+    OkButton->setEnabled(!plan_.rows.empty() && !waiting);
 }
 
 } // namespace koravel

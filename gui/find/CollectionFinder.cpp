@@ -16,11 +16,14 @@
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/CollNodeData.h"
 #include "gui/tree/VirtualStringTree.h"
+#include "gui/widgets/CollectionReplaced.h"
 #include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/HiddenAmounts.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMetaObject>
@@ -28,6 +31,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace koravel {
 
@@ -46,10 +51,27 @@ CollectionFinder::CollectionFinder(Host host, QObject* parent)
     OnlyCurrentCategory = new QCheckBox(QStringLiteral("仅当前分类"), searchRow);
     OnlyCurrentCategory->setObjectName(QStringLiteral("OnlyCurrentCategory"));
     row->addWidget(OnlyCurrentCategory);
-    static_cast<QVBoxLayout*>(host_.treeColumn->layout())->insertWidget(0, searchRow);
+    auto* column = static_cast<QVBoxLayout*>(host_.treeColumn->layout());
+    column->insertWidget(0, searchRow);
+    // What is wrong with a search, right under the field where it was typed.
+    SearchMessage = new QLabel(host_.treeColumn);
+    SearchMessage->setObjectName(QStringLiteral("SearchMessage"));
+    SearchMessage->setTextFormat(Qt::PlainText);
+    SearchMessage->setWordWrap(true);
+    SearchMessage->setContentsMargins(4, 0, 4, 2);
+    SearchMessage->setStyleSheet(QStringLiteral("color: #a00000"));
+    SearchMessage->hide();
+    column->insertWidget(1, SearchMessage);
 
     summaryBar_ = new SummaryBar(host_.databasePath, host_.statusBar);
     host_.statusBar->addPermanentWidget(summaryBar_);
+    summaryBar_->setAmountsHidden(HiddenAmounts::instance().hidden());
+    connect(&HiddenAmounts::instance(), &HiddenAmounts::changed, summaryBar_, &SummaryBar::setAmountsHidden);
+    IndexMessage = new QLabel(host_.statusBar);
+    IndexMessage->setObjectName(QStringLiteral("IndexMessage"));
+    IndexMessage->setContentsMargins(4, 0, 4, 0);
+    host_.statusBar->addWidget(IndexMessage);
+    IndexMessage->hide();
 
     actionSearch = host_.editMenu->addAction(QStringLiteral("搜索(&F)"));
     actionSearch->setObjectName(QStringLiteral("actionSearch"));
@@ -77,6 +99,9 @@ CollectionFinder::CollectionFinder(Host host, QObject* parent)
     });
     connect(table_, &ItemTablePane::itemChosen, this,
             [this](int item) { guard([this, item] { chooseItem(item); }); });
+    connect(&host_.replacement, &CollectionReplaced::releasing, this, [this] { collectionClosing(); });
+    connect(&host_.replacement, &CollectionReplaced::replaced, this,
+            [this] { guard([this] { collectionReplaced(); }); });
     // The table asks again for a small picture it no longer finds.
     connect(&PictureTurnNotice::instance(), &PictureTurnNotice::turnStored, this, [this](qint64 pictureId) {
         thumbnails_.forget(int(pictureId));
@@ -89,14 +114,26 @@ CollectionFinder::~CollectionFinder() {
 }
 
 void CollectionFinder::collectionOpened() {
-    // The index is made once per database (and again after an older program wrote it), in a
-    // transaction of its own on a connection of its own; searches read collinfo meanwhile.
-    indexing_ = std::jthread([path = host_.databasePath](std::stop_token stop) {
+    // The index is made once per database (and again after an older program wrote it), a step a
+    // transaction on a connection of its own; searches read collinfo meanwhile, more slowly, and
+    // the status bar says so. The thread's last word, queued after all the others, takes that
+    // away; the finder waits for the thread before it goes.
+    indexing_ = std::jthread([this, path = host_.databasePath](std::stop_token stop) {
+        const auto tell = [this](std::optional<int> percent) {
+            QMetaObject::invokeMethod(
+                this, [this, percent] { showIndexing(percent); }, Qt::QueuedConnection);
+        };
         try {
-            SearchIndex::ensure(path, stop);
+            SearchIndex::ensure(
+                path, stop, SearchIndex::kStepRows, [&](const SearchIndex::Progress& progress) {
+                    // Whole only once ensure() has returned.
+                    tell(progress.last > 0 ? int(std::min<qint64>(99, progress.filled * 100 / progress.last))
+                                           : 0);
+                });
         } catch (const Error&) {
             // A database that cannot take the index (read-only, busy) is searched without it.
         }
+        tell(std::nullopt);
     });
 }
 
@@ -104,10 +141,38 @@ void CollectionFinder::collectionClosing() {
     search_.request_stop();
     // An empty thread in its place asks the running one to stop and waits for it.
     indexing_ = std::jthread();
+    table_->model()->closeConnection();
+    summaryBar_->closeConnection();
+    searcher_.closeConnection();
+}
+
+void CollectionFinder::collectionReplaced() {
+    names_.invalidate();
+    thumbnails_.clear();
+    table_->clear();
+    summaryBar_->clear();
+    totalsCategory_ = XmlNode();
+    if (fsummary_ != nullptr)
+        fsummary_->clear();
+    collectionOpened();
+    // The window shows the focused node again; search results are found anew in what is there now.
+    if (searching_ && resultsShown_)
+        runSearch(SearchEdit_->text());
+}
+
+void CollectionFinder::showIndexing(std::optional<int> percent) {
+    if (!percent) {
+        IndexMessage->hide();
+        return;
+    }
+    IndexMessage->setText(QStringLiteral("正在建立搜索索引（%1%）……").arg(*percent));
+    IndexMessage->show();
 }
 
 void CollectionFinder::catalogueChanged() {
     names_.invalidate();
+    // The element may be gone, and another made in its place.
+    totalsCategory_ = XmlNode();
     // The table's rows point into the catalogue as it was. A table in view is filled again once
     // the change is done (the window saves in the middle of its commands): the search run anew,
     // or the focused category shown.
@@ -134,7 +199,8 @@ void CollectionFinder::showCategory(const XmlNode& element) {
     const std::optional<int> category = index->categoryOf(element);
     if (!category)
         return;
-    summaryBar_->showTotals(index->idsOf(index->itemsOf(*category)));
+    showTotals(index->pathOf(*category), index->idsOf(index->itemsOf(*category)));
+    totalsCategory_ = element;
     // A category without an item anywhere below it leaves the background picture in the pane.
     if (index->itemsOf(*category).size() == 0)
         return;
@@ -155,8 +221,28 @@ std::vector<XmlNode> CollectionFinder::shownResults() const {
     return elements;
 }
 
+void CollectionFinder::showItem(const XmlNode& element) {
+    hideTable();
+    const XmlNode category = element.parent();
+    // The totals of a search stay while its results are looked at one by one.
+    if (totalsOfSearch_ || category.isNull() || category == totalsCategory_)
+        return;
+    const std::shared_ptr<const CatalogueIndex> index = names_.holding(category);
+    if (const std::optional<int> at = index->categoryOf(category)) {
+        showTotals(index->pathOf(*at), index->idsOf(index->itemsOf(*at)));
+        totalsCategory_ = category;
+    }
+}
+
 void CollectionFinder::hideTable() {
     table_->hide();
+}
+
+void CollectionFinder::showTotals(const QString& subject, std::vector<int> ids) {
+    totalsSubject_ = subject;
+    totalsOfSearch_ = false;
+    totalsCategory_ = XmlNode();
+    summaryBar_->showTotals(std::move(ids));
 }
 
 std::optional<int> CollectionFinder::focusedCategory(const CatalogueIndex& index) const {
@@ -180,16 +266,15 @@ void CollectionFinder::runSearch(const QString& text) {
         return;
     }
     const SearchQuery query = SearchQuery::parse(text);
-    if (!query.isValid()) {
-        host_.statusBar->showMessage(query.error());
-        emit searchDone();
-        return;
-    }
-    host_.statusBar->clearMessage();
     if (!searching_)
         before_ = TreeState::of(host_.tree);
     searching_ = true;
     std::shared_ptr<const CatalogueIndex> index = names_.current();
+    if (!query.isValid()) {
+        showFailedSearch(index, query.error());
+        return;
+    }
+    SearchMessage->hide();
     ItemRange range = index->allItems();
     if (OnlyCurrentCategory->isChecked())
         if (const std::optional<int> category = focusedCategory(*index))
@@ -216,11 +301,9 @@ void CollectionFinder::runSearch(const QString& text) {
                        } catch (const Error& error) {
                            QMetaObject::invokeMethod(
                                this,
-                               [this, current, message = error.message()] {
-                                   if (current.stop_requested())
-                                       return;
-                                   host_.statusBar->showMessage(message);
-                                   emit searchDone();
+                               [this, current, index, message = error.message()] {
+                                   if (!current.stop_requested())
+                                       showFailedSearch(index, message);
                                },
                                Qt::QueuedConnection);
                        }
@@ -240,14 +323,23 @@ void CollectionFinder::takeResults(std::shared_ptr<const CatalogueIndex> index, 
     table_->showResults(index, std::move(items));
     resultsShown_ = true;
     table_->show();
-    summaryBar_->showTotals(std::move(ids));
+    showTotals(QStringLiteral("搜索：%1").arg(SearchEdit_->text().trimmed()), std::move(ids));
+    totalsOfSearch_ = true;
     emit searchDone();
+}
+
+void CollectionFinder::showFailedSearch(std::shared_ptr<const CatalogueIndex> index, const QString& problem) {
+    SearchMessage->setText(problem);
+    SearchMessage->show();
+    takeResults(std::move(index), {});
 }
 
 void CollectionFinder::leaveSearch(bool restoreTree) {
     search_.request_stop();
+    SearchMessage->hide();
     const bool wasSearching = searching_;
     searching_ = false;
+    totalsOfSearch_ = false;
     if (restoreTree && before_)
         before_->restore(host_.tree);
     before_.reset();
@@ -266,24 +358,19 @@ void CollectionFinder::chooseItem(int item) {
 void CollectionFinder::openSummary() {
     if (!fsummary_) {
         fsummary_ = new Tfsummary(host_.tree.window());
-        connect(fsummary_, &Tfsummary::amountsHiddenChanged, summaryBar_, &SummaryBar::setAmountsHidden);
         connect(summaryBar_, &SummaryBar::computed, fsummary_, [this] {
             if (fsummary_->isVisible() && summaryBar_->totals())
-                fsummary_->showTotals(subject(), *summaryBar_->totals());
+                fsummary_->showTotals(totalsSubject_, *summaryBar_->totals());
         });
     }
+    // The totals and their subject go together: those shown in the status bar, or none while
+    // they are computed (they come when they are).
     if (summaryBar_->totals())
-        fsummary_->showTotals(subject(), *summaryBar_->totals());
+        fsummary_->showTotals(totalsSubject_, *summaryBar_->totals());
+    else
+        fsummary_->clear();
     fsummary_->show();
     fsummary_->raise();
-}
-
-QString CollectionFinder::subject() const {
-    if (searching_)
-        return QStringLiteral("搜索：%1").arg(SearchEdit_->text().trimmed());
-    const std::shared_ptr<const CatalogueIndex>& index = table_->model()->catalogueIndex();
-    const std::optional<int> category = index ? focusedCategory(*index) : std::nullopt;
-    return category ? index->pathOf(*category) : QString();
 }
 
 } // namespace koravel

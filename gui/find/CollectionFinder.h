@@ -19,6 +19,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QWidget;
@@ -26,6 +27,7 @@ class QWidget;
 namespace koravel {
 
 class CatalogueDocument;
+class CollectionReplaced;
 class ItemTablePane;
 class SearchEdit;
 class SummaryBar;
@@ -53,6 +55,8 @@ public:
         std::function<void()> coverPane;
         // Shows in the pane what the focused node calls for, as a focus change does.
         std::function<void()> showFocused;
+        // Tells when the collection under the views is replaced.
+        CollectionReplaced& replacement;
     };
 
     CollectionFinder(Host host, QObject* parent);
@@ -61,17 +65,15 @@ public:
     // The focused node is the category of this element: its table (unless nothing is below it),
     // and its subtree's totals.
     void showCategory(const XmlNode& element);
-    // The focused node is an item: the table goes.
+    // The focused node is the item of this element: the table goes, and the totals are those of
+    // the item's category (unless a search's are shown).
+    void showItem(const XmlNode& element);
     void hideTable();
     // Called at every save of the catalogue: what was taken from it is taken again.
     void catalogueChanged();
     // Called once the collection is open: the search index is brought up to date off the
     // window's thread.
     void collectionOpened();
-    // Called before the collection's files are replaced (a restore, a purge): the index's writer
-    // ends, so that no journal of the old database is left beside the new one, and a search
-    // running is dropped.
-    void collectionClosing();
 
     ItemTablePane& table() { return *table_; }
     // The item elements of the search results shown in the table, in the table's order; empty
@@ -87,12 +89,24 @@ signals:
 private:
     void runSearch(const QString& text);
     void takeResults(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items);
+    // A search that could not run: no results, and why under the search field.
+    void showFailedSearch(std::shared_ptr<const CatalogueIndex> index, const QString& problem);
     void leaveSearch(bool restoreTree);
     void chooseItem(int item);
     void openSummary();
-    // What the totals shown are of, for the totals window.
-    QString subject() const;
+    // The totals of these IDs in the status bar, and in the totals window under `subject`.
+    void showTotals(const QString& subject, std::vector<int> ids);
+    // The status bar's word that the search index is being made, how far it is (in percent), or
+    // none once it is done.
+    void showIndexing(std::optional<int> percent);
     std::optional<int> focusedCategory(const CatalogueIndex& index) const;
+    // Before the collection's files are replaced: the index's writer ends, so that no journal of
+    // the old database is left beside the new one, every read stops and every connection of the
+    // views' own is closed.
+    void collectionClosing();
+    // Once they are replaced: what was kept of the old collection is forgotten, the index is
+    // brought up to date, and search results shown are searched for again.
+    void collectionReplaced();
 
     Host host_;
     CatalogueIndexCache names_;
@@ -100,7 +114,9 @@ private:
     ItemTablePane* table_;
     SearchEdit* SearchEdit_;
     QCheckBox* OnlyCurrentCategory;
+    QLabel* SearchMessage;
     SummaryBar* summaryBar_;
+    QLabel* IndexMessage;
     QAction* actionSearch;
     QAction* actionSummary;
     // A child of the main window, made when first asked for.
@@ -108,6 +124,11 @@ private:
     bool searching_ = false;
     // Whether the table lists search results rather than a category's items.
     bool resultsShown_ = false;
+    // What the totals in the status bar are of: a category's path or the search, and the
+    // category's element for a category.
+    QString totalsSubject_;
+    XmlNode totalsCategory_;
+    bool totalsOfSearch_ = false;
     std::optional<TreeState> before_;
     std::stop_source search_;
     std::jthread indexing_;

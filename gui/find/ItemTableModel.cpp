@@ -12,6 +12,7 @@
 #include "core/text/DisplayFormat.h"
 #include "gui/find/ItemOrder.h"
 #include "gui/find/ThumbnailCache.h"
+#include "gui/widgets/HiddenAmounts.h"
 
 #include <QMetaObject>
 
@@ -57,7 +58,13 @@ QString recordColumnText(const RecordColumnValues& values, int column) {
 } // namespace
 
 ItemTableModel::ItemTableModel(const QString& databasePath, ThumbnailCache& thumbnails, QObject* parent)
-    : QAbstractTableModel(parent), thumbnails_(thumbnails), worker_(databasePath) {}
+    : QAbstractTableModel(parent), thumbnails_(thumbnails), worker_(databasePath) {
+    connect(&HiddenAmounts::instance(), &HiddenAmounts::changed, this, [this] {
+        if (fetched_ > 0)
+            emit dataChanged(index(0, FirstFieldColumn), index(fetched_ - 1, LocationColumn - 1),
+                             {Qt::DisplayRole});
+    });
+}
 
 ItemTableModel::~ItemTableModel() {
     shown_.request_stop();
@@ -83,6 +90,11 @@ void ItemTableModel::show(std::shared_ptr<const CatalogueIndex> index, std::vect
 
 void ItemTableModel::clear() {
     show(nullptr, {});
+}
+
+void ItemTableModel::closeConnection() {
+    clear();
+    worker_.closeConnection();
 }
 
 int ItemTableModel::rowCount(const QModelIndex& parent) const {
@@ -185,8 +197,12 @@ QString ItemTableModel::text(int row, int position, int column) const {
     const std::optional<ItemRecord>& record = records_[std::size_t(position)];
     if (!record)
         return {};
-    if (column < LocationColumn)
-        return fieldText(*record, itemFields()[std::size_t(column - FirstFieldColumn)]);
+    if (column < LocationColumn) {
+        const ItemField& field = itemFields()[std::size_t(column - FirstFieldColumn)];
+        if (isAmount(field) && HiddenAmounts::instance().hidden())
+            return HiddenAmounts::mask();
+        return fieldText(*record, field);
+    }
     const std::optional<RecordColumnValues>& values = recordColumns_[std::size_t(position)];
     return values ? recordColumnText(*values, column) : QString();
 }

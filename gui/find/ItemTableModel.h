@@ -26,7 +26,8 @@ class ThumbnailCache;
 // beyond them (RecordColumnValues). It reads nothing on the
 // window's thread: rows come in steps as the view scrolls to them (fetchMore), their records and
 // pictures are read by its own worker a block of rows at a time and shown as they arrive, and a
-// sort reads what is missing and orders the rows there too.
+// sort reads what is missing and orders the rows there too. While amounts are hidden
+// (HiddenAmounts) the purchase price and the market value show the mask.
 class ItemTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -51,6 +52,9 @@ public:
     // whatever its reads bring back later is dropped.
     void show(std::shared_ptr<const CatalogueIndex> index, std::vector<int> items);
     void clear();
+    // Forgets what it shows, stops its reads and lets go of the database file until it is asked
+    // to show rows again.
+    void closeConnection();
 
     // The item node (of index()) on that row.
     int itemAt(int row) const { return items_[order_[row]]; }

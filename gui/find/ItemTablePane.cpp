@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -24,6 +25,9 @@ const QString columnsKey = QStringLiteral("ItemTable/columns");
 // The header's state holds which columns are hidden, but a state saved before the table had the
 // record columns would show them: whether they are shown is kept on its own.
 const QString recordColumnsKey = QStringLiteral("ItemTable/recordColumns");
+const QString subcategoriesKey = QStringLiteral("ItemTable/includeSubcategories");
+const QString sortColumnKey = QStringLiteral("ItemTable/sortColumn");
+const QString sortOrderKey = QStringLiteral("ItemTable/sortOrder");
 
 } // namespace
 
@@ -42,6 +46,7 @@ ItemTablePane::ItemTablePane(const QString& databasePath, ThumbnailCache& thumbn
     line->addWidget(Caption, 1);
     IncludeSubcategories = new QCheckBox(QStringLiteral("包括子分类"), strip);
     IncludeSubcategories->setObjectName(QStringLiteral("IncludeSubcategories"));
+    IncludeSubcategories->setChecked(programSettings().value(subcategoriesKey, false).toBool());
     line->addWidget(IncludeSubcategories);
     column->addWidget(strip);
 
@@ -75,6 +80,14 @@ ItemTablePane::ItemTablePane(const QString& databasePath, ThumbnailCache& thumbn
             [](const QString& message) { MessageBox::error(message); });
     connect(ItemTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { saveColumns(); });
     connect(ItemTable->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { saveColumns(); });
+    connect(ItemTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                if (settingSort_)
+                    return;
+                QSettings settings = programSettings();
+                settings.setValue(sortColumnKey, column);
+                settings.setValue(sortOrderKey, int(order));
+            });
 }
 
 ItemTablePane::~ItemTablePane() = default;
@@ -171,9 +184,25 @@ void ItemTablePane::showRows(std::shared_ptr<const CatalogueIndex> index, std::v
         const QSignalBlocker quiet(header);
         header->setSectionHidden(ItemTableModel::PathColumn, !withPaths);
     }
-    header->setSortIndicator(-1, Qt::AscendingOrder);
+    {
+        const QScopedValueRollback quiet(settingSort_, true);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    }
     model_->show(std::move(index), std::move(items));
+    sortAsBefore();
     ItemTable->scrollToTop();
+}
+
+void ItemTablePane::sortAsBefore() {
+    const QSettings settings = programSettings();
+    const int column = settings.value(sortColumnKey, -1).toInt();
+    if (column < ItemTableModel::NameColumn || column >= ItemTableModel::ColumnCount)
+        return;
+    const auto order = Qt::SortOrder(settings.value(sortOrderKey, int(Qt::AscendingOrder)).toInt());
+    const QScopedValueRollback quiet(settingSort_, true);
+    // The view asks the model to sort as the indicator moves.
+    ItemTable->horizontalHeader()->setSortIndicator(
+        column, order == Qt::DescendingOrder ? order : Qt::AscendingOrder);
 }
 
 void ItemTablePane::clear() {
@@ -182,6 +211,7 @@ void ItemTablePane::clear() {
 }
 
 void ItemTablePane::IncludeSubcategoriesClick() {
+    programSettings().setValue(subcategoriesKey, IncludeSubcategories->isChecked());
     if (category_ >= 0 && model_->catalogueIndex() != nullptr)
         showCategory(model_->catalogueIndex(), category_);
 }

@@ -22,8 +22,9 @@ class ThumbnailCache;
 // The right-hand pane's table of items: above it a line telling what it lists, with the
 // "包括子分类" switch while it lists a category; below it `ItemTable`. The header's menu shows and
 // hides columns; the columns of the records beyond the twelve fields are hidden until chosen
-// there. Which columns are shown, their widths and their order are kept in the user's settings
-// from one run to the next.
+// there. Which columns are shown, their widths and their order, the switch and the order the rows
+// are sorted in are kept in the user's settings from one run to the next; every table shown
+// comes sorted as the last one was.
 class ItemTablePane : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +54,8 @@ private:
     void saveColumns() const;
     void makeColumnMenu();
     void IncludeSubcategoriesClick();
+    // Sorts the rows shown as the user last sorted a table, when they did.
+    void sortAsBefore();
 
     QLabel* Caption;
     QCheckBox* IncludeSubcategories;
@@ -60,6 +63,8 @@ private:
     QMenu* ColumnMenu;
     ItemTableModel* model_;
     int category_ = -1;
+    // While the table itself sets the sort indicator, which is no choice of the user's.
+    bool settingSort_ = false;
 };
 
 } // namespace koravel

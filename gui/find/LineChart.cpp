@@ -3,6 +3,7 @@
 #include "gui/find/LineChart.h"
 
 #include "core/text/DisplayFormat.h"
+#include "gui/widgets/HiddenAmounts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +25,7 @@ QString caption() {
 
 // The axis' amounts are round: no cents.
 QString amountText(double amount, bool hidden) {
-    return hidden ? QStringLiteral("****") : formatNumber(amount, QStringLiteral(",0"));
+    return hidden ? HiddenAmounts::mask() : formatNumber(amount, QStringLiteral(",0"));
 }
 
 QString dateText(const QDate& date) {

@@ -55,6 +55,11 @@ void SummaryBar::clear() {
     QLabel::clear();
 }
 
+void SummaryBar::closeConnection() {
+    clear();
+    worker_.closeConnection();
+}
+
 void SummaryBar::setAmountsHidden(bool hidden) {
     amountsHidden_ = hidden;
     if (totals_)

@@ -24,6 +24,8 @@ public:
     // Starts computing the totals of those item IDs (ascending, each once).
     void showTotals(std::vector<int> ids);
     void clear();
+    // Stops the reads and lets go of the database file until the next totals are asked for.
+    void closeConnection();
     // The totals shown; nothing while they are computed.
     const std::optional<CollectionTotals>& totals() const { return totals_; }
     void setAmountsHidden(bool hidden);

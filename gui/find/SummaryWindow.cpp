@@ -6,6 +6,7 @@
 #include "gui/find/BarChart.h"
 #include "gui/find/LineChart.h"
 #include "gui/find/TotalsText.h"
+#include "gui/widgets/HiddenAmounts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,14 +98,14 @@ Tfsummary::Tfsummary(QWidget* parent) : QDialog(parent) {
     column->addWidget(Charts, 1);
 
     connect(Breakdown, &QComboBox::currentIndexChanged, this, [this] { fill(); });
-    connect(HideAmounts, &QAbstractButton::toggled, this, [this](bool hidden) {
+    HiddenAmounts& amounts = HiddenAmounts::instance();
+    HideAmounts->setChecked(amounts.hidden());
+    connect(HideAmounts, &QAbstractButton::toggled, &amounts, &HiddenAmounts::setHidden);
+    connect(&amounts, &HiddenAmounts::changed, this, [this](bool hidden) {
+        const QSignalBlocker quiet(HideAmounts);
+        HideAmounts->setChecked(hidden);
         fill();
-        emit amountsHiddenChanged(hidden);
     });
-}
-
-bool Tfsummary::amountsHidden() const {
-    return HideAmounts->isChecked();
 }
 
 void Tfsummary::showTotals(const QString& what, const CollectionTotals& totals) {
@@ -113,8 +114,12 @@ void Tfsummary::showTotals(const QString& what, const CollectionTotals& totals) 
     fill();
 }
 
+void Tfsummary::clear() {
+    showTotals(QString(), CollectionTotals());
+}
+
 void Tfsummary::fill() {
-    const bool hidden = HideAmounts->isChecked();
+    const bool hidden = HiddenAmounts::instance().hidden();
     QString text = TotalsText::line(totals_, hidden);
     Totals->setText(text);
     const int breakdown = Breakdown->currentIndex();

@@ -19,8 +19,8 @@ class LineChart;
 
 // The totals window: the totals of what the main window shows (a category's subtree or a search
 // result), their breakdown by 藏品年代, 藏品材质, 藏品品相 or storage place as a table and as a bar
-// chart, and the market value over time as a line chart. The "隐藏金额" switch hides every
-// amount, for showing the collection to guests.
+// chart, and the market value over time as a line chart. Its "隐藏金额" box is the program's
+// switch (HiddenAmounts), here at hand: it hides every amount in every window.
 class Tfsummary : public QDialog {
     Q_OBJECT
 public:
@@ -28,10 +28,8 @@ public:
 
     // `what` names what the totals are of: a category's path, or the search.
     void showTotals(const QString& what, const CollectionTotals& totals);
-    bool amountsHidden() const;
-
-signals:
-    void amountsHiddenChanged(bool hidden);
+    // Shows no totals, as before the first.
+    void clear();
 
 private:
     void fill();

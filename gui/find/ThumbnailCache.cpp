@@ -21,4 +21,9 @@ void ThumbnailCache::forget(int pictureId) {
     images_.remove(pictureId);
 }
 
+void ThumbnailCache::clear() {
+    std::scoped_lock lock(mutex_);
+    images_.clear();
+}
+
 } // namespace koravel

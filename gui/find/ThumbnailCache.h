@@ -26,6 +26,9 @@ public:
     void insert(int pictureId, const QImage& thumbnail);
     // Drops the picture's small picture, so that it is made again when next asked for.
     void forget(int pictureId);
+    // Drops every small picture: the collection was replaced, and an ID may now be another
+    // picture's.
+    void clear();
 
 private:
     mutable std::mutex mutex_;

@@ -4,11 +4,12 @@
 
 #include "core/search/CollectionTotals.h"
 #include "core/text/DisplayFormat.h"
+#include "gui/widgets/HiddenAmounts.h"
 
 namespace koravel {
 
 QString TotalsText::amount(double value, bool hidden) {
-    return hidden ? QStringLiteral("****") : formatNumber(value, QStringLiteral(",0.00"));
+    return hidden ? HiddenAmounts::mask() : formatNumber(value, QStringLiteral(",0.00"));
 }
 
 QString TotalsText::line(const CollectionTotals& totals, bool amountsHidden) {

@@ -90,8 +90,12 @@ void ItemEntries::removeItem() {
     VirtualNode* focused = tree_.focusedNode();
     if (!isItem(tree_, focused) || focused->parent() == nullptr)
         return;
-    if (MessageBox::ask(MessageBox::Kind::Information, QStringLiteral("您确认要删除该藏品吗?"),
-                        MessageBox::Answer::No) != MessageBox::Answer::Yes)
+    // Which item it is, by its place: the question may come long after the click.
+    const QString question = QStringLiteral("您确认要删除该藏品吗?\n藏品：%1（%2）\n"
+                                            "藏品会移到回收站（查看 › 回收站），可以从那里恢复到目录中。")
+                                 .arg(nodeData(tree_, focused)->Name, NodePath(tree_, focused->parent()));
+    if (MessageBox::ask(MessageBox::Kind::Information, question, MessageBox::Answer::No) !=
+        MessageBox::Answer::Yes)
         return;
     // The record stays in the database; its name, which lives only in the catalogue, is noted for
     // the recycle bin.

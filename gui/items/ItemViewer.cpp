@@ -12,6 +12,7 @@
 #include "gui/records/ItemRecordsPanel.h"
 #include "gui/widgets/CachedScrollBarStyle.h"
 #include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/HiddenAmounts.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/PictureBox.h"
 
@@ -179,6 +180,15 @@ void Tfcollectshow::buildDetails() {
                       .columnGap = 10,
                       .captionWidth = 64,
                       .captionAlignment = Qt::AlignLeft | Qt::AlignVCenter});
+    // Amounts are hidden from guests here; the editor shows them to the owner.
+    const auto maskAmounts = [this] {
+        const QString mask = HiddenAmounts::instance().hidden() ? HiddenAmounts::mask() : QString();
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (isAmount(itemFields()[i]))
+                static_cast<NumericEdit*>(fields_[i])->setMask(mask);
+    };
+    maskAmounts();
+    connect(&HiddenAmounts::instance(), &HiddenAmounts::changed, this, maskAmounts);
 }
 
 void Tfcollectshow::showRecord(const ItemRecord& record) {

@@ -10,12 +10,16 @@
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
 #include "gui/main/CatalogueNodeLook.h"
+#include "gui/main/SettingsDialog.h"
 #include "gui/main/TreeKeys.h"
 #include "gui/records/StoragePlacesDialog.h"
 #include "gui/tree/CatalogueTree.h"
+#include "gui/tree/OpenBranches.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/BitButton.h"
+#include "gui/widgets/CollectionReplaced.h"
 #include "gui/widgets/ErrorGuard.h"
+#include "gui/widgets/HiddenAmounts.h"
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/Splitter.h"
 
@@ -110,11 +114,13 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
 
     buildMenus();
     buildItemEntries();
+    replacement_ = new CollectionReplaced(this);
     exchangeCommands_ = std::make_unique<ExchangeCommands>(
         *CollTree, *this,
         ExchangeCommands::Host{QFileInfo(store_.path()).absolutePath(), store_.path(),
                                [this] { saveCatalogueNow(); }, [this] { ShowSelectedColl(); },
-                               [this] { return finder_->shownResults(); }});
+                               [this] { return finder_->shownResults(); },
+                               [this] { replacement_->announceReplaced(); }});
     exchangeCommands_->addActions(*menus_.file);
     finder_ = new CollectionFinder(CollectionFinder::Host{*CollTree, CollDoc, store_.path(), RzPanel1,
                                                           treeColumn, StatusBar1, menus_.edit, menus_.view,
@@ -123,9 +129,10 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
                                                                   fcollectshow_->close();
                                                               Image1->hide();
                                                           },
-                                                          [this] { ShowSelectedColl(); }},
+                                                          [this] { ShowSelectedColl(); }, *replacement_},
                                    this);
     buildSafetyNet();
+    buildAmountsSwitch();
 }
 
 TForm1::~TForm1() = default;
@@ -251,20 +258,23 @@ void TForm1::FormShow() {
     }
     guard([this] {
         CollDoc.open(settings_.treePath);
-        resetTree();
+        resetTree({});
         windowState_.restoreOpenCategories(*CollTree);
+        finder_->collectionOpened();
     });
     backupActions_->collectionOpened();
 }
 
-void TForm1::resetTree() {
+void TForm1::resetTree(const OpenBranches& kept) {
     CollTree->setRootNodeCount(0);
     CollTree->setRootNodeCount(CollDoc.treeRootCount());
-    finder_->collectionOpened();
     deletefload->setEnabled(false);
     colldelete->setEnabled(false);
     collEdit->setEnabled(false);
-    ShowSelectedColl();
+    kept.reopen(*CollTree);
+    // A node focused again is shown, with its buttons, as its change is reported.
+    if (!kept.refocus(*CollTree))
+        ShowSelectedColl();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -371,6 +381,7 @@ void TForm1::ShowSelectedColl() {
         finder_->showCategory(record->Element);
         return;
     }
+    finder_->showItem(record->Element);
     if (fcollectshow_->parentWidget() != RzPanel1) {
         fcollectshow_->setParent(RzPanel1, Qt::Widget);
         RzPanel1->layout()->addWidget(fcollectshow_);
@@ -406,11 +417,25 @@ void TForm1::buildSafetyNet() {
     const QString folder = QFileInfo(store_.path()).absolutePath();
     backupActions_ = std::make_unique<BackupActions>(
         this, BackupActions::Host{folder, [this] { releaseCollection(); }, [this] { reloadCollection(); },
-                                  [this] { return store_.rowsChanged(); }, [this] { finishSaving(); }});
+                                  [this] { collectionRewritten(); }, [this] { return store_.rowsChanged(); },
+                                  [this] { finishSaving(); }});
     backupActions_->addTo(menus_);
+    SettingsDialog::addMenuAction(menus_.tools, folder);
     QAction* recycleBin = menus_.view->addAction(QStringLiteral("回收站"));
     recycleBin->setObjectName(QStringLiteral("actionRecycleBin"));
     connectGuarded(recycleBin, &QAction::triggered, this, [this] { actionRecycleBinClick(); });
+}
+
+void TForm1::buildAmountsSwitch() {
+    HiddenAmounts& amounts = HiddenAmounts::instance();
+    amounts.takeRemembered();
+    menus_.view->addSeparator();
+    QAction* hide = menus_.view->addAction(QStringLiteral("隐藏金额"));
+    hide->setObjectName(QStringLiteral("actionHideAmounts"));
+    hide->setCheckable(true);
+    hide->setChecked(amounts.hidden());
+    connect(hide, &QAction::toggled, &amounts, &HiddenAmounts::setHidden);
+    connect(&amounts, &HiddenAmounts::changed, hide, &QAction::setChecked);
 }
 
 void TForm1::releaseCollection() {
@@ -418,13 +443,21 @@ void TForm1::releaseCollection() {
     if (fcollectshow_ != nullptr)
         fcollectshow_->close();
     Image1->show();
-    finder_->collectionClosing();
+    replacement_->announceReleasing();
     store_.close();
 }
 
 void TForm1::reloadCollection() {
+    // Taken while the nodes still stand for the catalogue as it was.
+    const OpenBranches kept = OpenBranches::of(*CollTree);
     CollDoc.open(settings_.treePath);
-    resetTree();
+    replacement_->announceReplaced();
+    resetTree(kept);
+}
+
+void TForm1::collectionRewritten() {
+    replacement_->announceReplaced();
+    ShowSelectedColl();
 }
 
 void TForm1::actionRecycleBinClick() {
@@ -438,10 +471,11 @@ void TForm1::actionRecycleBinClick() {
                            },
                        .catalogueChanged =
                            [this] {
-                               resetTree();
+                               resetTree(OpenBranches::of(*CollTree));
                                saveCatalogue();
                            },
                        .release = [this] { releaseCollection(); },
+                       .rewritten = [this] { collectionRewritten(); },
                        .purged =
                            [this] {
                                backupActions_->collectionChanged();

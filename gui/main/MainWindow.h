@@ -28,6 +28,8 @@ namespace koravel {
 class BackupActions;
 class BitButton;
 class CollectionFinder;
+class CollectionReplaced;
+class OpenBranches;
 class CollectionStore;
 class Splitter;
 class Tfcollectshow;
@@ -107,12 +109,18 @@ private:
     void saveCatalogueNow();
 
     void buildSafetyNet();
+    // "隐藏金额" in the view menu: the program's switch (HiddenAmounts), as the last run left it.
+    void buildAmountsSwitch();
     // Lets go of the collection's files (the viewer and the database connection closed) and
     // reads them again, around a restore, a purge and a compacting.
     void releaseCollection();
     void reloadCollection();
-    // Shows the catalogue in the tree from its root, the buttons as after the start.
-    void resetTree();
+    // After the database was rewritten under the views (a compacting, a purge, an import): they
+    // read it again, and the pane shows the focused node anew.
+    void collectionRewritten();
+    // Shows the catalogue in the tree from its root, the buttons as after the start, with what
+    // was open in `kept` open again and its focused node focused.
+    void resetTree(const OpenBranches& kept);
     void actionRecycleBinClick();
 
     CollectionStore& store_;
@@ -149,7 +157,8 @@ private:
     Tfcollectshow* fcollectshow_ = nullptr;
     std::unique_ptr<ItemEntries> itemEntries_;
     std::unique_ptr<ExchangeCommands> exchangeCommands_;
-    // A child of the window, so that it goes after the table and the tree it joins.
+    // Children of the window, so that they go after the table and the tree they join.
+    CollectionReplaced* replacement_;
     CollectionFinder* finder_;
     std::unique_ptr<BackupActions> backupActions_;
     std::unique_ptr<MoveCommands> moveCommands_;

@@ -2,6 +2,7 @@
 
 #include "gui/main/MoveCommands.h"
 
+#include "core/store/CollectionStore.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/CategoryPicker.h"
 #include "gui/tree/VirtualStringTree.h"
@@ -9,10 +10,15 @@
 #include "gui/widgets/MessageBox.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
+#include <QStatusBar>
 
 namespace koravel {
 namespace {
+
+// How long the status bar says that a copy repeats its original's number, in milliseconds.
+constexpr int copyNoteTime = 30000;
 
 QAction* command(QWidget* owner, const char* name, const QString& caption, std::function<void()> handler) {
     auto* action = new QAction(caption, owner);
@@ -25,10 +31,10 @@ QAction* command(QWidget* owner, const char* name, const QString& caption, std::
 
 MoveCommands::MoveCommands(VirtualStringTree& tree, CollectionStore& store, QWidget* owner,
                            const Menus& menus, CatalogueMoves::Host host)
-    : tree_(tree), owner_(owner), moves_(tree, store, std::move(host)) {
+    : tree_(tree), store_(store), owner_(owner), moves_(tree, store, std::move(host)) {
     QAction* moveTo = command(owner, "actionMoveTo", QStringLiteral("移动到…"), [this] { moveFocusedTo(); });
     QAction* copy =
-        command(owner, "actionCopyItem", QStringLiteral("复制藏品"), [this] { moves_.copyFocusedItem(); });
+        command(owner, "actionCopyItem", QStringLiteral("复制藏品"), [this] { copyFocusedItem(); });
     QAction* sort = command(owner, "actionSortByName", QStringLiteral("按名称排序"),
                             [this] { moves_.sortFocusedCategory(); });
     menus.category->addSeparator();
@@ -48,6 +54,19 @@ MoveCommands::MoveCommands(VirtualStringTree& tree, CollectionStore& store, QWid
     tree.OnDragDrop = [this](VirtualNode* node, VirtualNode* target, MovePlace place) {
         moves_.move(node, target, place);
     };
+}
+
+void MoveCommands::copyFocusedItem() {
+    const int copy = moves_.copyFocusedItem();
+    if (copy == 0)
+        return;
+    const std::optional<ItemRecord> record = store_.readItem(copy);
+    const QString number = record ? record->CPBH.trimmed() : QString();
+    auto* window = qobject_cast<QMainWindow*>(owner_);
+    if (number.isEmpty() || window == nullptr)
+        return;
+    window->statusBar()->showMessage(
+        QStringLiteral("副本与原件的藏品编号相同（%1），请为副本改一个编号").arg(number), copyNoteTime);
 }
 
 void MoveCommands::moveFocusedTo() {

@@ -12,7 +12,7 @@ namespace koravel {
 
 // The main window's commands that move things in the catalogue: dragging a node in the tree,
 // "移动到…" (in both context menus and the edit menu), "复制藏品" for an item and "按名称排序" for
-// a category.
+// a category. `owner` is the main window, whose status bar tells what a copy repeats.
 class MoveCommands {
 public:
     struct Menus {
@@ -28,9 +28,13 @@ public:
 
     // Asks for a category with the category picker and moves the focused node into it.
     void moveFocusedTo();
+    // Copies the focused item; the copy has the original's 藏品编号, which the status bar says
+    // without holding the user up.
+    void copyFocusedItem();
 
 private:
     VirtualStringTree& tree_;
+    CollectionStore& store_;
     QWidget* owner_;
     CatalogueMoves moves_;
 };

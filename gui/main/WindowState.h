@@ -13,13 +13,7 @@ class VirtualStringTree;
 
 // What the main window brings back from its last run, kept with QSettings: its size and place on
 // the screen and the splitter's place, and for each catalogue file the categories that were
-// open.
-//
-// An open category is kept as its path of names with each one's position among its siblings.
-// Reopening goes down the positions and checks the names, so that it reads the nodes on the way
-// and nothing else: a category of a million items opens as fast as it would by a click. Only
-// where a name no longer matches (the catalogue was changed elsewhere) are the siblings searched
-// for it; a category that is gone stays closed.
+// open (OpenBranches).
 class WindowState {
 public:
     explicit WindowState(QString treePath) : treePath_(std::move(treePath)) {}

@@ -3,6 +3,7 @@
 #include "gui/records/DocumentPage.h"
 
 #include "core/Error.h"
+#include "core/records/DocumentKind.h"
 #include "core/records/RecordEdit.h"
 #include "gui/records/DocumentOpener.h"
 #include "gui/widgets/ErrorGuard.h"
@@ -90,7 +91,7 @@ void DocumentPage::refresh() {
         const int row = list_->rowCount();
         list_->insertRow(row);
         list_->setItem(row, 0, new QTableWidgetItem(document.file));
-        list_->setItem(row, 1, new QTableWidgetItem(document.type));
+        list_->setItem(row, 1, new QTableWidgetItem(DocumentKind::of(document.type)));
         list_->setItem(row, 2, new QTableWidgetItem(sizeText(document.bytes)));
     }
     list_->resizeColumnsToContents();

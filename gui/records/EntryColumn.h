@@ -28,6 +28,8 @@ struct EntryColumn {
     Kind kind = Kind::Text;
     QStringList choices = {};
     bool freeText = false;
+    // A sum of money: the viewer hides it while amounts are hidden (HiddenAmounts).
+    bool amount = false;
 };
 
 // A picture or document a cell may link to, as the lists offer it.

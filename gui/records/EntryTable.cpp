@@ -5,6 +5,7 @@
 #include "gui/records/EntryCellText.h"
 #include "gui/records/EntryColumnWidth.h"
 #include "gui/records/EntryDelegate.h"
+#include "gui/widgets/HiddenAmounts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,6 +37,7 @@ EntryTable::EntryTable(const QString& name, std::vector<EntryColumn> columns, En
     layout->addWidget(table_, 1);
     if (!editable) {
         table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(&HiddenAmounts::instance(), &HiddenAmounts::changed, this, &EntryTable::refreshLinks);
         return;
     }
     table_->setItemDelegate(new EntryDelegate(columns_, links_, table_));
@@ -94,9 +96,17 @@ void EntryTable::appendRow(const EntryCells& cells) {
         auto* item = new QTableWidgetItem;
         const QVariant value = column < cells.size() ? cells[column] : emptyEntryCell(columns_[column]);
         item->setData(Qt::UserRole, value);
-        item->setData(Qt::DisplayRole, entryCellText(columns_[column], value, links_));
+        item->setData(Qt::DisplayRole, shownText(column, value));
         table_->setItem(row, column, item);
     }
+}
+
+QString EntryTable::shownText(int column, const QVariant& value) const {
+    const EntryColumn& shown = columns_[std::size_t(column)];
+    // The viewer's: whoever edits is the owner, and sees the amounts.
+    if (!editable_ && shown.amount && !value.isNull() && HiddenAmounts::instance().hidden())
+        return HiddenAmounts::mask();
+    return entryCellText(shown, value, links_);
 }
 
 void EntryTable::setRows(const std::vector<EntryCells>& rows) {
@@ -127,7 +137,7 @@ void EntryTable::refreshLinks() {
     for (int row = 0; row < table_->rowCount(); ++row) {
         for (int column = 0; column < table_->columnCount(); ++column) {
             QTableWidgetItem* item = table_->item(row, column);
-            item->setData(Qt::DisplayRole, entryCellText(columns_[column], item->data(Qt::UserRole), links_));
+            item->setData(Qt::DisplayRole, shownText(column, item->data(Qt::UserRole)));
         }
     }
     for (int column = 0; column < table_->columnCount(); ++column)

@@ -17,7 +17,8 @@ namespace koravel {
 // the current one and move it up or down; in the viewer it is read-only and has no buttons.
 // The table is named `name` + "List", its buttons `name` + "Add", "Remove", "Up" and "Down".
 // Its columns are as wide as their texts; in the editor wide enough besides to edit them
-// (entryColumnWidth), and wider as a cell's text grows.
+// (entryColumnWidth), and wider as a cell's text grows. The viewer's shows the mask in its amount
+// columns while amounts are hidden (HiddenAmounts).
 class EntryTable : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +29,8 @@ public:
     std::vector<EntryCells> rows() const;
     // Offers `choices` in the lists of a column of choices.
     void setChoices(int column, const QStringList& choices);
-    // Shows the links' names afresh, after the pictures or documents they name changed.
+    // Shows the cells' texts afresh: after the pictures or documents they name changed, or the
+    // amounts were hidden or shown.
     void refreshLinks();
 
     QTableWidget* table() const { return table_; }
@@ -46,6 +48,7 @@ private:
     void removeEntry();
     void moveEntry(int step);
     QAbstractButton* button(const QString& name, const QString& text);
+    QString shownText(int column, const QVariant& value) const;
 
     std::vector<EntryColumn> columns_;
     EntryLinks links_;

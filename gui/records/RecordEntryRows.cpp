@@ -64,7 +64,7 @@ template <> std::vector<EntryColumn> RecordEntryRows<Provenance>::columns() {
             {QStringLiteral("拍卖行")},
             {QStringLiteral("专场")},
             {QStringLiteral("拍品号")},
-            {QStringLiteral("价格"), Kind::Number},
+            {.caption = QStringLiteral("价格"), .kind = Kind::Number, .amount = true},
             currency(),
             {QStringLiteral("附件"), Kind::Document}};
 }
@@ -84,8 +84,8 @@ template <> std::vector<EntryColumn> RecordEntryRows<Valuation>::columns() {
     return {{QStringLiteral("日期"), Kind::Date},
             {QStringLiteral("估价人")},
             {QStringLiteral("依据"), Kind::Choice, RecordChoices::valuationBases()},
-            {QStringLiteral("低估"), Kind::Number},
-            {QStringLiteral("高估"), Kind::Number},
+            {.caption = QStringLiteral("低估"), .kind = Kind::Number, .amount = true},
+            {.caption = QStringLiteral("高估"), .kind = Kind::Number, .amount = true},
             currency(),
             {QStringLiteral("参考")},
             {QStringLiteral("附件"), Kind::Document}};

@@ -71,13 +71,13 @@ bool CatalogueMoves::move(VirtualNode* node, VirtualNode* target, MovePlace plac
     return true;
 }
 
-void CatalogueMoves::copyFocusedItem() {
+int CatalogueMoves::copyFocusedItem() {
     VirtualNode* focused = tree_.focusedNode();
     if (focused == nullptr || focused->parent() == nullptr)
-        return;
+        return 0;
     const TCollNodeData* data = nodeData(tree_, focused);
     if (data->NodeKind != ElementKind::Item)
-        return;
+        return 0;
     const int copyId = store_.copyItem(data->ID);
     VirtualNode* category = focused->parent();
     XmlNode copy = nodeData(tree_, category)->Element.insertCopy(data->Element, focused->index() + 1);
@@ -86,6 +86,7 @@ void CatalogueMoves::copyFocusedItem() {
     RefreshCategoryNode(tree_, category);
     reveal(copy);
     host_.saveCatalogue();
+    return copyId;
 }
 
 void CatalogueMoves::sortFocusedCategory() {

@@ -32,8 +32,9 @@ public:
     bool move(VirtualNode* node, VirtualNode* target, MovePlace place);
 
     // "复制藏品": a new record with the focused item's fields and copies of its pictures, and a node
-    // for it after the original, named "<名称> (副本)".
-    void copyFocusedItem();
+    // for it after the original, named "<名称> (副本)". Gives the copy's ID; 0 when the focused
+    // node is no item.
+    int copyFocusedItem();
     // "按名称排序": the focused category's children by name, categories first, in the order of the
     // Chinese collation (pinyin), stable for equal names; other nodes (text, comments) last.
     void sortFocusedCategory();

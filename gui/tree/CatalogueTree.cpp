@@ -2,6 +2,9 @@
 
 #include "gui/tree/CatalogueTree.h"
 
+#include "core/catalogue/CategoryPath.h"
+
+#include "gui/tree/OpenBranches.h"
 #include "gui/tree/VirtualStringTree.h"
 
 namespace koravel {
@@ -34,6 +37,13 @@ TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node) {
     return node->dataAs<TCollNodeData>();
 }
 
+QString NodePath(VirtualStringTree& tree, VirtualNode* node) {
+    QStringList names;
+    for (; node != nullptr; node = node->parent())
+        names.prepend(nodeData(tree, node)->Name);
+    return CategoryPath::join(names);
+}
+
 VirtualNode* TargetCategory(VirtualStringTree& tree) {
     VirtualNode* focused = tree.focusedNode();
     if (focused == nullptr)
@@ -46,9 +56,11 @@ VirtualNode* TargetCategory(VirtualStringTree& tree) {
 }
 
 void RefreshCategoryNode(VirtualStringTree& tree, VirtualNode* category) {
+    const OpenBranches open = OpenBranches::of(tree, category);
     tree.deleteChildren(category);
     tree.setHasChildren(category, true);
     tree.setExpanded(category, true);
+    open.reopen(tree, category);
 }
 
 } // namespace koravel

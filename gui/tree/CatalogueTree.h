@@ -20,6 +20,10 @@ int CatalogueChildCount(VirtualNode* node);
 // The record of a node; filled by the time any handler reads it.
 TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node);
 
+// The names of the node and of the categories above it, from the top, as a category path
+// ("藏品目录/瓷器/粉彩盘"): what tells a node apart from others of its name.
+QString NodePath(VirtualStringTree& tree, VirtualNode* node);
+
 // The category a command on the focused node works in: the focused node itself when it is a
 // category, otherwise its parent. Null when nothing is focused and when that node is no category
 // element: a top-level item has no parent, an item may hold items in a file written by hand,
@@ -27,8 +31,8 @@ TCollNodeData* nodeData(VirtualStringTree& tree, VirtualNode* node);
 VirtualNode* TargetCategory(VirtualStringTree& tree);
 
 // Rebuilds the child nodes of a category node from its element after the element's children
-// changed. The rebuilt children come back collapsed; a focused or selected node among the old
-// ones is gone without a change notification.
+// changed. The categories below it that were open open again (OpenBranches); a focused or
+// selected node among the old ones is gone without a change notification.
 void RefreshCategoryNode(VirtualStringTree& tree, VirtualNode* category);
 
 } // namespace koravel

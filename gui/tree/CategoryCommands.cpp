@@ -2,6 +2,7 @@
 
 #include "gui/tree/CategoryCommands.h"
 
+#include "core/backup/CatalogueItems.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/MessageBox.h"
@@ -45,8 +46,17 @@ void CategoryCommands::deleteCategory() {
         MessageBox::message(QStringLiteral("抱歉，不可以删除根目录"));
         return;
     }
-    const QString question =
-        QStringLiteral("删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?");
+    // The warning, then which category it is and what becomes of its items: their
+    // records stay, and the recycle bin puts them back.
+    QString question =
+        QStringLiteral(
+            "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?\n分类：%1")
+            .arg(NodePath(tree_, focused));
+    const std::size_t items = CatalogueItems::named(nodeData(tree_, focused)->Element).size();
+    if (items > 0)
+        question += QStringLiteral("\n分类本身不能恢复；其中的 %1 件藏品会移到回收站（查看 › 回收站），"
+                                   "可以从那里恢复到目录中。")
+                        .arg(items);
     if (MessageBox::ask(MessageBox::Kind::Warning, question, MessageBox::Answer::No) !=
         MessageBox::Answer::Yes)
         return;

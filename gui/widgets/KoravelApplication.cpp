@@ -17,8 +17,11 @@ KoravelApplication::KoravelApplication(int& argc, char** argv) : QApplication(ar
     QLocale::setDefault(chinese);
     // Without the translations installed Qt's texts stay English; the program works all the same.
     if (qtTexts_.load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         installTranslator(&qtTexts_);
+        installTranslator(&movedQtTexts_);
+    }
+    installEventFilter(&fileDialogLocale_);
 }
 
 void KoravelApplication::useProgramFont() {

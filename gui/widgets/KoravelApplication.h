@@ -2,6 +2,9 @@
 
 #pragma once
 
+#include "gui/widgets/FileDialogLocale.h"
+#include "gui/widgets/MovedQtTexts.h"
+
 #include <QApplication>
 #include <QTranslator>
 
@@ -12,7 +15,8 @@ namespace koravel {
 //
 // The program speaks Chinese whatever the environment's locale: Qt's own texts (the buttons of
 // message boxes, the file dialog) come from Qt's Chinese translations, and the default locale,
-// which calendars and Qt's number and date texts follow, is zh_CN.
+// which calendars and Qt's number and date texts follow, is zh_CN; the file dialogs' lists too,
+// which Qt writes in the system's locale.
 class KoravelApplication : public QApplication {
     Q_OBJECT
 public:
@@ -25,6 +29,8 @@ public:
 
 private:
     QTranslator qtTexts_;
+    MovedQtTexts movedQtTexts_{qtTexts_};
+    FileDialogLocale fileDialogLocale_;
 };
 
 } // namespace koravel

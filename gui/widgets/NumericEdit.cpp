@@ -94,7 +94,18 @@ void NumericEdit::commit() {
     showValue();
 }
 
+void NumericEdit::setMask(const QString& mask) {
+    mask_ = mask;
+    showValue();
+}
+
 void NumericEdit::showValue() {
+    if (!mask_.isEmpty() && !hasFocus()) {
+        if (text() != mask_)
+            setText(mask_);
+        setToolTip(QString());
+        return;
+    }
     const QString shown =
         hasFocus() || displayFormat_.isEmpty() ? plainText() : formatNumber(value_, displayFormat_);
     if (text() != shown)

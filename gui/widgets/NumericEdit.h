@@ -34,6 +34,10 @@ public:
     const QString& displayFormat() const { return displayFormat_; }
     void setDisplayFormat(const QString& format);
 
+    // While not empty, shown in place of the value whenever the edit does not have the focus,
+    // and the value goes from the tooltip too: an amount hidden from guests.
+    void setMask(const QString& mask);
+
     // The number a text stands for, thousands separators allowed; nothing when it is none.
     static std::optional<double> parse(const QString& text, bool integersOnly);
 
@@ -53,6 +57,7 @@ private:
     double value_ = 0;
     bool integersOnly_ = false;
     QString displayFormat_;
+    QString mask_;
 };
 
 } // namespace koravel

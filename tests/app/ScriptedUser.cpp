@@ -11,9 +11,10 @@
 //                       name into the new category's edit and press Enter
 //   close               the main window, nothing modal: close it as its close button does
 // Every modal window is written to standard output when it appears: "box: TEXT" for a message
-// box (line breaks as "\n"), "dialog: NAME" for another. A modal window that the next step does
-// not expect ends the process at once with exit code 10, before the program can write anything
-// more; otherwise the process ends as the program does.
+// box (line breaks as "\n"), "error: TEXT" for an error box (the critical icon), "dialog: NAME"
+// for another. A modal window that the next step does not expect ends the process at once with
+// exit code 10, before the program can write anything more; otherwise the process ends as the
+// program does.
 
 #include "app/Application.h"
 
@@ -57,7 +58,8 @@ void report(const QString& line) {
 
 QString describe(QWidget* modal) {
     if (auto* box = qobject_cast<QMessageBox*>(modal))
-        return QStringLiteral("box: ") + box->text().replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        return (box->icon() == QMessageBox::Critical ? QStringLiteral("error: ") : QStringLiteral("box: ")) +
+               box->text().replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     return QStringLiteral("dialog: ") + modal->objectName();
 }
 

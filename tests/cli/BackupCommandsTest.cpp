@@ -4,9 +4,15 @@
 
 #include "core/access/Crypt.h"
 #include "core/backup/ArchiveNames.h"
+#include "core/backup/CheckedArchive.h"
+#include "core/backup/CollectionRestore.h"
 #include "core/backup/CollectionVerifier.h"
 #include "core/backup/DeletedItemNames.h"
+#include "core/backup/RestoreJournal.h"
+#include "core/catalogue/CatalogueDocument.h"
+#include "core/catalogue/CatalogueElement.h"
 #include "core/collection/CollectionLock.h"
+#include "core/files/SystemReason.h"
 #include "core/store/CollectionStore.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/core/backup/BackupFixture.h"
@@ -17,7 +23,13 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 
 namespace koravel {
@@ -92,7 +104,7 @@ TEST_F(BackupCommands, BackupToAFileNamedByTheUserPrintsItsPath) {
 }
 
 // Every command that writes is refused with exit code 3 while the program has the collection
-// open, and changes nothing; listing the orphans writes nothing and goes on.
+// open, and changes nothing; listing the orphans and making a backup only read it, and go on.
 TEST_F(BackupCommands, WritingCommandsAreRefusedWhileTheProgramHasTheCollectionOpen) {
     ASSERT_EQ(runCli({QStringLiteral("backup"), collection, QStringLiteral("--to"), archive()}).exitCode, 0);
     const QList<QByteArray> before = collectionBytes();
@@ -100,7 +112,6 @@ TEST_F(BackupCommands, WritingCommandsAreRefusedWhileTheProgramHasTheCollectionO
     ASSERT_EQ(program.take(), CollectionLock::Outcome::Taken);
     const QStringList entries = test::entriesOf(collection);
     const QStringList writing[] = {
-        {QStringLiteral("backup"), collection},
         {QStringLiteral("restore"), archive(), collection},
         {QStringLiteral("compact"), collection},
         {QStringLiteral("orphans"), collection, QStringLiteral("--purge")},
@@ -116,6 +127,94 @@ TEST_F(BackupCommands, WritingCommandsAreRefusedWhileTheProgramHasTheCollectionO
     const Ending listing = runCli({QStringLiteral("orphans"), collection});
     EXPECT_EQ(listing.exitCode, 0) << listing.errors.toStdString();
     EXPECT_EQ(listing.output.count(u'\n'), spec.orphans);
+    const Ending backup = runCli({QStringLiteral("backup"), collection});
+    EXPECT_EQ(backup.exitCode, 0) << backup.errors.toStdString();
+    EXPECT_TRUE(CollectionVerifier::archive(backup.output.trimmed()).ok()) << backup.output.toStdString();
+    EXPECT_EQ(collectionBytes(), before);
+}
+
+// A nightly backup while the program is open and at work: the program holds the lock and adds
+// items one after the other, each record before the catalogue save that names it, as the item
+// editor does. Every backup goes through, and its tree has a record for every item, with the
+// pictures they had: the catalogue is taken as last saved, then the database.
+TEST_F(BackupCommands, ABackupBesideTheProgramAtWorkHoldsOneConsistentCollection) {
+    CollectionLock program(collection);
+    ASSERT_EQ(program.take(), CollectionLock::Outcome::Taken);
+    // A catalogue large enough that reading it takes a while, as one save follows another.
+    CatalogueDocument catalogue;
+    catalogue.open(tree());
+    XmlNode more = catalogue.topLevelElement().appendElement(CatalogueElement::categoryTag());
+    more.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("更多"));
+    for (int index = 0; index < 30000; ++index) {
+        XmlNode item = more.appendElement(CatalogueElement::itemTag());
+        item.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("藏品%1").arg(index));
+        item.setAttribute(CatalogueElement::idAttribute(), 1 + index % spec.items);
+    }
+    catalogue.save(tree());
+    std::atomic<bool> stop = false;
+    std::atomic<int> added = 0;
+    std::thread work([&] {
+        CollectionStore store(database());
+        while (!stop) {
+            const int id = store.addPlaceholderItem();
+            XmlNode item = catalogue.topLevelElement().appendElement(CatalogueElement::itemTag());
+            item.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("新藏品"));
+            item.setAttribute(CatalogueElement::idAttribute(), id);
+            catalogue.save(tree());
+            ++added;
+        }
+    });
+    QStringList failures;
+    for (int round = 0; round < 8; ++round) {
+        const Ending run = runCli({QStringLiteral("backup"), collection, QStringLiteral("--json")});
+        if (run.exitCode != 0) {
+            failures << run.errors;
+            continue;
+        }
+        const QString archive = jsonOf(run.output).value(QStringLiteral("archive")).toString();
+        const VerifyReport report = CollectionVerifier::archive(archive);
+        if (!report.ok())
+            failures << report.problems.join(u'\n');
+        const ArchiveManifest manifest = CheckedArchive::readManifest(archive);
+        if (manifest.content.missing != 0)
+            failures << QStringLiteral("%1 items without their records").arg(manifest.content.missing);
+    }
+    stop = true;
+    work.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_GT(added, 0);
+}
+
+// An empty lock file, as a holder that died while making it leaves, and the empty guard file of
+// earlier versions beside it keep no writing command out.
+TEST_F(BackupCommands, AnEmptyLockFileLeftBehindKeepsNoCommandOut) {
+    const QString lock = QDir(collection).filePath(CollectionLock::fileName());
+    test::writeFileBytes(lock, {});
+    test::writeFileBytes(lock + QStringLiteral(".rmlock"), {});
+    const Ending run = runCli({QStringLiteral("compact"), collection});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+// The tool says why it failed in the words of its messages: a full disk (here the file size
+// limit standing in for it) in Chinese, not in the C library's English.
+TEST_F(BackupCommands, ABackupOnAFullDiskSaysWhyInChinese) {
+    // The backup's first file is a copy of tree.xml.
+    const rlim_t room = rlim_t(QFileInfo(tree()).size() / 2);
+    QProcess tool;
+    tool.setChildProcessModifier([room] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = room;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    tool.start(QStringLiteral(KORAVEL_CLI), {QStringLiteral("backup"), collection});
+    ASSERT_TRUE(tool.waitForFinished());
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(SystemReason::of(EFBIG))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << errors.toStdString();
 }
 
 // With an access password set, a writing command goes on only for the one who gives it.
@@ -246,6 +345,131 @@ TEST_F(BackupCommands, KilledDuringABackupNeverLeavesAnIncompleteArchive) {
     RecordProperty("cut", cut);
     EXPECT_GT(finished, 0);
     EXPECT_GT(cut, 0);
+}
+
+// A restore cut short after tree.xml was replaced and before Database.dat was: the folder holds
+// the restored catalogue beside the database before it, whose records are fewer.
+class HalfRestored : public BackupCommands {
+protected:
+    void SetUp() override {
+        spec.items = 3;
+        BackupCommands::SetUp();
+        QDir().mkpath(other);
+        restored.items = 12;
+        restored.orphans = 0;
+        restored.seed = 2;
+        test::makeCollection(other, restored);
+        restoredTree = test::fileBytes(QDir(other).filePath(QStringLiteral("tree.xml")));
+        restoredRows = test::tableRows(QDir(other).filePath(QStringLiteral("Database.dat")));
+        cutRestoreShort();
+    }
+
+    // The collection before, then the restore of the other one cut short.
+    void cutRestoreShort() {
+        QDir(collection).removeRecursively();
+        QDir().mkpath(collection);
+        test::makeCollection(collection, spec);
+        for (const QString& name : {QStringLiteral("tree.xml"), QStringLiteral("Database.dat")})
+            ASSERT_TRUE(QFile::copy(QDir(other).filePath(name),
+                                    QDir(collection).filePath(RestoreJournal::newPrefix() + name)));
+        struct CutShort {};
+        EXPECT_THROW(RestoreJournal::replace(collection, QString(),
+                                             [&] {
+                                                 if (test::fileBytes(tree()) == restoredTree)
+                                                     throw CutShort{};
+                                             }),
+                     CutShort);
+        ASSERT_TRUE(RestoreJournal::isHalfDone(collection));
+    }
+
+    // The restored collection is whole in the folder, and nothing of the restore is left.
+    void expectRestored() const {
+        EXPECT_EQ(test::fileBytes(tree()), restoredTree);
+        EXPECT_EQ(test::tableRows(database()), restoredRows);
+        EXPECT_FALSE(RestoreJournal::leftFiles(collection));
+    }
+
+    // Where the restored collection came from, as it was.
+    QString other = root.file(QStringLiteral("other"));
+    test::SampleSpec restored;
+    QByteArray restoredTree;
+    QList<QByteArray> restoredRows;
+};
+
+// Every command, reading ones too, finishes the restore first and reads the restored collection:
+// never its catalogue with the database before.
+TEST_F(HalfRestored, EveryCommandFinishesTheRestoreBeforeItReads) {
+    const QString csv = root.file(QStringLiteral("保存/导出.csv"));
+    const struct {
+        QStringList arguments;
+        std::function<void(const Ending&)> check;
+    } commands[] = {
+        {{QStringLiteral("verify"), collection},
+         [](const Ending& run) { EXPECT_EQ(run.exitCode, 0) << run.output.toStdString(); }},
+        {{QStringLiteral("summary"), collection, QStringLiteral("--json")},
+         [this](const Ending& run) {
+             EXPECT_EQ(jsonOf(run.output).value(QStringLiteral("items")).toInt(), restored.items);
+             EXPECT_EQ(jsonOf(run.output).value(QStringLiteral("missing")).toInt(), 0);
+         }},
+        {{QStringLiteral("export"), collection, QStringLiteral("--csv"), csv},
+         [&csv, this](const Ending& run) {
+             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+             EXPECT_EQ(test::fileBytes(csv).count('\n'), 1 + restored.items);
+         }},
+        {{QStringLiteral("show"), collection, QString::number(restored.items), QStringLiteral("--json")},
+         [](const Ending& run) { EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString(); }},
+        {{QStringLiteral("orphans"), collection},
+         [this](const Ending& run) {
+             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+             EXPECT_EQ(run.output, runCli({QStringLiteral("orphans"), other}).output);
+         }},
+        {{QStringLiteral("backup"), collection, QStringLiteral("--json")},
+         [this](const Ending& run) {
+             ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+             EXPECT_EQ(jsonOf(run.output).value(QStringLiteral("items")).toInt(), restored.items);
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.arguments.join(u' ').toStdString());
+        cutRestoreShort();
+        const Ending run = runCli(command.arguments);
+        command.check(run);
+        expectRestored();
+    }
+}
+
+// While the program holds the lock, a reading command leaves the restore to it: it waits for the
+// program to finish it and then reads the restored collection, or, when it does not come to an
+// end, refuses with exit code 3 and says what to do, having read and changed nothing.
+TEST_F(HalfRestored, BesideTheProgramAReadingCommandWaitsForItToFinishTheRestore) {
+    {
+        CollectionLock program(collection);
+        ASSERT_EQ(program.take(), CollectionLock::Outcome::Taken);
+        QProcess tool;
+        tool.start(QStringLiteral(KORAVEL_CLI),
+                   {QStringLiteral("summary"), collection, QStringLiteral("--json")});
+        ASSERT_TRUE(tool.waitForStarted());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(tool.state(), QProcess::Running) << "the command did not wait";
+        ASSERT_EQ(CollectionRestore::completeInterrupted(collection), RestoreJournal::Recovery::Completed);
+        ASSERT_TRUE(tool.waitForFinished());
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        EXPECT_EQ(
+            jsonOf(QString::fromUtf8(tool.readAllStandardOutput())).value(QStringLiteral("items")).toInt(),
+            restored.items);
+    }
+    expectRestored();
+
+    cutRestoreShort();
+    CollectionLock program(collection);
+    ASSERT_EQ(program.take(), CollectionLock::Outcome::Taken);
+    const QStringList entries = test::entriesOf(collection);
+    const Ending refused = runCli({QStringLiteral("verify"), collection});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("恢复还没有完成"))) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.output.isEmpty()) << refused.output.toStdString();
+    EXPECT_EQ(test::entriesOf(collection), entries);
+    EXPECT_TRUE(RestoreJournal::isHalfDone(collection));
 }
 
 } // namespace

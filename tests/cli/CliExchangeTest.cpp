@@ -107,6 +107,26 @@ TEST_F(CliExport, WritesCataloguePagesAnInsuranceListAndAnHtmlCatalogue) {
         (QStringList{QStringLiteral("cards.pdf"), QStringLiteral("html"), QStringLiteral("insurance.pdf")}));
 }
 
+// With --no-amounts the cards and the pages show everything but the amounts.
+TEST_F(CliExport, LeavesTheAmountsOutOfTheCardsAndTheHtmlCatalogueWhenAsked) {
+    const QString cards = output(QStringLiteral("cards.pdf"));
+    const QString html = output(QStringLiteral("html"));
+    for (const QStringList& options :
+         {QStringList{QStringLiteral("--pdf"), cards, QStringLiteral("--no-amounts")},
+          QStringList{QStringLiteral("--html"), html, QStringLiteral("--no-amounts")}}) {
+        const Ending ending = run(options);
+        ASSERT_EQ(ending.exitCode, 0) << options.join(u' ').toStdString() << ending.errors.toStdString();
+    }
+    QFile page(QDir(html).filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    for (const QString& text : {pdfText(cards), QString::fromUtf8(page.readAll())}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("我的收藏")) || text.contains(QStringLiteral("藏品目录")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("1,234,567"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("购买价格"))) << text.toStdString();
+    }
+}
+
 TEST_F(CliExport, RefusesAWrongCommandLineWithoutWritingAnything) {
     const QString file = output(QStringLiteral("out"));
     const struct {
@@ -120,6 +140,8 @@ TEST_F(CliExport, RefusesAWrongCommandLineWithoutWritingAnything) {
         {{QStringLiteral("--csv"), file, QStringLiteral("--encoding"), QStringLiteral("latin-1")}, 2},
         {{QStringLiteral("--csv"), file, QStringLiteral("--insurance")}, 2},
         {{QStringLiteral("--pdf"), file, QStringLiteral("--cards"), QStringLiteral("--insurance")}, 2},
+        {{QStringLiteral("--csv"), file, QStringLiteral("--no-amounts")}, 2},
+        {{QStringLiteral("--pdf"), file, QStringLiteral("--insurance"), QStringLiteral("--no-amounts")}, 2},
         {{QStringLiteral("--csv"), file, QStringLiteral("--category"), QStringLiteral("藏品目录/书画")}, 1},
         {{QStringLiteral("--csv"), file, QStringLiteral("--category"), QStringLiteral("瓷器")}, 1},
     };
@@ -211,6 +233,10 @@ TEST_F(CliImport, ImportsTheGoodRowsAfterABackupAndListsTheBadWithTheirLines) {
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_TRUE(plain.output.startsWith(QStringLiteral("已导入 2 件藏品"))) << plain.output.toStdString();
     EXPECT_TRUE(plain.output.contains(QStringLiteral("第 3 行未导入"))) << plain.output.toStdString();
+    // Into the root, the paths' first name 瓷器 stands for it: the tool says so.
+    EXPECT_TRUE(plain.errors.contains(
+        QStringLiteral("第 2 行等 2 行“路径”的第一级（“瓷器”）不是分类“藏品目录”的名称，仍代表这个分类")))
+        << plain.errors.toStdString();
 }
 
 TEST_F(CliImport, ChangesNothingWhenRefused) {
@@ -290,6 +316,112 @@ TEST_F(CliImport, FailsWhenEveryLineIsRejectedAndStillListsThem) {
     EXPECT_TRUE(backups().isEmpty());
 }
 
+// A spreadsheet of the user's own, its path and price under headers of its own.
+TEST_F(CliImport, NamesTheColumnsItIgnoresAndTakesThemWhereTheMapSays) {
+    writeCsv(QStringLiteral("分类,名称,价格,相关备注,图片数\r\n"
+                            "藏品目录/瓷器,粉彩碗,1200,口沿有冲,0\r\n"));
+    const Ending ignoring = runCli(importInto(QStringLiteral("藏品目录")) << QStringLiteral("--json"));
+    ASSERT_EQ(ignoring.exitCode, 0) << ignoring.errors.toStdString();
+    EXPECT_TRUE(ignoring.errors.contains(QStringLiteral("忽略的列 / ignored columns: 分类、价格、图片数")))
+        << ignoring.errors.toStdString();
+    EXPECT_EQ(
+        QJsonDocument::fromJson(ignoring.output.toUtf8()).object().value(QStringLiteral("ignored_columns")),
+        QJsonArray({QStringLiteral("分类"), QStringLiteral("价格"), QStringLiteral("图片数")}));
+
+    const Ending mapped =
+        runCli(importInto(QStringLiteral("藏品目录"))
+               << QStringLiteral("--map") << QStringLiteral("分类=路径") << QStringLiteral("--map")
+               << QStringLiteral("价格=购买价格") << QStringLiteral("--json"));
+    ASSERT_EQ(mapped.exitCode, 0) << mapped.errors.toStdString();
+    EXPECT_EQ(
+        QJsonDocument::fromJson(mapped.output.toUtf8()).object().value(QStringLiteral("ignored_columns")),
+        QJsonArray({QStringLiteral("图片数")}));
+    CatalogueDocument catalogue;
+    catalogue.open(collection.treePath());
+    const ExportCollection imported =
+        CollectionExportSource::read(catalogue.topLevelElement(), collection.databasePath(), {});
+    // In tree order: the second import where its 分类 says, with its price; the first, in the
+    // root after the category, without them.
+    ASSERT_EQ(imported.items.size(), 2u);
+    EXPECT_EQ(imported.categories[std::size_t(imported.items[0].category)].path,
+              (QStringList{QStringLiteral("藏品目录"), QStringLiteral("瓷器")}));
+    EXPECT_EQ(imported.items[0].fields[7], FieldValue(1200.0));
+    EXPECT_EQ(imported.items[0].fields[11], FieldValue(QStringLiteral("口沿有冲")));
+    EXPECT_EQ(imported.categories[std::size_t(imported.items[1].category)].path,
+              QStringList{QStringLiteral("藏品目录")});
+    EXPECT_EQ(imported.items[1].fields[7], FieldValue(std::monostate{}));
+}
+
+TEST_F(CliImport, RefusesAFileWithoutANameColumnAndAMapThatDoesNotFit) {
+    writeCsv(QStringLiteral("标题,价格\r\n青花碗,1200\r\n"));
+    const QByteArray tree = contents(collection.treePath());
+    const auto unchanged = [&] {
+        EXPECT_EQ(contents(collection.treePath()), tree);
+        EXPECT_EQ(ExchangeCollection::recordCount(collection.databasePath()), 0);
+        EXPECT_TRUE(backups().isEmpty());
+    };
+    const struct {
+        const char* what;
+        QStringList options;
+        int exitCode;
+        QString says;
+    } cases[] = {
+        {"no 名称 column", {}, 1, QStringLiteral("文件中没有“名称”列，没有导入任何藏品")},
+        {"a map without =",
+         {QStringLiteral("--map"), QStringLiteral("标题")},
+         2,
+         QStringLiteral("--map 应写作")},
+        {"a field that is none",
+         {QStringLiteral("--map"), QStringLiteral("标题=题目")},
+         2,
+         QStringLiteral("没有“题目”这个字段；可以导入为 / no such field; the fields are: 路径、名称、编号")},
+        {"a header the file lacks",
+         {QStringLiteral("--map"), QStringLiteral("名字=名称")},
+         2,
+         QStringLiteral("文件中没有标题为“名字”的列")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ending ending = runCli(importInto(QStringLiteral("藏品目录")) + c.options);
+        EXPECT_EQ(ending.exitCode, c.exitCode) << ending.errors.toStdString();
+        EXPECT_TRUE(ending.errors.contains(c.says)) << ending.errors.toStdString();
+        unchanged();
+    }
+    const Ending mapped = runCli(importInto(QStringLiteral("藏品目录"))
+                                 << QStringLiteral("--map") << QStringLiteral("标题=名称"));
+    EXPECT_EQ(mapped.exitCode, 0) << mapped.errors.toStdString();
+    EXPECT_EQ(ExchangeCollection::recordCount(collection.databasePath()), 1);
+}
+
+// Repeated numbers are imported all the same, and listed.
+TEST_F(CliImport, ListsTheNumbersItRepeats) {
+    collection.addItem(collection.root(), QStringLiteral("粉彩盘"),
+                       {{QStringLiteral("CPBH"), QStringLiteral("FC-1")}});
+    collection.save();
+    writeCsv(QStringLiteral("名称,藏品编号\r\n新盘,FC-1\r\n甲,N-9\r\n乙,N-9\r\n丙,N-10\r\n"));
+    const Ending json = runCli(importInto(QStringLiteral("藏品目录")) << QStringLiteral("--json"));
+    ASSERT_EQ(json.exitCode, 0) << json.errors.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(json.output.toUtf8()).object();
+    EXPECT_EQ(result.value(QStringLiteral("imported")).toInt(), 4);
+    const QJsonArray repeated = result.value(QStringLiteral("repeated_numbers")).toArray();
+    ASSERT_EQ(repeated.size(), 2) << json.output.toStdString();
+    EXPECT_EQ(repeated[0].toObject().value(QStringLiteral("number")).toString(), QStringLiteral("FC-1"));
+    EXPECT_EQ(repeated[0]
+                  .toObject()
+                  .value(QStringLiteral("items"))
+                  .toArray()[0]
+                  .toObject()
+                  .value(QStringLiteral("name")),
+              QStringLiteral("粉彩盘"));
+    EXPECT_EQ(repeated[1].toObject().value(QStringLiteral("lines")), QJsonArray({3, 4}));
+
+    const Ending text = runCli(importInto(QStringLiteral("藏品目录")));
+    ASSERT_EQ(text.exitCode, 0) << text.errors.toStdString();
+    EXPECT_TRUE(text.output.contains(QStringLiteral("藏品编号重复，仍已导入 / repeated number, imported all "
+                                                    "the same: N-9（第 3、4 行，已有“甲”、“乙”）")))
+        << text.output.toStdString();
+}
+
 // What a user does to move a collection's records into another: the one's export, the other's
 // import, gives the same rows, but for the pictures, which a CSV file does not carry.
 TEST(CliExchange, AnExportImportedIntoAnEmptyCollectionExportsAlike) {
@@ -303,7 +435,11 @@ TEST(CliExchange, AnExportImportedIntoAnEmptyCollectionExportsAlike) {
         runCli({importCommand, empty.folder.path(), QStringLiteral("--csv"), first,
                 QStringLiteral("--category"), QStringLiteral("藏品目录"), QStringLiteral("--json")});
     ASSERT_EQ(imported.exitCode, 0) << imported.errors.toStdString();
-    EXPECT_EQ(imported.output, QStringLiteral("{\"imported\":5,\"rejected\":[]}\n"));
+    // The columns beyond the twelve fields are for reading: the import names them as ignored.
+    EXPECT_EQ(imported.output,
+              QStringLiteral(R"({"ignored_columns":["图片数","最新估价","存放位置","尺寸明细"],"imported":5,)"
+                             R"("rejected":[],"repeated_numbers":[]})"
+                             "\n"));
     ASSERT_EQ(runCli({exportCommand, empty.folder.path(), QStringLiteral("--csv"), second}).exitCode, 0);
 
     const auto withoutPictureCounts = [](const QString& path) {

@@ -97,7 +97,13 @@ TEST_F(FindCommands, SearchListsTheNodesFoundInTreeOrder) {
 TEST_F(FindCommands, ABadSearchOrAMissingCategoryIsRefusedWithAMessage) {
     const Ending bad = runCli({QStringLiteral("search"), folder.path(), QStringLiteral("颜色:红")});
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_FALSE(bad.errors.isEmpty());
+    EXPECT_TRUE(bad.errors.contains(QStringLiteral("没有“颜色”这个字段；可以查找的字段有：名称、编号")))
+        << bad.errors.toStdString();
+    const Ending tooLong = runCli({QStringLiteral("search"), folder.path(), QString(65, u'x')});
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_TRUE(tooLong.errors.contains(QStringLiteral("太长：一个词最多 64 个字符")))
+        << tooLong.errors.toStdString();
+    EXPECT_TRUE(tooLong.output.isEmpty());
     const Ending missing = runCli({QStringLiteral("summary"), folder.path(), QStringLiteral("--category"),
                                    QStringLiteral("藏品目录/书画")});
     EXPECT_EQ(missing.exitCode, 1);

@@ -196,14 +196,19 @@ TEST_F(DebianPackage, MetainfoValidatesWithTheDesktopEntryItNames) {
     ASSERT_EQ(files, QStringList{QStringLiteral("org.koravel.koravel.metainfo.xml")});
     const QString file = folder + u'/' + files.first();
 
-    // The whole installed tree, so that the desktop entry the metainfo names is looked for too. No
-    // network here: the screenshot's address is checked for its form, not fetched.
-    const ToolRun validation =
-        runTool(QStringLiteral(KORAVEL_APPSTREAMCLI),
-                {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
-                 QStringLiteral("--strict"), installed(QString())});
-    EXPECT_EQ(validation.exitCode, 0) << validation.output.toStdString();
-    EXPECT_FALSE(validation.output.contains(QStringLiteral("P:"))) << validation.output.toStdString();
+    // The file alone, then the whole installed tree, so that the desktop entry the metainfo names
+    // is looked for too. No network: the homepage and the screenshot are checked for their form,
+    // not fetched, since they can be reached only once the package's address is published.
+    const QStringList validations[] = {{QStringLiteral("validate"), file},
+                                       {QStringLiteral("validate-tree"), installed(QString())}};
+    for (const QStringList& command : validations) {
+        const ToolRun validation =
+            runTool(QStringLiteral(KORAVEL_APPSTREAMCLI),
+                    {command.first(), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
+                     QStringLiteral("--strict"), command.last()});
+        EXPECT_EQ(validation.exitCode, 0) << command.first().toStdString() << validation.output.toStdString();
+        EXPECT_FALSE(validation.output.contains(QStringLiteral("P:"))) << validation.output.toStdString();
+    }
 
     const Metainfo metainfo = readMetainfo(file);
     EXPECT_EQ(metainfo.id + QStringLiteral(".metainfo.xml"), files.first());
@@ -265,6 +270,33 @@ TEST_F(DebianPackage, CarriesTheDocumentsDebianAsksFor) {
             runTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), installed(QString::fromLatin1(file))});
         EXPECT_EQ(text.exitCode, 0) << file << ": " << text.output.toStdString();
         EXPECT_TRUE(text.output.startsWith(start)) << file << ": " << text.output.toStdString();
+    }
+}
+
+// Each program on the PATH has its manual page, which man renders without a warning, as lintian
+// asks it to.
+TEST_F(DebianPackage, EveryProgramOnThePathHasAManualPageThatRenders) {
+    QStringList programs{QStringLiteral("koravel")};
+    if (KORAVEL_HAS_CLI)
+        programs << QStringLiteral("koravel-cli");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    for (const QString& program : programs) {
+        SCOPED_TRACE(program.toStdString());
+        EXPECT_TRUE(QFileInfo(installed(QStringLiteral("usr/bin/") + program)).isExecutable());
+        const QString page = installed(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(program));
+        ASSERT_TRUE(QFileInfo::exists(page));
+        const ToolRun warnings =
+            runTool(QStringLiteral(KORAVEL_MAN),
+                    {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+                     QStringLiteral("-l"), QStringLiteral("-Tutf8"), QStringLiteral("-Z"), page},
+                    environment);
+        EXPECT_EQ(warnings.exitCode, 0) << warnings.output.toStdString();
+        const ToolRun shown = runTool(QStringLiteral(KORAVEL_MAN), {QStringLiteral("-l"), page}, environment);
+        EXPECT_EQ(shown.exitCode, 0);
+        EXPECT_TRUE(shown.output.contains(QStringLiteral("NAME\n       %1 - ").arg(program)))
+            << shown.output.left(400).toStdString();
     }
 }
 

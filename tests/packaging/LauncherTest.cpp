@@ -107,6 +107,28 @@ INSTANTIATE_TEST_SUITE_P(Package, LauncherStarts,
                                          LauncherStart{"ThroughALinkWithCollectionNamed", true, true}),
                          [](const auto& start) { return std::string(start.param.name); });
 
+// koravel --help shows the program's usage and makes nothing: no collection folder, no database.
+TEST(LauncherHelp, StartsTheProgramWithoutMakingTheCollectionFolder) {
+    const PackageLauncher package;
+    ASSERT_TRUE(package.problem().isEmpty()) << package.problem().toStdString();
+    const QString here = package.scratch(QStringLiteral("here"));
+    ASSERT_TRUE(QDir().mkpath(here));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = package.scratch(QStringLiteral("家"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.remove(QStringLiteral("KORAVEL_COLLECTION"));
+    // env -C: the stand-in writes where it was started, which the launcher leaves as it was.
+    const ToolRun help =
+        runTool(QStringLiteral("/usr/bin/env"),
+                {QStringLiteral("-C"), here, package.launcher(), QStringLiteral("--help")}, environment);
+    EXPECT_EQ(help.exitCode, standInExitCode) << help.output.toStdString();
+    QFile started(here + QStringLiteral("/started"));
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly)) << "the program was not started";
+    EXPECT_EQ(QString::fromUtf8(started.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QDir(here).canonicalPath(), QStringLiteral("--help")}));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/Koravel")));
+}
+
 TEST(LauncherRefuses, ACollectionFolderThatCannotBeMade) {
     const PackageLauncher package;
     ASSERT_TRUE(package.problem().isEmpty()) << package.problem().toStdString();

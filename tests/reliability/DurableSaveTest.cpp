@@ -7,6 +7,7 @@
 
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/catalogue/CatalogueElement.h"
+#include "core/collection/CollectionLock.h"
 #include "core/database/DatabaseFileCreator.h"
 #include "tests/support/core/TempFolder.h"
 
@@ -29,6 +30,11 @@ std::function<void(const QString& folder)>& folderSynced() {
     return observer;
 }
 
+std::function<void(const QString& file)>& fileSynced() {
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
 QString pathOfDescriptor(int descriptor) {
     char path[PATH_MAX];
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
@@ -42,6 +48,8 @@ extern "C" int fsync(int descriptor) {
     struct stat status {};
     if (folderSynced() && fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode))
         folderSynced()(pathOfDescriptor(descriptor));
+    if (fileSynced() && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        fileSynced()(pathOfDescriptor(descriptor));
     static const auto systemFsync = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
     return systemFsync(descriptor);
 }
@@ -51,7 +59,10 @@ namespace {
 
 class DurableSave : public testing::Test {
 protected:
-    void TearDown() override { folderSynced() = nullptr; }
+    void TearDown() override {
+        folderSynced() = nullptr;
+        fileSynced() = nullptr;
+    }
 
     // The folders synced, each with what `file` held at that moment.
     struct Sync {
@@ -114,6 +125,26 @@ TEST_F(DurableSave, TheFolderOfANewDatabaseIsSyncedOnceItIsInPlace) {
     ASSERT_FALSE(syncs().empty()) << "no folder was synced";
     EXPECT_EQ(syncs().back().folder, folder.path());
     EXPECT_TRUE(syncs().back().fileThen.startsWith("SQLite format 3")) << "synced before the rename";
+}
+
+// A lock file that a power cut could leave empty would keep earlier versions out: it is synced
+// once it names its holder, and its folder after it.
+TEST_F(DurableSave, TheLockFileIsSyncedOnceItNamesItsHolderAndItsFolderAfterIt) {
+    const QString lockFile = folder.file(CollectionLock::fileName());
+    QByteArrayList lockSyncs;
+    fileSynced() = [&](const QString& synced) {
+        if (synced == lockFile)
+            lockSyncs << folder.read(CollectionLock::fileName());
+    };
+    watchSyncs(lockFile);
+    CollectionLock lock(folder.path());
+    ASSERT_EQ(lock.take(), CollectionLock::Outcome::Taken);
+    const QByteArray holder = QByteArray::number(getpid()) + '\n';
+    ASSERT_EQ(lockSyncs.size(), 1);
+    EXPECT_TRUE(lockSyncs.first().startsWith(holder)) << lockSyncs.first().toStdString();
+    ASSERT_FALSE(syncs().empty()) << "the folder was not synced";
+    EXPECT_EQ(syncs().back().folder, folder.path());
+    EXPECT_TRUE(syncs().back().fileThen.startsWith(holder));
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "core/backup/CollectionVerifier.h"
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/catalogue/CatalogueElement.h"
+#include "core/files/SystemReason.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <random>
@@ -89,8 +91,9 @@ TEST_P(FullDisk, DuringABackupIsReportedAndLeavesThePreviousBackupsIntact) {
         const FileSizeLimit limit(GetParam().limit(databaseBytes.size(), previous->bytes));
         message = test::errorOf([&] { CollectionBackup::toFolder(collection, backups); });
     }
+    // The file size limit says so as a file too large, where a full disk would say it is full.
     EXPECT_TRUE(message.contains(QStringLiteral("磁盘空间不够")) ||
-                message.contains(QStringLiteral("读写文件出错")))
+                message.contains(QStringLiteral("读写文件出错")) || message.contains(SystemReason::of(EFBIG)))
         << "the backup did not report the full disk: " << message.toStdString();
     EXPECT_EQ(test::entriesOf(backups), entries) << message.toStdString();
     EXPECT_EQ(test::fileBytes(previous->archive), previousBytes);

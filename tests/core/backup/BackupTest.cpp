@@ -11,6 +11,7 @@
 #include "tests/support/core/ErrorOf.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -51,13 +52,22 @@ TEST_F(BackupFixture, ManifestCountsTheItemsOfTheTreeAndTheirPictures) {
     const ArchiveManifest manifest = CheckedArchive::readManifest(backup->archive);
     EXPECT_EQ(manifest.content.items, spec.items - 1);
     EXPECT_EQ(manifest.content.pictures, (spec.items - 1) * spec.picturesEach);
-    EXPECT_EQ(manifest.content.missing, std::vector<int>{5});
+    EXPECT_EQ(manifest.content.missing, 1);
+    ASSERT_TRUE(manifest.missingIds);
+    EXPECT_EQ(manifest.missingIds->bytes, 2);
+    EXPECT_FALSE(manifest.daily);
     EXPECT_EQ(manifest.tree.bytes, test::fileBytes(tree()).size());
     EXPECT_EQ(manifest.database.bytes, QFileInfo(database()).size());
     EXPECT_TRUE(QDateTime::fromString(manifest.created, Qt::ISODate).isValid())
         << manifest.created.toStdString();
-    // The archive says the same as its manifest.
+    // The archive says the same as its manifest, and lists the ID in a member of its own.
     EXPECT_TRUE(CollectionVerifier::archive(backup->archive).ok());
+    const test::Members members = test::readMembers(backup->archive);
+    const auto listed = std::find_if(members.begin(), members.end(), [](const auto& member) {
+        return member.first == QStringLiteral("missing.txt");
+    });
+    ASSERT_NE(listed, members.end());
+    EXPECT_EQ(listed->second, QByteArray("5\n"));
 }
 
 TEST_F(BackupFixture, ArchiveHoldsTheFilesAsAnyUnzipToolSeesThem) {
@@ -71,9 +81,54 @@ TEST_F(BackupFixture, ArchiveHoldsTheFilesAsAnyUnzipToolSeesThem) {
     EXPECT_EQ(members[1].first, QStringLiteral("Database.dat"));
     EXPECT_EQ(members[2].first, QStringLiteral("manifest.json"));
     const QJsonObject manifest = QJsonDocument::fromJson(members[2].second).object();
-    EXPECT_EQ(manifest.value(QStringLiteral("format")).toInt(), 1);
+    EXPECT_EQ(manifest.value(QStringLiteral("format")).toInt(), 2);
+    EXPECT_EQ(manifest.value(QStringLiteral("missing")).toInt(-1), 0);
     EXPECT_EQ(manifest.value(QStringLiteral("items")).toInt(), spec.items);
     EXPECT_EQ(manifest.value(QStringLiteral("pictures")).toInt(), spec.items * spec.picturesEach);
+}
+
+// An archive of the first format, as the program wrote it before: the IDs without a record
+// listed in the manifest itself, no missing.txt. It still reads, checks and restores, and a list
+// that does not match the catalogue is still found out.
+TEST_F(BackupFixture, ArchivesOfTheFirstFormatStillRestore) {
+    test::runSql(database(), QStringLiteral("delete from collinfo where id=5"));
+    const std::optional<BackupResult> backup = CollectionBackup::toFolder(collection, backups);
+    ASSERT_TRUE(backup);
+    const auto firstFormat = [&](const QJsonArray& missing) {
+        test::Members members;
+        for (const auto& [name, bytes] : test::readMembers(backup->archive)) {
+            if (name == QStringLiteral("missing.txt"))
+                continue;
+            if (name != QStringLiteral("manifest.json")) {
+                members.append({name, bytes});
+                continue;
+            }
+            QJsonObject manifest = QJsonDocument::fromJson(bytes).object();
+            manifest[QStringLiteral("format")] = 1;
+            manifest[QStringLiteral("missing")] = missing;
+            QJsonObject files = manifest[QStringLiteral("files")].toObject();
+            files.remove(QStringLiteral("missing.txt"));
+            manifest[QStringLiteral("files")] = files;
+            members.append({name, QJsonDocument(manifest).toJson()});
+        }
+        const QString archive = root.file(QStringLiteral("first-format-%1.zip").arg(missing.first().toInt()));
+        test::writeArchive(archive, members);
+        return archive;
+    };
+    const QString sound = firstFormat(QJsonArray{5});
+    const ArchiveManifest manifest = CheckedArchive::readManifest(sound);
+    EXPECT_EQ(manifest.format, 1);
+    EXPECT_EQ(manifest.content.missing, 1);
+    EXPECT_TRUE(CollectionVerifier::archive(sound).ok());
+    const std::optional<RestoreResult> restored = CollectionRestore::restore(
+        sound, root.file(QStringLiteral("restored")), root.file(QStringLiteral("safety")));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(test::fileBytes(root.file(QStringLiteral("restored/tree.xml"))), test::fileBytes(tree()));
+
+    const VerifyReport wrong = CollectionVerifier::archive(firstFormat(QJsonArray{6}));
+    ASSERT_EQ(wrong.problems.size(), 1);
+    EXPECT_TRUE(wrong.problems.first().contains(QStringLiteral("缺记录的藏品（编号 5）")))
+        << wrong.problems.first().toStdString();
 }
 
 TEST_F(BackupFixture, BackupsOfOneSecondNeverTakeEachOthersPlace) {
@@ -141,6 +196,15 @@ TEST_F(BackupFixture, ABackupOfAMissingCollectionIsRefused) {
     const QString message = test::errorOf([&] { CollectionBackup::toFolder(collection, backups); });
     EXPECT_TRUE(message.contains(QStringLiteral("Database.dat"))) << message.toStdString();
     EXPECT_TRUE(test::entriesOf(backups).isEmpty());
+}
+
+// The backup counts the items from a copy of the bytes it archives; the error of a catalogue that
+// does not load names tree.xml all the same, and the copy is gone.
+TEST_F(BackupFixture, ACatalogueThatDoesNotLoadIsNamedInTheError) {
+    test::writeFileBytes(tree(), "<CollFload Name=\"x\"><Coll");
+    const QString message = test::errorOf([&] { CollectionBackup::toFolder(collection, backups); });
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(tree()))) << message.toStdString();
+    EXPECT_TRUE(test::entriesOf(backups).isEmpty()) << test::entriesOf(backups).join(u' ').toStdString();
 }
 
 } // namespace

@@ -35,6 +35,23 @@ Members readMembers(const QString& archive) {
     return members;
 }
 
+QList<QPair<QString, quint32>> memberPermissions(const QString& archive) {
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    if (za == nullptr)
+        throw std::runtime_error("the archive does not open");
+    QList<QPair<QString, quint32>> permissions;
+    for (zip_int64_t index = 0; index < zip_get_num_entries(za, 0); ++index) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(za, zip_uint64_t(index), 0, &system, &attributes);
+        permissions.append({QString::fromUtf8(zip_get_name(za, zip_uint64_t(index), 0)),
+                            system == ZIP_OPSYS_UNIX ? (attributes >> 16) & 0777 : 0777});
+    }
+    zip_discard(za);
+    return permissions;
+}
+
 void writeArchive(const QString& archive, const Members& members) {
     int error = 0;
     zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);

@@ -15,6 +15,9 @@ using Members = QList<QPair<QString, QByteArray>>;
 // The members of an archive, in the order it holds them.
 Members readMembers(const QString& archive);
 
+// The permission bits each member carries for unzip, in the order the archive holds them.
+QList<QPair<QString, quint32>> memberPermissions(const QString& archive);
+
 // Writes the members, deflated, into a new archive.
 void writeArchive(const QString& archive, const Members& members);
 

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/catalogue/CatalogueElement.h"
+#include "core/catalogue/SaveQueue.h"
 #include "tests/support/core/TempFolder.h"
 
 #include <QFile>
@@ -107,6 +108,42 @@ TEST_F(CatalogueDocumentTest, ANewCatalogueWithACategoryAndAnItemSavesThemInOrde
             "<?xml version=\"1.0\" encoding=\"gb2312\"?><CollFload Name=\"\xB2\xD8\xC6\xB7\xC4\xBF\xC2\xBC\">"
             "<CollFload Name=\"\xD0\xC2\xBD\xA8\xB7\xD6\xC0\xE0\"/><Coll Name=\"\xE9\x46\" ID=\"17\"/>"
             "</CollFload>"));
+}
+
+// A document type written into tree.xml by hand, with its entities, is not kept: pugixml reads past
+// it and expands no entity of its, and the saves, the first after opening and the ones after a
+// change, which copy the unchanged text, write none, so that no entity comes back to be expanded
+// by another reader of the file.
+TEST_F(CatalogueDocumentTest, ADocumentTypeWrittenByHandIsDroppedAtTheNextSave) {
+    folder.write(QStringLiteral("tree.xml"),
+                 "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
+                 "<!DOCTYPE CollFload [<!ENTITY kiln \"\xBE\xB0\xB5\xC2\xD5\xF2\">"
+                 "<!ELEMENT CollFload ANY>]>\n"
+                 "<CollFload Name=\"\xB2\xD8\"><CollFload Name=\"&kiln;\"><Coll Name=\"a\" ID=\"1\"/>"
+                 "</CollFload><CollFload Name=\"b\"/></CollFload>");
+    catalogue.open(tree());
+    const XmlNode kiln = catalogue.topLevelElement().child(0);
+    EXPECT_EQ(CatalogueElement::name(kiln), QStringLiteral("&kiln;"));
+
+    SaveQueue queue;
+    ASSERT_TRUE(catalogue.saveThrough(queue, tree()));
+    queue.waitUntilWritten();
+    EXPECT_FALSE(folder.read(QStringLiteral("tree.xml")).contains("DOCTYPE"));
+    EXPECT_FALSE(folder.read(QStringLiteral("tree.xml")).contains("ENTITY"));
+
+    catalogue.topLevelElement().child(1).setAttribute(CatalogueElement::nameAttribute(),
+                                                      QStringLiteral("铜器"));
+    ASSERT_TRUE(catalogue.saveThrough(queue, tree()));
+    queue.waitUntilWritten();
+    const QByteArray saved = folder.read(QStringLiteral("tree.xml"));
+    EXPECT_FALSE(saved.contains("DOCTYPE")) << saved.constData();
+    EXPECT_FALSE(saved.contains("ENTITY")) << saved.constData();
+
+    CatalogueDocument reloaded;
+    reloaded.open(tree());
+    EXPECT_EQ(CatalogueElement::name(reloaded.topLevelElement().child(0)), QStringLiteral("&kiln;"));
+    EXPECT_EQ(CatalogueElement::name(reloaded.topLevelElement().child(1)), QStringLiteral("铜器"));
+    EXPECT_EQ(CatalogueElement::id(reloaded.topLevelElement().child(0).child(0)), 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/core/Unprivileged.h"
 
 #include <QFile>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,66 @@ TEST(CollectionLock, ARunningProcessKeepsItsLockAndADeadOnesIsTakenOver) {
     other.kill();
     ASSERT_TRUE(QFile::exists(folder.file(CollectionLock::fileName()))) << "a killed holder leaves its file";
     EXPECT_EQ(lock.take(), Outcome::Taken);
+}
+
+// The first line of the lock file: the process ID of its holder.
+QByteArray holderOf(const test::TempFolder& folder) {
+    return folder.read(CollectionLock::fileName()).split('\n').value(0);
+}
+
+// A holder can die between making the lock file and writing it, or a power cut can leave it
+// empty: a lock file that names no running process is taken over, whatever it holds, and then
+// names this one; so is one beside the empty guard file of earlier versions.
+TEST(CollectionLock, ALockFileOfNoRunningProcessIsTakenOverWhateverItHolds) {
+    const struct {
+        const char* what;
+        QByteArray lock;
+        // The guard earlier versions took while they removed a stale lock, left behind.
+        bool emptyGuard;
+    } cases[] = {
+        {"empty", "", false},
+        {"cut short", "12", false},
+        {"not a lock file", "\x01\x02 nothing of a holder\n", false},
+        {"a process that ended", "2147483646\nkoravel\n" + QSysInfo::machineHostName().toUtf8() + '\n',
+         false},
+        {"empty, beside an empty guard", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        folder.write(CollectionLock::fileName(), c.lock);
+        if (c.emptyGuard)
+            folder.write(CollectionLock::fileName() + QStringLiteral(".rmlock"), {});
+        CollectionLock lock(folder.path());
+        EXPECT_EQ(lock.take(), Outcome::Taken);
+        EXPECT_EQ(holderOf(folder), QByteArray::number(getpid()));
+        EXPECT_FALSE(QFile::exists(folder.file(CollectionLock::fileName() + QStringLiteral(".rmlock"))));
+        CollectionLock second(folder.path());
+        EXPECT_EQ(second.take(), Outcome::InUse);
+    }
+}
+
+// The lock file says who holds it in the lines earlier versions read to tell a holder that runs.
+TEST(CollectionLock, ATakenLockNamesItsHolderAsEarlierVersionsReadIt) {
+    test::TempFolder folder;
+    CollectionLock lock(folder.path());
+    ASSERT_EQ(lock.take(), Outcome::Taken);
+    const QByteArrayList lines = folder.read(CollectionLock::fileName()).split('\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], QByteArray::number(getpid()));
+    EXPECT_FALSE(lines[1].isEmpty());
+    EXPECT_EQ(lines[2], QSysInfo::machineHostName().toUtf8());
+    EXPECT_EQ(lines[3], QSysInfo::machineUniqueId());
+}
+
+// A process on another machine sharing the folder cannot be looked up: its lock stays.
+TEST(CollectionLock, ALockOfAnotherMachineIsLeftAlone) {
+    test::TempFolder folder;
+    const QByteArray elsewhere = "4242\nkoravel\nanother-machine\n0123456789abcdef0123456789abcdef\nboot\n";
+    folder.write(CollectionLock::fileName(), elsewhere);
+    CollectionLock lock(folder.path());
+    EXPECT_EQ(lock.take(), Outcome::InUse);
+    EXPECT_EQ(folder.read(CollectionLock::fileName()), elsewhere);
 }
 
 TEST(CollectionLock, AFolderWithoutRoomForTheLockFileIsNotInUse) {

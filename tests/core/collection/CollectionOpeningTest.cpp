@@ -27,7 +27,6 @@
 namespace koravel {
 namespace {
 
-using test::errorOf;
 using test::schemaBeforeTheRecords;
 
 // A sample collection (tree.xml and Database.dat, items 1 to 4 with two pictures each) whose
@@ -209,14 +208,19 @@ TEST_F(OlderCollection, AStepThatFailsLeavesTheDatabaseAsItWas) {
     test::runSql(database(), QStringLiteral("create table document (note text)"));
     addPreviews(10, 10);
     const QList<QByteArray> rows = test::tableRows(database());
-    const QString message = errorOf([&] { CollectionOpening::upgrade(collection, backups); });
-    EXPECT_TRUE(message.contains(QStringLiteral("无法升级收藏数据库"))) << message.toStdString();
+    // The database is used as it is then: the owner is not locked out of the collection.
+    const std::optional<CollectionOpening::Upgrade> left = CollectionOpening::upgrade(collection, backups);
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(left->problem.contains(QStringLiteral("无法升级收藏数据库"))) << left->problem.toStdString();
+    EXPECT_TRUE(left->problem.contains(QStringLiteral("按原样使用"))) << left->problem.toStdString();
+    EXPECT_EQ(left->to, CollectionSchema::previewsMarked);
+    EXPECT_TRUE(CollectionVerifier::archive(left->backup).ok());
     EXPECT_EQ(storedVersion(), CollectionSchema::previewsMarked);
     EXPECT_FALSE(hasRecordTables());
     EXPECT_EQ(test::tableRows(database()), rows);
 }
 
-TEST_F(OlderCollection, ABackupThatFailsOrIsCancelledLeavesTheDatabaseAsItWas) {
+TEST_F(OlderCollection, ABackupThatIsCancelledLeavesTheDatabaseAsItWas) {
     make(0);
     addPreviews(10, CollectionSchema::trustedPreviewSize + 1);
     const QList<QByteArray> rows = test::tableRows(database());
@@ -226,15 +230,68 @@ TEST_F(OlderCollection, ABackupThatFailsOrIsCancelledLeavesTheDatabaseAsItWas) {
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(storedVersion(), 0);
     EXPECT_TRUE(test::entriesOf(backups).isEmpty());
+}
 
+// The backup before the upgrade fails: the database is left as it was and used as it is, with a
+// word saying why and what the run goes without; the upgrade comes at a later opening.
+TEST_F(OlderCollection, ABackupThatFailsLeavesTheDatabaseToBeUsedAsItIs) {
+    make(0);
+    addPreviews(10, CollectionSchema::trustedPreviewSize + 1);
+    const QList<QByteArray> rows = test::tableRows(database());
     // A file where the backup folder would be made.
     const QString notAFolder = root.file(QStringLiteral("not-a-folder"));
     test::writeFileBytes(notAFolder, "x");
-    const QString message = errorOf([&] { CollectionOpening::upgrade(collection, notAFolder); });
-    EXPECT_TRUE(message.contains(QStringLiteral("备份"))) << message.toStdString();
+    const std::optional<CollectionOpening::Upgrade> left = CollectionOpening::upgrade(collection, notAFolder);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->from, 0);
+    EXPECT_EQ(left->to, 0);
+    EXPECT_TRUE(left->backup.isEmpty());
+    for (const QString& said : {QStringLiteral("无法建立备份文件夹"), QStringLiteral("按原样使用数据库"),
+                                QStringLiteral("不能记录款识"), QStringLiteral("保存图片的转向")})
+        EXPECT_TRUE(left->problem.contains(said)) << left->problem.toStdString();
     EXPECT_EQ(storedVersion(), 0);
     EXPECT_FALSE(hasRecordTables());
     EXPECT_EQ(test::tableRows(database()), rows);
+
+    const std::optional<CollectionOpening::Upgrade> later = CollectionOpening::upgrade(collection, backups);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->problem.isEmpty()) << later->problem.toStdString();
+    EXPECT_EQ(later->to, CollectionSchema::latest);
+}
+
+// What the run goes without depends on the version left: the record tables came at version 2.
+TEST_F(OlderCollection, ADatabaseLeftAsItIsIsToldWhatItLacks) {
+    make(CollectionSchema::previewsMarked);
+    test::runSql(database(), QStringLiteral("PRAGMA user_version = %1").arg(CollectionSchema::pictureTurns));
+    test::runSql(database(), QStringLiteral("create table picturn (picid INTEGER PRIMARY KEY, orientation "
+                                            "INTEGER NOT NULL, quarters INTEGER NOT NULL DEFAULT 0)"));
+    const QString notAFolder = root.file(QStringLiteral("not-a-folder"));
+    test::writeFileBytes(notAFolder, "x");
+    const std::optional<CollectionOpening::Upgrade> left = CollectionOpening::upgrade(collection, notAFolder);
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(left->problem.contains(QStringLiteral("按原样使用数据库"))) << left->problem.toStdString();
+    EXPECT_FALSE(left->problem.contains(QStringLiteral("不能"))) << left->problem.toStdString();
+}
+
+// A tree.xml that does not load is the catalogue's to report; no backup could hold it, and the
+// database waits for an opening where it loads, without a word of its own.
+TEST_F(OlderCollection, ACatalogueThatDoesNotLoadLeavesTheUpgradeForLater) {
+    make(0);
+    const QByteArray catalogue = test::fileBytes(tree());
+    test::writeFileBytes(tree(), "<CollFload Name=\"x\"><Coll");
+    const QByteArray before = test::fileBytes(database());
+    const std::optional<CollectionOpening::Upgrade> waiting = CollectionOpening::upgrade(collection, backups);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->to, 0);
+    EXPECT_TRUE(waiting->problem.isEmpty()) << waiting->problem.toStdString();
+    EXPECT_EQ(test::fileBytes(database()), before);
+    EXPECT_TRUE(test::entriesOf(backups).isEmpty());
+
+    test::writeFileBytes(tree(), catalogue);
+    const std::optional<CollectionOpening::Upgrade> upgraded =
+        CollectionOpening::upgrade(collection, backups);
+    ASSERT_TRUE(upgraded);
+    EXPECT_EQ(upgraded->to, CollectionSchema::latest);
 }
 
 // Without tree.xml no backup could hold the collection with its catalogue: the upgrade waits

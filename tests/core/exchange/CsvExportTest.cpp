@@ -2,14 +2,21 @@
 
 #include "tests/core/exchange/ExchangeSample.h"
 
+#include "core/catalogue/CatalogueElement.h"
+#include "core/exchange/CollectionImport.h"
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/CsvExport.h"
+#include "core/exchange/CsvImportTable.h"
+#include "core/exchange/CsvText.h"
 #include "core/exchange/FieldText.h"
+#include "core/exchange/ImportMapping.h"
+#include "core/exchange/ImportPlan.h"
 #include "core/text/TextConverter.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +92,110 @@ TEST(CsvExport, WritesTheNewestValuationThePlaceAndTheMeasurementsAfterTheKnownC
         << lines[1].toStdString();
 }
 
+// A text as typed and as its cell holds it.
+struct FormulaCase {
+    QString text;
+    QString written;
+};
+
+const QList<FormulaCase>& formulaCases() {
+    static const QList<FormulaCase> cases{
+        {QStringLiteral("=1+2"), QStringLiteral("'=1+2")},
+        {QStringLiteral("=HYPERLINK(\"http://example.com/\",\"点我\")"),
+         QStringLiteral("'=HYPERLINK(\"http://example.com/\",\"点我\")")},
+        {QStringLiteral("+86 10 1234"), QStringLiteral("'+86 10 1234")},
+        {QStringLiteral("-5"), QStringLiteral("'-5")},
+        {QStringLiteral("@SUM(1,2)"), QStringLiteral("'@SUM(1,2)")},
+        {QStringLiteral("\t=1+2"), QStringLiteral("'\t=1+2")},
+        {QStringLiteral("\r=1+2"), QStringLiteral("'\r=1+2")},
+        // Apostrophes the user typed before a formula: one more, which the import takes off.
+        {QStringLiteral("'=1+2"), QStringLiteral("''=1+2")},
+        {QStringLiteral("'''-"), QStringLiteral("''''-")},
+        // Nothing a spreadsheet would work out: as typed, apostrophes and all.
+        {QStringLiteral("'清代"), QStringLiteral("'清代")},
+        {QStringLiteral("''"), QStringLiteral("''")},
+        {QStringLiteral("1+2=3"), QStringLiteral("1+2=3")},
+        {QStringLiteral(" =1+2"), QStringLiteral(" =1+2")},
+        {QStringLiteral("清代-民国"), QStringLiteral("清代-民国")},
+    };
+    return cases;
+}
+
+int fieldIndex(const char* column) {
+    const QList<ExchangeField>& fields = ExchangeFields::all();
+    for (qsizetype index = 0; index < fields.size(); ++index)
+        if (fields[index].column == QLatin1String(column))
+            return int(index);
+    return -1;
+}
+
+TEST(CsvExport, WritesATextThatBeginsLikeAFormulaAfterAnApostropheAndNumbersAsTheyAre) {
+    test::ExchangeCollection collection;
+    collection.root().setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("=根"));
+    for (const FormulaCase& c : formulaCases())
+        collection.addItem(collection.root(), c.text,
+                           {{QStringLiteral("CPND"), c.text},
+                            {QStringLiteral("BZ"), c.text},
+                            {QStringLiteral("GMJG"), -5.5},
+                            {QStringLiteral("CPSL"), -2}});
+    // A text stored in a number column is a text cell too.
+    collection.addItem(collection.root(), QStringLiteral("手写的数据"),
+                       {{QStringLiteral("SZJG"), QStringLiteral("=2*3")}});
+
+    std::vector<CsvRecord> records = CsvText::parse(CsvExport::text(collection.read())).records;
+    ASSERT_EQ(records.size(), std::size_t(formulaCases().size() + 2));
+    const QStringList header = CsvExport::header();
+    const auto cell = [&](std::size_t record, const QString& column) {
+        return records[record].cells[header.indexOf(column)];
+    };
+    for (qsizetype index = 0; index < formulaCases().size(); ++index) {
+        const FormulaCase& c = formulaCases()[index];
+        SCOPED_TRACE(c.text.toStdString());
+        const std::size_t record = std::size_t(index) + 1;
+        EXPECT_EQ(cell(record, QStringLiteral("路径")), QStringLiteral("'=根"));
+        EXPECT_EQ(cell(record, QStringLiteral("名称")), c.written);
+        EXPECT_EQ(cell(record, QStringLiteral("藏品年代")), c.written);
+        EXPECT_EQ(cell(record, QStringLiteral("相关备注")), c.written);
+        EXPECT_EQ(cell(record, QStringLiteral("购买价格")), QStringLiteral("-5.5"));
+        EXPECT_EQ(cell(record, QStringLiteral("藏品数量")), QStringLiteral("-2"));
+    }
+    EXPECT_EQ(cell(records.size() - 1, QStringLiteral("市值价格")), QStringLiteral("'=2*3"));
+}
+
+TEST(CsvRoundTrip, EveryTextComesBackFromTheImportExactlyAsTyped) {
+    test::ExchangeCollection collection;
+    for (const FormulaCase& c : formulaCases()) {
+        XmlNode category = collection.addCategory(collection.root(), c.text);
+        collection.addItem(category, c.text,
+                           {{QStringLiteral("BZ"), c.text},
+                            {QStringLiteral("GMDD"), QString(QStringLiteral("'") + c.text)},
+                            {QStringLiteral("GMJG"), -5.5}});
+    }
+    collection.save();
+    const QString file = collection.folder.file(QStringLiteral("公式.csv"));
+    ASSERT_TRUE(CsvExport::write(collection.read(), file, CsvEncoding::Utf8));
+
+    test::ExchangeCollection empty;
+    const CsvImportTable table = CsvImportTable::read(file);
+    const ImportPlan plan = ImportPlan::of(table, ImportMapping::match(table.header));
+    EXPECT_TRUE(plan.rejected.empty());
+    ASSERT_TRUE(CollectionImport::apply(plan, empty.root(), PathReading::FirstIsChosen, empty.databasePath(),
+                                        [&] { empty.save(); }));
+
+    const ExportCollection imported = empty.read();
+    ASSERT_EQ(imported.items.size(), std::size_t(formulaCases().size()));
+    for (std::size_t index = 0; index < imported.items.size(); ++index) {
+        const QString& typed = formulaCases()[qsizetype(index)].text;
+        const ExportItem& item = imported.items[index];
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(item.name, typed);
+        EXPECT_EQ(imported.categories[std::size_t(item.category)].path.last(), typed);
+        EXPECT_EQ(item.fields[fieldIndex("BZ")], FieldValue(typed));
+        EXPECT_EQ(item.fields[fieldIndex("GMDD")], FieldValue(QString(QStringLiteral("'") + typed)));
+        EXPECT_EQ(item.fields[fieldIndex("GMJG")], FieldValue(-5.5));
+    }
+}
+
 class CsvExportFile : public testing::TestWithParam<CsvEncoding> {};
 
 TEST_P(CsvExportFile, HoldsEveryCharacterOfTheCollectionInTheChosenEncoding) {
@@ -117,6 +228,25 @@ TEST(CsvExportFile, CancelledOrFailedLeavesTheOldFileAsItWas) {
     EXPECT_FALSE(
         test::errorOf([&] { CsvExport::write(sample.read(), folder, CsvEncoding::Utf8); }).isEmpty());
     EXPECT_EQ(QDir(sample.folder.path()).entryList(QDir::Files).size(), 3); // tree.xml, Database.dat, old.csv
+}
+
+TEST(CsvExportFile, ReplacesAFileKeepingItsPermissionsAndWritesThroughALinkToTheFileItNames) {
+    SampleCollection sample;
+    const QString path = sample.folder.file(QStringLiteral("old.csv"));
+    sample.folder.write(QStringLiteral("old.csv"), "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions ownerOnly = QFile::permissions(path);
+    ASSERT_TRUE(CsvExport::write(sample.read(), path, CsvEncoding::Gb18030));
+    EXPECT_EQ(QFile::permissions(path), ownerOnly);
+    EXPECT_EQ(CsvEncodings::decode(sample.folder.read(QStringLiteral("old.csv"))).text,
+              CsvExport::text(sample.read()));
+
+    const QString link = sample.folder.file(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(CsvExport::write(sample.read(), link, CsvEncoding::Utf8));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(sample.folder.read(QStringLiteral("old.csv")).startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QFile::permissions(path), ownerOnly);
 }
 
 TEST(Gb18030, EncodesEveryCharacterOutsideThePrivateUseAreaAndReadsItBack) {

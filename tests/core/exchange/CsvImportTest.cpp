@@ -4,13 +4,16 @@
 
 #include "core/Error.h"
 #include "core/catalogue/CatalogueElement.h"
+#include "core/catalogue/CategoryPath.h"
 #include "core/exchange/CollectionImport.h"
 #include "core/exchange/CsvExport.h"
 #include "core/exchange/CsvImportTable.h"
 #include "core/exchange/FieldText.h"
 #include "core/exchange/ImportJson.h"
 #include "core/exchange/ImportMapping.h"
+#include "core/exchange/ImportPlacement.h"
 #include "core/exchange/ImportPlan.h"
+#include "core/exchange/ImportRepeats.h"
 #include "tests/support/core/ErrorOf.h"
 
 #include <QFile>
@@ -74,6 +77,89 @@ TEST(ImportPlan, ListsTheBadRecordsWithTheLineTheyStartOnAndKeepsTheGoodOnes) {
     EXPECT_EQ(rejected, expected);
 }
 
+// A row without a name would make a blank node; a NUL would cut the name in tree.xml.
+TEST(ImportPlan, RefusesARowWithoutANameOrWithANulInItsNameOrPath) {
+    const QString nul(QChar(0));
+    const ImportPlan plan = planOf(QStringLiteral("路径,名称,藏品数量\r\n"
+                                                  "藏品目录/瓷器,青花碗,1\r\n"
+                                                  "藏品目录/瓷器,,1\r\n"
+                                                  "藏品目录/瓷器, \u3000 ,1\r\n"
+                                                  ",,两件\r\n") +
+                                   QStringLiteral("藏品目录/瓷器,青花%1碗,1\r\n").arg(nul) +
+                                   QStringLiteral("藏品目录/瓷%1器,盘,1\r\n").arg(nul));
+    ASSERT_EQ(plan.rows.size(), 1u);
+    EXPECT_EQ(plan.rows[0].name, QStringLiteral("青花碗"));
+    EXPECT_EQ(plan.rows[0].path, (QStringList{QStringLiteral("藏品目录"), QStringLiteral("瓷器")}));
+    std::vector<std::pair<int, QString>> rejected;
+    for (const ImportRejection& rejection : plan.rejected)
+        rejected.emplace_back(rejection.line, rejection.reason);
+    const std::vector<std::pair<int, QString>> expected{
+        {3, QStringLiteral("缺少藏品名称")},
+        {4, QStringLiteral("缺少藏品名称")},
+        {5, QStringLiteral("缺少藏品名称；藏品数量“两件”不是数字")},
+        {6, QStringLiteral("名称中有空字符（NUL）")},
+        {7, QStringLiteral("路径中有空字符（NUL）")},
+    };
+    EXPECT_EQ(rejected, expected);
+}
+
+// 藏品目录 ├ 瓷器 ├ 粉彩
+//          └ 玉器
+class PlacementTest : public testing::Test {
+protected:
+    PlacementTest() {
+        porcelain = collection.addCategory(collection.root(), QStringLiteral("瓷器"));
+        collection.addCategory(porcelain, QStringLiteral("粉彩"));
+        collection.addCategory(collection.root(), QStringLiteral("玉器"));
+    }
+
+    ExchangeCollection collection;
+    XmlNode porcelain;
+};
+
+TEST_F(PlacementTest, AFirstNameThatIsNotTheChosenCategorysIsReadAsTheUserSays) {
+    using enum PathReading;
+    const struct {
+        bool rootChosen;
+        PathReading reading;
+        const char* path;
+        const char* landing;
+        bool exists;
+    } cases[] = {
+        // The chosen category itself, or a path that begins with its name: every reading alike.
+        {false, UnderChosen, "", "藏品目录/瓷器", true},
+        {false, FromRoot, "瓷器/粉彩", "藏品目录/瓷器/粉彩", true},
+        {false, UnderChosen, "瓷器/粉彩", "藏品目录/瓷器/粉彩", true},
+        {true, FirstIsChosen, "藏品目录/瓷器", "藏品目录/瓷器", true},
+        // Another first name, read three ways.
+        {false, FirstIsChosen, "玉器/青花", "藏品目录/瓷器/青花", false},
+        {false, UnderChosen, "玉器/青花", "藏品目录/瓷器/玉器/青花", false},
+        {false, FromRoot, "玉器/青花", "藏品目录/玉器/青花", false},
+        {false, FromRoot, "玉器", "藏品目录/玉器", true},
+        {false, FromRoot, "藏品目录/玉器", "藏品目录/玉器", true},
+        // Into the root: 瓷器/粉彩 is the existing 瓷器's 粉彩, unless its first name stands for the root.
+        {true, UnderChosen, "瓷器/粉彩", "藏品目录/瓷器/粉彩", true},
+        {true, FirstIsChosen, "瓷器/粉彩", "藏品目录/粉彩", false},
+    };
+    for (const auto& c : cases) {
+        const QString path = QString::fromUtf8(c.path);
+        SCOPED_TRACE(testing::Message()
+                     << c.path << " reading " << int(c.reading) << " root " << c.rootChosen);
+        const ImportPlacement placement(c.rootChosen ? collection.root() : porcelain, c.reading);
+        EXPECT_EQ(CategoryPath::join(placement.landing(CategoryPath::split(path))),
+                  QString::fromUtf8(c.landing));
+        EXPECT_EQ(placement.exists(CategoryPath::split(path)), c.exists);
+    }
+    const ImportPlacement placement(porcelain, FirstIsChosen);
+    EXPECT_FALSE(placement.readingMatters({}));
+    EXPECT_FALSE(placement.readingMatters({QStringLiteral("瓷器"), QStringLiteral("青花")}));
+    EXPECT_TRUE(placement.readingMatters({QStringLiteral("藏品目录"), QStringLiteral("瓷器")}));
+    EXPECT_EQ(ImportPlacement::readingsFor(porcelain),
+              (QList<PathReading>{UnderChosen, FromRoot, FirstIsChosen}));
+    EXPECT_EQ(ImportPlacement::readingsFor(collection.root()),
+              (QList<PathReading>{UnderChosen, FirstIsChosen}));
+}
+
 class CollectionImportTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -87,8 +173,10 @@ protected:
     }
 
     std::optional<ImportResult> import(const QString& text, const std::function<void()>& save,
-                                       const Progress& progress = {}) {
-        return CollectionImport::apply(planOf(text), target, collection.databasePath(), save, progress);
+                                       const Progress& progress = {},
+                                       PathReading reading = PathReading::FirstIsChosen) {
+        return CollectionImport::apply(planOf(text), target, reading, collection.databasePath(), save,
+                                       progress);
     }
 
     int maxId() const {
@@ -126,8 +214,11 @@ TEST_F(CollectionImportTest, PlacesRowsUnderTheChosenCategoryMakingMissingCatego
                                    .arg(first + 1)
                                    .arg(first + 2));
     EXPECT_EQ(
-        ImportJson::of(*result),
-        QStringLiteral(R"({"imported":3,"rejected":[{"line":5,"reason":"藏品数量“多”不是数字"}]})").toUtf8());
+        ImportJson::of(*result, {}, {}),
+        QStringLiteral(
+            R"({"ignored_columns":[],"imported":3,"rejected":[{"line":5,"reason":"藏品数量“多”不是数字"}],)"
+            R"("repeated_numbers":[]})")
+            .toUtf8());
     // The tree on disk holds the new items with their records.
     CatalogueDocument reloaded;
     reloaded.open(collection.treePath());
@@ -137,17 +228,53 @@ TEST_F(CollectionImportTest, PlacesRowsUnderTheChosenCategoryMakingMissingCatego
                             [](const ExportItem& item) { return item.hasRecord; }));
 }
 
+const QString elsewhere = QStringLiteral("路径,名称\r\n"
+                                         "书画,画一\r\n"
+                                         "新到/书画,画二\r\n"
+                                         "藏品目录/新到,画三\r\n"
+                                         "杂项,杂一\r\n");
+
+TEST_F(CollectionImportTest, PlacesRowsWhoseFirstNameIsAnotherAsTheReadingSays) {
+    const struct {
+        PathReading reading;
+        const char* outline;
+    } cases[] = {
+        {PathReading::FirstIsChosen, "[新到 原有 [书画 旧画 画二] 画一 [新到 画三] 杂一]"},
+        {PathReading::UnderChosen, "[新到 原有 [书画 旧画 画一 画二] [藏品目录 [新到 画三]] [杂项 杂一]]"},
+        {PathReading::FromRoot, "[新到 原有 [书画 旧画 画二] 画三] [书画 画一] [杂项 杂一]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.reading));
+        ExchangeCollection fresh;
+        XmlNode chosen = fresh.addCategory(fresh.root(), QStringLiteral("新到"));
+        fresh.addItem(chosen, QStringLiteral("原有"), {});
+        fresh.addItem(fresh.addCategory(chosen, QStringLiteral("书画")), QStringLiteral("旧画"), {});
+        fresh.save();
+        ASSERT_TRUE(CollectionImport::apply(planOf(elsewhere), chosen, c.reading, fresh.databasePath(),
+                                            [&] { fresh.save(); }));
+        EXPECT_EQ(outline(fresh.root(), false), QString::fromUtf8(c.outline));
+        EXPECT_EQ(test::ExchangeCollection::recordCount(fresh.databasePath()), 6);
+    }
+}
+
 TEST_F(CollectionImportTest, AFailedTreeSaveLeavesTreeAndDatabaseAsTheyWere) {
     const int maxBefore = maxId();
-    const QString message = test::errorOf([&] {
-        import(threeRows, [] { throw Error(QStringLiteral("磁盘已满"));
+    for (const PathReading reading :
+         {PathReading::FirstIsChosen, PathReading::UnderChosen, PathReading::FromRoot}) {
+        SCOPED_TRACE(int(reading));
+        const QString message = test::errorOf(
+            [&] {
+            import(threeRows + elsewhere.mid(elsewhere.indexOf(u'\n') + 1),
+                   [] { throw Error(QStringLiteral("磁盘已满"));
+            },
+            {}, reading);
     });
-});
-EXPECT_EQ(message, QStringLiteral("磁盘已满"));
-EXPECT_EQ(outline(collection.root()), outlineBefore);
-EXPECT_EQ(collection.folder.read(QStringLiteral("tree.xml")), treeBefore);
-EXPECT_EQ(maxId(), maxBefore);
-EXPECT_EQ(test::ExchangeCollection::recordCount(collection.databasePath()), 2);
+    EXPECT_EQ(message, QStringLiteral("磁盘已满"));
+    EXPECT_EQ(outline(collection.root()), outlineBefore);
+    EXPECT_EQ(collection.folder.read(QStringLiteral("tree.xml")), treeBefore);
+    EXPECT_EQ(maxId(), maxBefore);
+    EXPECT_EQ(test::ExchangeCollection::recordCount(collection.databasePath()), 2);
+}
 }
 
 TEST_F(CollectionImportTest, ACancelLeavesTreeAndDatabaseAsTheyWere) {
@@ -158,6 +285,50 @@ TEST_F(CollectionImportTest, ACancelLeavesTreeAndDatabaseAsTheyWere) {
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(outline(collection.root()), outlineBefore);
     EXPECT_EQ(test::ExchangeCollection::recordCount(collection.databasePath()), 2);
+}
+
+// The numbers an import repeats: among its rows, and with the items of the tree (an ID under two
+// nodes being one item), not with a record of the recycle bin.
+TEST(ImportRepeats, ListsTheNumbersTheFileRepeatsOrTheCatalogueHoldsAlready) {
+    ExchangeCollection collection;
+    XmlNode porcelain = collection.addCategory(collection.root(), QStringLiteral("瓷器"));
+    const int plate = collection.addItem(porcelain, QStringLiteral("粉彩盘"),
+                                         {{QStringLiteral("CPBH"), QStringLiteral("FC-1")}});
+    collection.addItem(porcelain, QStringLiteral("铜镜"), {{QStringLiteral("CPBH"), QStringLiteral("TJ-1")}});
+    collection.addItem(porcelain, QStringLiteral("回收站中的"),
+                       {{QStringLiteral("CPBH"), QStringLiteral("RB-1")}});
+    porcelain.removeChild(2);
+    XmlNode second = collection.root().appendElement(CatalogueElement::itemTag());
+    second.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("粉彩盘（又一处）"));
+    second.setAttribute(CatalogueElement::idAttribute(), plate);
+
+    const ImportPlan plan = planOf(QStringLiteral("名称,藏品编号\r\n"
+                                                  "新一, FC-1 \r\n"
+                                                  "新二,N-9\r\n"
+                                                  "新三,\r\n"
+                                                  "新四,N-9\r\n"
+                                                  "新五,RB-1\r\n"
+                                                  "新六,TJ-2\r\n"));
+    const std::vector<RepeatedNumber> repeats =
+        ImportRepeats(collection.root(), collection.databasePath()).of(plan);
+    ASSERT_EQ(repeats.size(), 2u);
+    EXPECT_EQ(repeats[0].number, QStringLiteral("FC-1"));
+    EXPECT_EQ(repeats[0].lines, std::vector<int>{2});
+    ASSERT_EQ(repeats[0].items.size(), 1u);
+    EXPECT_EQ(repeats[0].items[0].id, plate);
+    EXPECT_EQ(repeats[0].items[0].name, QStringLiteral("粉彩盘"));
+    EXPECT_EQ(repeats[1].number, QStringLiteral("N-9"));
+    EXPECT_EQ(repeats[1].lines, (std::vector<int>{3, 5}));
+    EXPECT_TRUE(repeats[1].items.empty());
+    EXPECT_EQ(ImportRepeats::describe(repeats, 5),
+              QStringLiteral("FC-1（第 2 行，已有“粉彩盘”）、N-9（第 3、5 行）"));
+    EXPECT_EQ(ImportRepeats::describe(repeats, 1), QStringLiteral("FC-1（第 2 行，已有“粉彩盘”） 等 2 个"));
+    EXPECT_EQ(ImportJson::of({}, {QStringLiteral("产地")}, repeats),
+              QStringLiteral(R"({"ignored_columns":["产地"],"imported":0,"rejected":[],"repeated_numbers":[)"
+                             R"({"items":[{"id":%1,"name":"粉彩盘"}],"lines":[2],"number":"FC-1"},)"
+                             R"({"items":[],"lines":[3,5],"number":"N-9"}]})")
+                  .arg(plate)
+                  .toUtf8());
 }
 
 TEST(CsvRoundTrip, ExportThenImportIntoAnEmptyCollectionGivesTheSameItemsFieldsAndCategories) {
@@ -171,7 +342,8 @@ TEST(CsvRoundTrip, ExportThenImportIntoAnEmptyCollectionGivesTheSameItemsFieldsA
     EXPECT_EQ(table.encoding, CsvEncoding::Gb18030);
     const ImportPlan plan = ImportPlan::of(table, ImportMapping::match(table.header));
     EXPECT_TRUE(plan.rejected.empty());
-    ASSERT_TRUE(CollectionImport::apply(plan, empty.root(), empty.databasePath(), [&] { empty.save(); }));
+    ASSERT_TRUE(CollectionImport::apply(plan, empty.root(), PathReading::FirstIsChosen, empty.databasePath(),
+                                        [&] { empty.save(); }));
 
     EXPECT_EQ(outline(empty.root(), false), outline(sample.root(), false));
     const ExportCollection imported = empty.read();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace koravel {
 namespace {
 
@@ -89,6 +91,29 @@ TEST(CsvEncodingDetection, AChosenEncodingIsTakenAndBytesThatAreNotItNameTheirLi
               QStringLiteral("文件第 3 行不是 GB18030 编码的文字"));
 }
 
+// The mark that tells the file's encoding is no part of the text; a second one is.
+TEST(CsvEncodingDetection, TakesOffOneByteOrderMarkOnly) {
+    const QByteArray utf8Mark("\xEF\xBB\xBF");
+    const QByteArray gbMark("\x84\x31\x95\x33");
+    const QString text = QStringLiteral("名称\r\n瓷瓶\r\n");
+    const QString marked = QChar(0xFEFF) + text;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::optional<CsvEncoding> chosen;
+        QString expected;
+    } cases[] = {
+        {"one UTF-8 mark", utf8Mark + text.toUtf8(), std::nullopt, text},
+        {"two UTF-8 marks", utf8Mark + utf8Mark + text.toUtf8(), std::nullopt, marked},
+        {"two UTF-8 marks, UTF-8 chosen", utf8Mark + utf8Mark + text.toUtf8(), CsvEncoding::Utf8, marked},
+        {"a mark as a cell", text.toUtf8() + utf8Mark, std::nullopt, text + QChar(0xFEFF)},
+        {"one GB18030 mark", gbMark + gb18030(text), std::nullopt, text},
+        {"two GB18030 marks", gbMark + gbMark + gb18030(text), std::nullopt, marked},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CsvEncodings::decode(c.bytes, c.chosen).text, c.expected) << c.what;
+}
+
 TEST(CsvImportTable, AFileWithoutHeaderIsRefused) {
     EXPECT_FALSE(test::errorOf([] {
                      CsvImportTable::fromText(QStringLiteral("\r\n名称\r\n"), CsvEncoding::Utf8);
@@ -105,6 +130,46 @@ TEST(ImportMapping, MatchesCaptionsColumnNamesAndTheNamesOfPathAndName) {
         ColumnTarget::toField(3), ColumnTarget::toField(7), ColumnTarget::ignored(),
         ColumnTarget::ignored(),  ColumnTarget::ignored(),  ColumnTarget::toField(9)};
     EXPECT_EQ(ImportMapping::match(header), expected);
+}
+
+TEST(ImportMapping, TakesTheChosenTargetsByHeaderAndNamesTheColumnsLeftOutAndMissing) {
+    const QStringList header{QStringLiteral("分类"),   QStringLiteral("名字"),   QStringLiteral("年代"),
+                             QStringLiteral(" 价格 "), QStringLiteral("图片数"), QString()};
+    const QList<ColumnTarget> matched = ImportMapping::match(header);
+    EXPECT_EQ(ImportMapping::ignored(header, matched),
+              (QStringList{QStringLiteral("分类"), QStringLiteral("名字"), QStringLiteral("价格"),
+                           QStringLiteral("图片数"), QStringLiteral("第 6 列")}));
+    EXPECT_EQ(ImportMapping::missing(matched), QStringList{QStringLiteral("名称")});
+
+    const std::vector<ColumnChoice> choices{
+        {QStringLiteral("分类"), ColumnTarget::path()},
+        {QStringLiteral("名字"), ColumnTarget::name()},
+        {QStringLiteral("价格"), *ImportMapping::targetNamed(QStringLiteral("购买价格"))},
+        {QStringLiteral("年代"), *ImportMapping::targetNamed(QStringLiteral("不导入"))},
+        {QStringLiteral("产地"), ColumnTarget::toField(3)},
+    };
+    QStringList unmatched;
+    const QList<ColumnTarget> mapping = ImportMapping::withChoices(header, choices, &unmatched);
+    EXPECT_EQ(mapping, (QList<ColumnTarget>{ColumnTarget::path(), ColumnTarget::name(),
+                                            ColumnTarget::ignored(), ColumnTarget::toField(7),
+                                            ColumnTarget::ignored(), ColumnTarget::ignored()}));
+    EXPECT_EQ(unmatched, QStringList{QStringLiteral("产地")});
+    EXPECT_TRUE(ImportMapping::missing(mapping).isEmpty());
+    // What was chosen, by header, gives the same mapping again.
+    const std::vector<ColumnChoice> kept = ImportMapping::choicesOf(header, mapping);
+    EXPECT_EQ(kept.size(), 4u);
+    EXPECT_EQ(ImportMapping::withChoices(header, kept), mapping);
+    // A target chosen for one column leaves the column its header gave it to.
+    EXPECT_EQ(ImportMapping::withChoices({QStringLiteral("名称"), QStringLiteral("标题")},
+                                         {{QStringLiteral("标题"), ColumnTarget::name()}}),
+              (QList<ColumnTarget>{ColumnTarget::ignored(), ColumnTarget::name()}));
+
+    for (const ColumnTarget target : {ColumnTarget::ignored(), ColumnTarget::path(), ColumnTarget::name(),
+                                      ColumnTarget::toField(0), ColumnTarget::toField(11)})
+        EXPECT_EQ(ImportMapping::targetNamed(ImportMapping::nameOf(target)), target);
+    EXPECT_EQ(ImportMapping::targetNamed(QStringLiteral("编号")), ColumnTarget::toField(0));
+    EXPECT_EQ(ImportMapping::targetNamed(QStringLiteral("cpbh")), ColumnTarget::toField(0));
+    EXPECT_FALSE(ImportMapping::targetNamed(QStringLiteral("分类")));
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace koravel {
 namespace {
@@ -76,6 +79,106 @@ TEST_F(LibreOfficeTest, CalcReadsTheSameCellsFromTheUtf8AndTheGb18030Export) {
     ASSERT_GT(utf8Guessed.size(), 1u);
     EXPECT_EQ(utf8Guessed[1][9], QStringLiteral("1234567.5"));
     EXPECT_EQ(utf8Guessed[1][7], QStringLiteral("0.3"));
+}
+
+// A cell of a sheet as Calc keeps it.
+struct CalcCell {
+    QString type;
+    bool formula = false;
+    bool link = false;
+    QString text;
+};
+
+// The rows of the first sheet of a flat OpenDocument spreadsheet.
+std::vector<std::vector<CalcCell>> rowsOf(const QString& fods) {
+    QFile file(fods);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fods.toStdString();
+    QXmlStreamReader xml(&file);
+    std::vector<std::vector<CalcCell>> rows;
+    CalcCell* cell = nullptr;
+    int paragraphs = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.qualifiedName();
+        if (xml.isStartElement()) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (name == u"table:table-row") {
+                rows.emplace_back();
+            } else if (name == u"table:table-cell" && !rows.empty()) {
+                const int repeated =
+                    std::max(1, attributes.value(QStringLiteral("table:number-columns-repeated")).toInt());
+                CalcCell read;
+                read.type = attributes.value(QStringLiteral("office:value-type")).toString();
+                read.formula = attributes.hasAttribute(QStringLiteral("table:formula"));
+                rows.back().insert(rows.back().end(), std::size_t(repeated), read);
+                cell = &rows.back().back();
+                paragraphs = 0;
+            } else if (cell && name == u"text:p") {
+                if (paragraphs++ > 0)
+                    cell->text += QLatin1Char('\n');
+            } else if (cell && name == u"text:s") {
+                cell->text += QString(std::max(1, attributes.value(QStringLiteral("text:c")).toInt()),
+                                      QLatin1Char(' '));
+            } else if (cell && name == u"text:tab") {
+                cell->text += QLatin1Char('\t');
+            } else if (cell && name == u"text:line-break") {
+                cell->text += QLatin1Char('\n');
+            } else if (cell && name == u"text:a") {
+                cell->link = true;
+            }
+        } else if (xml.isEndElement() && name == u"table:table-cell") {
+            cell = nullptr;
+        } else if (xml.isCharacters() && cell && !xml.isWhitespace()) {
+            cell->text += xml.text();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return rows;
+}
+
+TEST_F(LibreOfficeTest, CalcShowsATextThatBeginsLikeAFormulaAsTextAndANegativeAmountAsANumber) {
+    const QStringList texts{
+        QStringLiteral("=1+2"),      QStringLiteral("=HYPERLINK(\"http://example.com/\",\"点我\")"),
+        QStringLiteral("-5"),        QStringLiteral("+3"),
+        QStringLiteral("@SUM(1,2)"), QStringLiteral("'=1+2")};
+    test::ExchangeCollection collection;
+    for (const QString& text : texts)
+        collection.addItem(collection.root(), text,
+                           {{QStringLiteral("BZ"), text}, {QStringLiteral("GMJG"), -5}});
+    const QString csv = sample.folder.file(QStringLiteral("formulas.csv"));
+    ASSERT_TRUE(CsvExport::write(collection.read(), csv, CsvEncoding::Utf8));
+
+    // Converted as a user opens it: Calc guesses each cell's kind and works formulas out.
+    const QString out = sample.folder.file(QStringLiteral("formulas"));
+    const test::ToolRun run = test::runTool(
+        QStringLiteral("soffice"),
+        {QStringLiteral("--headless"),
+         QStringLiteral("-env:UserInstallation=") +
+             QUrl::fromLocalFile(sample.folder.file(QStringLiteral("profile"))).toString(),
+         QStringLiteral("--infilter=CSV:44,34,%1,1").arg(libreOfficeUtf8), QStringLiteral("--convert-to"),
+         QStringLiteral("fods"), QStringLiteral("--outdir"), out, csv},
+        600);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const std::vector<std::vector<CalcCell>> rows =
+        rowsOf(QDir(out).filePath(QStringLiteral("formulas.fods")));
+
+    const QStringList header = CsvExport::header();
+    ASSERT_EQ(rows.size(), std::size_t(texts.size() + 1));
+    for (qsizetype index = 0; index < texts.size(); ++index) {
+        SCOPED_TRACE(texts[index].toStdString());
+        const std::vector<CalcCell>& row = rows[std::size_t(index) + 1];
+        ASSERT_GE(row.size(), std::size_t(header.size()));
+        for (const QString& column : {QStringLiteral("名称"), QStringLiteral("相关备注")}) {
+            const CalcCell& cell = row[std::size_t(header.indexOf(column))];
+            EXPECT_EQ(cell.type, QStringLiteral("string"));
+            EXPECT_FALSE(cell.formula);
+            EXPECT_FALSE(cell.link);
+            EXPECT_EQ(cell.text, QString(QLatin1Char('\'') + texts[index]));
+        }
+        const CalcCell& amount = row[std::size_t(header.indexOf(QStringLiteral("购买价格")))];
+        EXPECT_EQ(amount.type, QStringLiteral("float"));
+        EXPECT_EQ(amount.text, QStringLiteral("-5"));
+    }
 }
 
 } // namespace

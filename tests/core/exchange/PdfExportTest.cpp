@@ -153,6 +153,28 @@ TEST_F(PdfExportTest, InsuranceListGivesSubtotalsPerCategoryAndAGrandTotalCounti
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 }
 
+// A name of a hundred thousand characters takes the lines of its cell, the last cut short, and
+// the list goes on after it with the item's amounts and the other items.
+TEST(PdfInsuranceListLayout, AVeryLongNameFillsItsCellAndTheListGoesOnAfterIt) {
+    test::ExchangeCollection collection;
+    const QString name = QStringLiteral("青花缠枝莲纹梅瓶").repeated(12500) + QStringLiteral("全名完");
+    collection.addItem(collection.root(), name,
+                       {{QStringLiteral("CPBH"), QStringLiteral("L1")},
+                        {QStringLiteral("GMJG"), 100},
+                        {QStringLiteral("SZJG"), 200}});
+    collection.addItem(collection.root(), QStringLiteral("第二件"), {{QStringLiteral("GMJG"), 300}});
+    collection.save();
+    const QString pdf = collection.folder.file(QStringLiteral("长名称.pdf"));
+    ASSERT_TRUE(PdfInsuranceList::write(collection.read(), pdf));
+
+    const QString text = textOf(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("L1") + name.left(40))) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("…￥100.00￥200.00第二件￥300.00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("全名完")));
+    EXPECT_TRUE(text.contains(QStringLiteral("总计（2件）￥400.00￥200.00"))) << text.toStdString();
+    EXPECT_EQ(pagesOf(pdf), 1);
+}
+
 TEST_F(PdfExportTest, ACancelledExportLeavesNoFileAndTheOldOneAsItWas) {
     const QString pdf = file(QStringLiteral("old.pdf"));
     sample.folder.write(QStringLiteral("old.pdf"), "old");

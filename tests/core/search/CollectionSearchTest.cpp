@@ -2,6 +2,7 @@
 
 #include "tests/core/search/SearchCollection.h"
 
+#include "core/catalogue/CatalogueElement.h"
 #include "core/search/CatalogueIndex.h"
 #include "core/search/CollectionSearch.h"
 #include "core/search/ReadConnection.h"
@@ -146,6 +147,30 @@ TEST_P(Search, ResultsCarryIdNameAndCategoryPath) {
     EXPECT_EQ(line, (QJsonObject{{QStringLiteral("id"), 4},
                                  {QStringLiteral("name"), QStringLiteral("Blue Bowl")},
                                  {QStringLiteral("path"), QStringLiteral("藏品目录/瓷器/民窑\\/官窑")}}));
+}
+
+// Numbers shared by the items of the tree, blanks around them aside: 5 takes 1's, the orphan 3
+// takes 2's (which no item shares then), 4's holds the word itself, 6 and a new 7 have none.
+TEST_P(Search, FindsTheItemsWhoseNumberAnotherItemHasToo) {
+    runSql(QStringLiteral(
+        "UPDATE collinfo SET CPBH=' QH-001 ' WHERE ID=5; UPDATE collinfo SET CPBH='FC-002' "
+        "WHERE ID=3; UPDATE collinfo SET CPBH='重复-4' WHERE ID=4; "
+        "UPDATE collinfo SET CPBH='' WHERE ID=6; INSERT INTO collinfo (ID, CPBH) VALUES (7, '')"));
+    XmlNode bronzes = category(QStringLiteral("铜器"));
+    XmlNode item = bronzes.appendElement(CatalogueElement::itemTag());
+    item.setAttribute(CatalogueElement::nameAttribute(), QStringLiteral("无编号的镜"));
+    item.setAttribute(CatalogueElement::idAttribute(), 7);
+    const Finding cases[] = {
+        {"藏品编号:重复", {"青花缠枝莲纹瓶", "白玉佩", "青花瓶（复品）"}},
+        {"编号:重复 玉器", {}},
+        {"编号:重复 白玉", {"白玉佩"}},
+        {"编号:\"重复\"", {"Blue Bowl"}},
+    };
+    for (const Finding& each : cases)
+        EXPECT_EQ(found(QString::fromUtf8(each.query)), listOf(each.names)) << each.query;
+    // Within a category: its items whose number an item anywhere in the catalogue has too.
+    EXPECT_EQ(found(QStringLiteral("编号:重复"), QStringLiteral("玉器")),
+              listOf({"白玉佩", "青花瓶（复品）"}));
 }
 
 TEST_P(Search, StopsWhenAsked) {

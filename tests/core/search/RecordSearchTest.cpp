@@ -196,7 +196,7 @@ TEST_P(RecordSearch, FindsTheItemsOfARenamedPlaceUnderTheNewNameOnly) {
 TEST_P(RecordSearch, IsFilledStepByStepAndFollowsTheChangesMadeBetweenTheSteps) {
     runSql(QStringLiteral("DROP TABLE IF EXISTS collsearch"));
     int steps = 0;
-    const auto changeBetween = [&](qint64) {
+    const auto changeBetween = [&](const SearchIndex::Progress&) {
         if (++steps > 1)
             return;
         write([&](sqlite3* db) {

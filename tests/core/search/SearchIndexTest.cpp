@@ -169,8 +169,9 @@ namespace {
 // changes records on both sides of what is filled so far (IDs 1 and 2 are in, 4 to 6 are not).
 TEST_F(Index, IsFilledStepByStepAndFollowsTheChangesMadeBetweenTheSteps) {
     std::vector<qint64> steps;
-    const auto changeBetween = [&](qint64 filled) {
-        steps.push_back(filled);
+    const auto changeBetween = [&](const SearchIndex::Progress& progress) {
+        steps.push_back(progress.filled);
+        EXPECT_EQ(progress.last, steps.size() == 1 ? 6 : 7);
         if (steps.size() > 1)
             return;
         EXPECT_FALSE(current());
@@ -196,13 +197,16 @@ TEST_F(Index, IsFilledStepByStepAndFollowsTheChangesMadeBetweenTheSteps) {
 
 TEST_F(Index, StoppedHalfWayGoesOnFromThereAtTheNextCall) {
     std::stop_source stop;
-    EXPECT_EQ(SearchIndex::ensure(database, stop.get_token(), 2, [&](qint64) { stop.request_stop(); }),
+    EXPECT_EQ(SearchIndex::ensure(database, stop.get_token(), 2,
+                                  [&](const SearchIndex::Progress&) { stop.request_stop(); }),
               std::nullopt);
     EXPECT_FALSE(current());
     runSql(QStringLiteral("UPDATE collinfo SET BZ = '停下以后写的' WHERE ID = 5"));
     std::vector<qint64> steps;
-    EXPECT_EQ(SearchIndex::ensure(database, {}, 2, [&](qint64 filled) { steps.push_back(filled); }),
-              SearchIndex::State::Rebuilt);
+    EXPECT_EQ(
+        SearchIndex::ensure(database, {}, 2,
+                            [&](const SearchIndex::Progress& progress) { steps.push_back(progress.filled); }),
+        SearchIndex::State::Rebuilt);
     // Records 1 and 2 were in already: the first step of the second call goes on after them.
     ASSERT_FALSE(steps.empty());
     EXPECT_GT(steps.front(), 2);

@@ -9,13 +9,16 @@
 namespace koravel {
 namespace {
 
-// A term in a few words: "any 清代", "CPND 清", "name 碗", "GMJG > 10000", "GMSJ >= 2019-01-05".
+// A term in a few words: "any 清代", "CPND 清", "name 碗", "GMJG > 10000", "GMSJ >= 2019-01-05",
+// "CPBH repeated".
 QString described(const SearchTerm& term) {
     switch (term.kind) {
     case SearchTerm::Kind::AnyText:
         return QStringLiteral("any ") + term.word;
     case SearchTerm::Kind::Field:
         return (term.field.column.isEmpty() ? QStringLiteral("name") : term.field.column) + u' ' + term.word;
+    case SearchTerm::Kind::RepeatedNumber:
+        return term.field.column + QStringLiteral(" repeated");
     case SearchTerm::Kind::Comparison:
         return QStringLiteral("%1 %2 %3")
             .arg(term.field.column, comparisonSign(term.comparison),
@@ -78,6 +81,9 @@ TEST(SearchQuery, ParsesWordsFieldsAndComparisons) {
         {"\"青花 瓷", "any 青花 瓷"},
         {"\"\" 清", "any 清"},
         {"a\"b c\"d", "any ab cd"},
+        // The repeated numbers, unless 重复 is quoted or another field's.
+        {"藏品编号:重复 编号：重复 cpbh:重复", "CPBH repeated | CPBH repeated | CPBH repeated"},
+        {"编号:\"重复\" 编号:重复品 年代:重复", "CPBH 重复 | CPBH 重复品 | CPND 重复"},
         // A sign at the start names no field.
         {":清", "any :清"},
         {">5", "any >5"},
@@ -124,6 +130,44 @@ TEST(SearchQuery, RefusesBadInputWithAMessage) {
             << each.input << ": " << query.error().toStdString();
         EXPECT_TRUE(query.terms().empty()) << each.input;
     }
+}
+
+struct Length {
+    QString input;
+    bool taken;
+};
+
+// Characters are counted as the user sees them: one outside the Basic Multilingual Plane (two
+// UTF-16 units) counts once.
+TEST(SearchQuery, TakesAWordOfUpTo64CharactersAndRefusesALongerOneSayingHowLongAWordMayBe) {
+    const QString longest(SearchQuery::kLongestWord, u'x');
+    const QString emoji = QStringLiteral("\U0001F3FA");
+    const Length cases[] = {
+        {longest, true},
+        {longest + u'x', false},
+        {QString(SearchQuery::kLongestWord, u'瓷'), true},
+        {QString(SearchQuery::kLongestWord + 1, u'瓷'), false},
+        {emoji.repeated(SearchQuery::kLongestWord), true},
+        {emoji.repeated(SearchQuery::kLongestWord + 1), false},
+        {QStringLiteral("相关备注:") + longest, true},
+        {QStringLiteral("相关备注:") + longest + u'x', false},
+        {QStringLiteral("清代 \"") + longest + QStringLiteral("x\""), false},
+        // Only the text looked for counts, not the field's name.
+        {QStringLiteral("款识:") + longest, true},
+        {QStringLiteral("款识:") + longest + u'x', false},
+        {QString(10000, u'x'), false},
+    };
+    for (const Length& each : cases) {
+        const SearchQuery query = SearchQuery::parse(each.input);
+        EXPECT_EQ(query.isValid(), each.taken)
+            << each.input.size() << " units: " << query.error().toStdString();
+        if (!each.taken) {
+            EXPECT_TRUE(query.error().endsWith(QStringLiteral("太长：一个词最多 64 个字符")))
+                << query.error().toStdString();
+        }
+    }
+    EXPECT_EQ(SearchQuery::parse(QString(100, u'x')).error(),
+              QStringLiteral("搜索词“xxxxxxxxxx…”太长：一个词最多 64 个字符"));
 }
 
 } // namespace

@@ -142,13 +142,16 @@ class NewDatabaseProgram : public ::testing::Test {
 protected:
     int run(const QStringList& arguments) {
         QProcess process;
+        process.setWorkingDirectory(folder.path());
         process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/koravel-newdb"), arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
+        output = QString::fromUtf8(process.readAllStandardOutput());
         error = QString::fromUtf8(process.readAllStandardError());
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
     TempFolder folder;
+    QString output;
     QString error;
 };
 
@@ -187,6 +190,20 @@ TEST_F(NewDatabaseProgram, ReportsBadUseAndFailures) {
     EXPECT_TRUE(error.contains(QStringLiteral("koravel-newdb")));
     EXPECT_EQ(run({folder.file(QStringLiteral("missing/Database.dat"))}), 1);
     EXPECT_TRUE(error.contains(QStringLiteral("missing"))) << error.toStdString();
+}
+
+// --help prints the usage; an option it does not know is refused: neither makes a database of
+// that name in the working folder.
+TEST_F(NewDatabaseProgram, PrintsItsUsageAndTakesNoOptionForAFileName) {
+    for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        EXPECT_EQ(run({help}), 0);
+        EXPECT_TRUE(output.startsWith(QStringLiteral("用法 / usage: koravel-newdb"))) << output.toStdString();
+    }
+    EXPECT_EQ(run({QStringLiteral("--force")}), 2);
+    EXPECT_TRUE(error.contains(QStringLiteral("usage: koravel-newdb"))) << error.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).isEmpty()) << QDir(folder.path()).entryList().join(u' ').toStdString();
+    EXPECT_EQ(run({QStringLiteral("./-x.dat")}), 0);
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("-x.dat"))));
 }
 
 } // namespace

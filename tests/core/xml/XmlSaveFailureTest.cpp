@@ -3,15 +3,17 @@
 #include "core/xml/XmlDocument.h"
 
 #include "core/Error.h"
+#include "core/files/SystemReason.h"
 #include "tests/support/core/TempFolder.h"
+#include "tests/support/core/Unprivileged.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace koravel {
 namespace {
@@ -37,21 +39,18 @@ protected:
 
     QString target() const { return folder.file(QStringLiteral("tree.xml")); }
 
-    void expectSaveFailsLeavingTheOldFile(const char* systemReason) {
+    void expectSaveFailsLeavingTheOldFile(const QString& systemReason) {
         try {
             document.save(target());
             ADD_FAILURE() << "the save did not fail";
         } catch (const Error& error) {
             EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(target()))) << error.what();
-            EXPECT_TRUE(error.message().contains(QString::fromLatin1(systemReason), Qt::CaseInsensitive))
-                << error.what();
+            EXPECT_TRUE(error.message().contains(systemReason)) << error.what();
         }
         EXPECT_EQ(folder.read(QStringLiteral("tree.xml")), oldBytes);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{QStringLiteral("tree.xml")});
     }
-
-    static bool privileged() { return geteuid() == 0; }
 
     test::TempFolder folder;
     XmlDocument document;
@@ -66,7 +65,7 @@ TEST_F(XmlSaveFailure, AFileTooLargeForTheSystemLimitLeavesTheOldFile) {
     struct rlimit small = previous;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    expectSaveFailsLeavingTheOldFile("File too large");
+    expectSaveFailsLeavingTheOldFile(SystemReason::of(EFBIG));
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -75,17 +74,22 @@ TEST_F(XmlSaveFailure, AFileTooLargeForTheSystemLimitLeavesTheOldFile) {
 }
 
 TEST_F(XmlSaveFailure, AReadOnlyFolderLeavesTheOldFile) {
-    if (privileged())
-        GTEST_SKIP() << "folder permissions do not bind a privileged user";
-    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-    expectSaveFailsLeavingTheOldFile("Permission denied");
+    // The file itself may be written: only the folder refuses the new one beside it.
+    ASSERT_TRUE(QFile::setPermissions(target(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                                    QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                         QFile::ExeOther));
+    const test::Unprivileged asUser;
+    expectSaveFailsLeavingTheOldFile(SystemReason::of(EACCES));
 }
 
 TEST_F(XmlSaveFailure, AReadOnlyFileIsNotReplaced) {
-    if (privileged())
-        GTEST_SKIP() << "file permissions do not bind a privileged user";
-    ASSERT_TRUE(QFile::setPermissions(target(), QFile::ReadOwner));
-    expectSaveFailsLeavingTheOldFile("not writable");
+    ASSERT_TRUE(QFile::setPermissions(target(), QFile::ReadOwner | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ReadOther | QFile::WriteOther |
+                                                         QFile::ExeOther));
+    const test::Unprivileged asUser;
+    expectSaveFailsLeavingTheOldFile(QStringLiteral("只读"));
 }
 
 TEST_F(XmlSaveFailure, AFolderInPlaceOfTheFileIsNotReplaced) {

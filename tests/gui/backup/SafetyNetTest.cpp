@@ -3,12 +3,19 @@
 // The main window's backups, restore, recycle bin and compacting, as a user drives them.
 
 #include "core/backup/ArchiveNames.h"
+#include "core/backup/CheckedArchive.h"
 #include "core/backup/CollectionBackup.h"
 #include "core/backup/CollectionVerifier.h"
+#include "core/backup/DatabaseFiles.h"
+#include "core/database/DatabaseFileCreator.h"
+#include "core/database/SqliteCalls.h"
+#include "core/store/CollectionSchema.h"
 #include "gui/backup/BackupSettings.h"
 #include "gui/widgets/ProgramSettings.h"
+#include "tests/core/backup/CraftedArchive.h"
 #include "tests/core/backup/SampleCollection.h"
 #include "tests/gui/main/MainWindowFixture.h"
+#include "tests/support/core/OlderDatabase.h"
 #include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/MainLoop.h"
 #include "tests/support/gui/ModalAnswerer.h"
@@ -16,6 +23,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -183,6 +192,61 @@ TEST_F(SafetyNet, RestoreShowsTheManifestThenReplacesAndReloadsTheCollection) {
     EXPECT_EQ(f.control<QLineEdit>("CPBH")->text(), QStringLiteral("FC-1"));
 }
 
+// The restored catalogue opens as the user left the tree: the categories open, the focus on the
+// same item, shown from the restored database.
+TEST_F(SafetyNet, RestoreKeepsTheOpenCategoriesAndTheFocus) {
+    QTemporaryDir elsewhere;
+    const QString archive = elsewhere.filePath(QStringLiteral("旧.zip"));
+    ASSERT_TRUE(CollectionBackup::toFile(collection(), archive));
+    runSql(f.databasePath(), QStringLiteral("update collinfo set CPBH='changed' where ID=1"));
+    f.click(f.node({QStringLiteral("瓷器"), QStringLiteral("粉彩盘")}));
+    MainWindowFixture::settle();
+    ASSERT_EQ(f.control<QLineEdit>("CPBH")->text(), QStringLiteral("changed"));
+
+    ModalAnswerer answers;
+    answers.then(chooseFile(archive)).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+    f.action("actionRestore")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    MainWindowFixture::settle();
+
+    VirtualNode* porcelain = f.tree().rootNode(0)->child(0);
+    EXPECT_TRUE(f.tree().isExpanded(porcelain));
+    ASSERT_NE(f.tree().focusedNode(), nullptr);
+    EXPECT_EQ(f.data(f.tree().focusedNode())->Name, QStringLiteral("粉彩盘"));
+    EXPECT_TRUE(f.viewer().isVisible());
+    EXPECT_EQ(f.control<QLineEdit>("CPBH")->text(), QStringLiteral("FC-1"));
+    EXPECT_TRUE(f.button("colldelete")->isEnabled());
+}
+
+// An archive of an older program whose upgrade cannot be backed up (the backup folder the
+// settings name is a file): the restored collection is used as it is, and the restore's message
+// says so.
+TEST_F(SafetyNet, ARestoredOlderDatabaseThatCannotBeBackedUpIsUsedAsItIs) {
+    QTemporaryDir elsewhere;
+    const QString older = elsewhere.filePath(QStringLiteral("older"));
+    QDir().mkpath(older);
+    DatabaseFileCreator::createIfMissing(QDir(older).filePath(QStringLiteral("Database.dat")),
+                                         schemaBeforeTheRecords(CollectionSchema::previewsMarked));
+    writeFileBytes(QDir(older).filePath(QStringLiteral("tree.xml")),
+                   f.folder().read(QStringLiteral("tree.xml")));
+    const QString archive = elsewhere.filePath(QStringLiteral("旧.zip"));
+    ASSERT_TRUE(CollectionBackup::toFile(older, archive));
+    const QString notAFolder = elsewhere.filePath(QStringLiteral("不是文件夹"));
+    writeFileBytes(notAFolder, "x");
+    BackupSettings::setAutomaticFolder(collection(), notAFolder);
+
+    ModalAnswerer answers;
+    answers.then(chooseFile(archive)).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+    f.action("actionRestore")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    const QString told = answers.texts().last();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("已从备份恢复"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("按原样使用数据库"))) << told.toStdString();
+    const SqliteDatabase db = sqlite::openExisting(f.databasePath());
+    EXPECT_EQ(DatabaseFiles::number(db.get(), QStringLiteral("PRAGMA user_version")),
+              CollectionSchema::previewsMarked);
+}
+
 TEST_F(SafetyNet, RestoreRefusesADamagedArchiveWithNothingChanged) {
     QTemporaryDir elsewhere;
     const QString archive = elsewhere.filePath(QStringLiteral("坏.zip"));
@@ -286,6 +350,64 @@ TEST_F(SafetyNet, TheRecycleBinListsPutsBackAndPurges) {
         1);
 }
 
+// Putting records back from the recycle bin makes the tree anew; what was open stays open.
+TEST_F(SafetyNet, PuttingBackFromTheRecycleBinKeepsTheOpenCategoriesOpen) {
+    deleteItem({QStringLiteral("铜镜")});
+    f.tree().setExpanded(f.node({QStringLiteral("瓷器")}), true);
+    ModalAnswerer answers;
+    answers
+        .then([](QWidget* widget) {
+            auto* list = control<QTreeWidget>(widget, "RecycleList");
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                list->topLevelItem(row)->setSelected(list->topLevelItem(row)->text(0) ==
+                                                     QStringLiteral("铜镜"));
+            control<QPushButton>(widget, "RestoreButton")->click();
+            control<QPushButton>(widget, "CloseButton")->click();
+        })
+        .then([](QWidget* widget) {
+            auto* dialog = qobject_cast<QInputDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setTextValue(QStringLiteral("藏品目录"));
+            dialog->accept();
+        });
+    f.action("actionRecycleBin")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    MainWindowFixture::settle();
+
+    ASSERT_EQ(f.childNames(f.node({})), (QStringList{QStringLiteral("瓷器"), QStringLiteral("铜镜")}));
+    EXPECT_TRUE(f.tree().isExpanded(f.tree().rootNode(0)->child(0)));
+}
+
+// The purge and the compacting it offers let go of the database and rewrite it; the item the
+// focus is on is shown again once they are done, read from the database as it is now.
+TEST_F(SafetyNet, TheFocusedItemIsShownAgainAfterAPurgeAndACompacting) {
+    f.click(f.node({QStringLiteral("铜镜")}));
+    MainWindowFixture::settle();
+    ASSERT_TRUE(f.viewer().isVisible());
+    ModalAnswerer answers;
+    answers
+        .then([](QWidget* widget) {
+            auto* list = control<QTreeWidget>(widget, "RecycleList");
+            ASSERT_EQ(list->topLevelItemCount(), 1);
+            list->topLevelItem(0)->setSelected(true);
+            control<QPushButton>(widget, "PurgeButton")->click();
+            control<QPushButton>(widget, "CloseButton")->click();
+        })
+        .answer(QMessageBox::Yes)
+        .answer(QMessageBox::Ok)
+        .answer(QMessageBox::Yes)
+        .answer(QMessageBox::Ok);
+    f.action("actionRecycleBin")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    ASSERT_TRUE(answers.texts()[3].startsWith(QStringLiteral("数据库已压缩")))
+        << answers.texts()[3].toStdString();
+    MainWindowFixture::settle();
+
+    EXPECT_TRUE(f.viewer().isVisible());
+    EXPECT_FALSE(f.control<QLabel>("Image1")->isVisible());
+    EXPECT_EQ(f.control<QLineEdit>("CPBH")->text(), QStringLiteral("TJ-1"));
+}
+
 // Closing after a change makes the day's backup in the automatic folder, or in the one the
 // settings name, with a progress window while it runs; closing without one makes none.
 TEST_F(SafetyNet, ClosingAfterChangesMakesTheDaysBackup) {
@@ -306,7 +428,7 @@ TEST_F(SafetyNet, ClosingAfterChangesMakesTheDaysBackup) {
         EXPECT_FALSE(QFileInfo::exists(unchanged.folder().file(QStringLiteral("备份"))));
     }
     QTemporaryDir named;
-    BackupSettings::setAutomaticFolder(named.path());
+    BackupSettings::setAutomaticFolder(collection(), named.path());
     deleteItem({QStringLiteral("铜镜")});
     closeWindow();
     const QStringList archives = archivesIn(named.path());
@@ -314,6 +436,36 @@ TEST_F(SafetyNet, ClosingAfterChangesMakesTheDaysBackup) {
     EXPECT_TRUE(CollectionVerifier::archive(archives.first()).ok());
     EXPECT_FALSE(QFileInfo::exists(automaticFolder()));
     EXPECT_EQ(doing, QStringLiteral("正在备份收藏…"));
+}
+
+// The backup taken before a compacting is not the day's: the close after the day's last change
+// still makes it, holding that change, and the compacting's backup stays beside it.
+TEST_F(SafetyNet, ClosingMakesTheDaysBackupWhateverBackupsCameBeforeThatDay) {
+    ModalAnswerer compacting;
+    compacting.answer(QMessageBox::Ok);
+    f.action("actionCompact")->trigger();
+    ASSERT_TRUE(compacting.waitDone());
+    ASSERT_EQ(archivesIn(automaticFolder()).size(), 1);
+
+    deleteItem({QStringLiteral("铜镜")});
+    ModalAnswerer closing;
+    closing.answer(QMessageBox::Yes);
+    EXPECT_TRUE(quitsInMainLoop([this] { f.window().close(); }, [&closing] { return closing.done(); }));
+
+    QStringList archives = archivesIn(automaticFolder());
+    ASSERT_EQ(archives.size(), 2);
+    std::sort(archives.begin(), archives.end(), [](const QString& a, const QString& b) {
+        return *ArchiveNames::stampOf(QFileInfo(a).fileName()) <
+               *ArchiveNames::stampOf(QFileInfo(b).fileName());
+    });
+    EXPECT_FALSE(CheckedArchive::readManifest(archives.first()).daily);
+    EXPECT_TRUE(CheckedArchive::readManifest(archives.last()).daily);
+    EXPECT_FALSE(f.treeFile().contains(QStringLiteral("铜镜")));
+    for (const auto& [name, bytes] : readMembers(archives.last())) {
+        if (name == QStringLiteral("tree.xml")) {
+            EXPECT_EQ(bytes, fileBytes(f.folder().file(QStringLiteral("tree.xml"))));
+        }
+    }
 }
 
 TEST_F(SafetyNet, CompactBacksUpFirstAndTellsTheSizes) {

@@ -3,7 +3,10 @@
 #include "core/exchange/CollectionExportSource.h"
 #include "core/exchange/CsvEncoding.h"
 #include "core/exchange/CsvExport.h"
+#include "gui/backup/BackupSettings.h"
 #include "gui/find/CollectionFinder.h"
+#include "gui/find/ItemTableModel.h"
+#include "gui/widgets/ProgramSettings.h"
 #include "gui/widgets/ProgressWindow.h"
 #include "tests/core/exchange/ExternalTool.h"
 #include "tests/core/store/StoredItem.h"
@@ -23,6 +26,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -192,6 +196,53 @@ TEST_F(ExchangeWindows, ExportsCataloguePagesTheInsuranceListAndHtmlOfTheWholeCa
     EXPECT_EQ(QDir(QDir(html).filePath(QStringLiteral("items"))).entryList(QDir::Files).size(), 2);
 }
 
+// An export is proposed in the folder the last one went to, an HTML catalogue's folder included,
+// for as long as that folder is there; before any, and once it is gone, in the collection folder.
+TEST_F(ExchangeWindows, AnExportIsProposedWhereTheLastOneWent) {
+    programSettings().clear();
+    focus({});
+    const QDir out(files.path());
+    ASSERT_TRUE(out.mkdir(QStringLiteral("一")) && out.mkdir(QStringLiteral("二")));
+    const QString collection = QDir::toNativeSeparators(f.folder().path());
+    const struct {
+        const char* action;
+        QString proposed;
+        QString target;
+    } exports[] = {
+        {"actionExportCsv", collection + QStringLiteral("/藏品目录.csv"),
+         out.filePath(QStringLiteral("一/a.csv"))},
+        {"actionExportPdf", QDir::toNativeSeparators(out.filePath(QStringLiteral("一/藏品目录.pdf"))),
+         out.filePath(QStringLiteral("二/a.pdf"))},
+        {"actionExportHtml", QDir::toNativeSeparators(out.filePath(QStringLiteral("二/藏品目录 网页目录"))),
+         out.filePath(QStringLiteral("二/网页"))},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.action);
+        QString proposed;
+        ModalAnswerer answers;
+        answers
+            .then([&proposed, &e](QWidget* dialog) {
+                proposed = control<QLineEdit>(dialog, "Target")->text();
+                fillExport(e.target, -1)(dialog);
+            })
+            .answer(QMessageBox::Ok);
+        f.action(e.action)->trigger();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_EQ(proposed, e.proposed);
+    }
+
+    ASSERT_TRUE(QDir(out.filePath(QStringLiteral("二"))).removeRecursively());
+    QString proposed;
+    ModalAnswerer answers;
+    answers.then([&proposed](QWidget* dialog) {
+        proposed = control<QLineEdit>(dialog, "Target")->text();
+        control<QAbstractButton>(dialog, "CancelButton")->click();
+    });
+    f.action("actionExportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(proposed, collection + QStringLiteral("/藏品目录.csv"));
+}
+
 TEST_F(ExchangeWindows, AnExportLeftInItsDialogWritesNothing) {
     ModalAnswerer answers;
     answers.then([](QWidget* dialog) {
@@ -247,6 +298,9 @@ TEST(ProgressWindow, AnswersFalseOnceCancelled) {
 
 class ImportWindow : public ExchangeWindows {
 protected:
+    // What an import remembers belongs to the test that made it.
+    ImportWindow() { programSettings().remove(QStringLiteral("import")); }
+
     QString writeCsv(const QByteArray& bytes) const {
         files.write(QStringLiteral("in.csv"), bytes);
         return files.file(QStringLiteral("in.csv"));
@@ -316,6 +370,209 @@ TEST_F(ImportWindow, ShowsTheMappingAndTheBadRowsThenImportsTheGoodOnesAfterABac
     EXPECT_EQ(backups().size(), 1);
 }
 
+// The backup before an import goes where the automatic backups go, the folder set in 设置… too.
+TEST_F(ImportWindow, BacksUpIntoTheFolderOfTheAutomaticBackups) {
+    const QString file = writeCsv(QByteArray("名称,藏品数量\r\n青花碗,2\r\n"));
+    const TempFolder automatic;
+    BackupSettings::setAutomaticFolder(f.folder().path(), automatic.path());
+    ModalAnswerer answers;
+    answers.then(chooseFile(file))
+        .then([](QWidget* dialog) { control<QAbstractButton>(dialog, "OkButton")->click(); })
+        .answer(QMessageBox::Ok);
+    f.action("actionImportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    BackupSettings::setAutomaticFolder(f.folder().path(), QString());
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("已导入 1 件藏品")});
+    EXPECT_EQ(QDir(automatic.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(backups().isEmpty());
+}
+
+// What the dialog showed of where the rows land and how the paths may be read.
+struct Landings {
+    bool asked = false;
+    QStringList readings;
+    QStringList before;
+    QStringList after;
+    bool importableBefore = true;
+    bool importableAfter = false;
+};
+
+QStringList landingsOf(QWidget* dialog) {
+    auto* preview = control<QTableWidget>(dialog, "Preview");
+    QStringList landings;
+    for (int row = 0; row < preview->rowCount(); ++row)
+        landings << preview->item(row, 0)->text();
+    return landings;
+}
+
+// A 路径 whose first name is not the chosen category's is read as the user says, after the
+// preview shows where each reading puts the rows.
+TEST_F(ImportWindow, AsksHowAPathFromAnotherFirstNameIsReadAndShowsWhereEachRowLands) {
+    const struct {
+        const char* what;
+        QStringList focused;
+        QString csv;
+        int reading;
+        Landings expected;
+        QStringList importedAt;
+    } cases[] = {
+        {"into the root",
+         {},
+         QStringLiteral("路径,名称\r\n瓷器/粉彩,粉彩碗\r\n瓷器,青花罐\r\n"),
+         0,
+         {true,
+          {QStringLiteral("整条路径放在“藏品目录”之下（瓷器/粉彩 → 藏品目录/瓷器/粉彩）"),
+           QStringLiteral("第一级代表“藏品目录”，其余各级放在它之下（瓷器/粉彩 → 藏品目录/粉彩）")},
+          {QStringLiteral("（请先选择“路径”如何理解）"), QStringLiteral("（请先选择“路径”如何理解）")},
+          {QStringLiteral("藏品目录/瓷器/粉彩（新建）"), QStringLiteral("藏品目录/瓷器")},
+          false,
+          true},
+         {QStringLiteral("瓷器"), QStringLiteral("粉彩"), QStringLiteral("粉彩碗")}},
+        {"from the root",
+         {QStringLiteral("瓷器")},
+         QStringLiteral("路径,名称\r\n铜器,铜爵\r\n瓷器/宋,鬲式炉\r\n"),
+         1,
+         {true,
+          {QStringLiteral("整条路径放在“瓷器”之下（铜器 → 藏品目录/瓷器/铜器）"),
+           QStringLiteral("路径从根分类“藏品目录”起（铜器 → 藏品目录/铜器）"),
+           QStringLiteral("第一级代表“瓷器”，其余各级放在它之下（铜器 → 藏品目录/瓷器）")},
+          {QStringLiteral("（请先选择“路径”如何理解）"), QStringLiteral("藏品目录/瓷器/宋（新建）")},
+          {QStringLiteral("藏品目录/铜器（新建）"), QStringLiteral("藏品目录/瓷器/宋（新建）")},
+          false,
+          true},
+         {QStringLiteral("铜器"), QStringLiteral("铜爵")}},
+        {"the chosen category's name first",
+         {QStringLiteral("瓷器")},
+         QStringLiteral("路径,名称\r\n瓷器/青花,青花盘\r\n,白瓷杯\r\n"),
+         -1,
+         {false, {}, {QStringLiteral("藏品目录/瓷器/青花"), QStringLiteral("藏品目录/瓷器")}, {}, true, true},
+         {QStringLiteral("瓷器"), QStringLiteral("青花"), QStringLiteral("青花盘")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = writeCsv(c.csv.toUtf8());
+        focus(c.focused);
+        Landings seen;
+        ModalAnswerer answers;
+        answers.then(chooseFile(file)).then([&](QWidget* dialog) {
+            auto* readings = control<QComboBox>(dialog, "PathReading");
+            auto* ok = control<QAbstractButton>(dialog, "OkButton");
+            seen.asked = readings->isVisible();
+            for (int index = 0; index < readings->count(); ++index)
+                seen.readings << readings->itemText(index);
+            seen.before = landingsOf(dialog);
+            seen.importableBefore = ok->isEnabled();
+            if (c.reading >= 0) {
+                EXPECT_EQ(readings->currentIndex(), -1);
+                if (c.reading == 1)
+                    keepPicture(dialog, QStringLiteral("import-dialog-question.png"));
+                readings->setCurrentIndex(c.reading);
+                seen.after = landingsOf(dialog);
+                if (c.reading == 0)
+                    keepPicture(dialog, QStringLiteral("import-dialog-reading.png"));
+            }
+            seen.importableAfter = ok->isEnabled();
+            ok->click();
+        });
+        answers.answer(QMessageBox::Ok);
+        f.action("actionImportCsv")->trigger();
+        ASSERT_TRUE(answers.waitDone());
+        EXPECT_EQ(seen.asked, c.expected.asked);
+        EXPECT_EQ(seen.readings, c.expected.readings);
+        EXPECT_EQ(seen.before, c.expected.before);
+        EXPECT_EQ(seen.after, c.expected.after);
+        EXPECT_EQ(seen.importableBefore, c.expected.importableBefore);
+        EXPECT_EQ(seen.importableAfter, c.expected.importableAfter);
+        EXPECT_NE(f.node(c.importedAt), nullptr);
+    }
+    // Nothing was made beside the categories the file named.
+    EXPECT_EQ(f.childNames(f.node({})),
+              (QStringList{QStringLiteral("瓷器"), QStringLiteral("铜镜"), QStringLiteral("铜器")}));
+}
+
+// The 藏品编号 the import repeats are named before and after, and the search finds them.
+TEST_F(ImportWindow, NamesTheRepeatedNumbersAndTheSearchFindsThem) {
+    const QString file = writeCsv(QStringLiteral("名称,藏品编号\r\n新盘,FC-1\r\n").toUtf8());
+    focus({});
+    QString summary;
+    ModalAnswerer answers;
+    answers.then(chooseFile(file)).then([&](QWidget* dialog) {
+        summary = control<QLabel>(dialog, "Summary")->text();
+        control<QAbstractButton>(dialog, "OkButton")->click();
+    });
+    answers.answer(QMessageBox::Ok);
+    f.action("actionImportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_TRUE(summary.contains(QStringLiteral("藏品编号重复（仍会导入）：FC-1（第 2 行，已有“粉彩盘”）")))
+        << summary.toStdString();
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_EQ(answers.texts().first(),
+              QStringLiteral("已导入 1 件藏品\n\n藏品编号重复（仍已导入）：FC-1（第 2 行，已有“粉彩盘”）\n"
+                             "在搜索框中输入“藏品编号:重复”可以找出编号重复的藏品。"));
+
+    auto* edit = f.window().findChild<QLineEdit*>(QStringLiteral("SearchEdit"));
+    QSignalSpy done(f.window().findChild<CollectionFinder*>(), &CollectionFinder::searchDone);
+    edit->setText(QStringLiteral("藏品编号:重复"));
+    emit edit->returnPressed();
+    ASSERT_TRUE(done.wait(10000));
+    const QAbstractItemModel* table = f.control<QTableView>("ItemTable")->model();
+    QStringList found;
+    for (int row = 0; row < table->rowCount(); ++row)
+        found << table->index(row, ItemTableModel::NameColumn).data().toString();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("粉彩盘"), QStringLiteral("新盘")}));
+}
+
+// The next import starts in the folder of the last one's file, and a column the user chose for
+// keeps its target in the next file with that header.
+TEST_F(ImportWindow, RemembersTheFolderOfTheFileAndTheColumnsChosen) {
+    const QString file = writeCsv(QStringLiteral("分类,名称\r\n瓷器,白瓷碗\r\n").toUtf8());
+    focus({QStringLiteral("瓷器")});
+    QString startedIn;
+    int remembered = -1;
+    ModalAnswerer answers;
+    answers.then(chooseFile(file)).then([](QWidget* dialog) {
+        control<QComboBox>(dialog, "Target0")->setCurrentIndex(1);
+        control<QAbstractButton>(dialog, "OkButton")->click();
+    });
+    answers.answer(QMessageBox::Ok);
+    answers.then([&](QWidget* dialog) {
+        auto* chooser = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(chooser, nullptr);
+        startedIn = chooser->directory().absolutePath();
+        chooseInFileDialog(chooser, file);
+    });
+    answers.then([&](QWidget* dialog) {
+        remembered = control<QComboBox>(dialog, "Target0")->currentIndex();
+        control<QAbstractButton>(dialog, "CancelButton")->click();
+    });
+    f.action("actionImportCsv")->trigger();
+    f.action("actionImportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_NE(f.node({QStringLiteral("瓷器"), QStringLiteral("白瓷碗")}), nullptr);
+    EXPECT_EQ(startedIn, QDir(files.path()).absolutePath());
+    EXPECT_EQ(remembered, 1);
+}
+
+// An import into the root makes its children anew; the categories that were open stay open.
+TEST_F(ImportWindow, KeepsTheOpenCategoriesOpen) {
+    const QString file = writeCsv(QStringLiteral("路径,名称\r\n藏品目录,新碗\r\n").toUtf8());
+    f.tree().setExpanded(f.node({QStringLiteral("瓷器")}), true);
+    focus({});
+    ModalAnswerer answers;
+    answers.then(chooseFile(file))
+        .then([](QWidget* dialog) { control<QAbstractButton>(dialog, "OkButton")->click(); })
+        .answer(QMessageBox::Ok);
+    f.action("actionImportCsv")->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    MainWindowFixture::settle();
+
+    ASSERT_EQ(f.childNames(f.node({})),
+              (QStringList{QStringLiteral("瓷器"), QStringLiteral("铜镜"), QStringLiteral("新碗")}));
+    VirtualNode* porcelain = f.node({})->child(0);
+    EXPECT_TRUE(f.tree().isExpanded(porcelain));
+    EXPECT_EQ(porcelain->childCount(), 2);
+}
+
 TEST_F(ImportWindow, LeftInItsDialogChangesNothing) {
     const QString file = writeCsv(QByteArray("名称,藏品数量\r\n青花碗,2\r\n"));
     const QByteArray tree = f.folder().read(QStringLiteral("tree.xml"));
@@ -374,12 +631,12 @@ TEST_F(ImportWindow, ReadsTheFileInTheEncodingItShowsOrTheOneChosen) {
         auto* encoding = control<QComboBox>(dialog, "Encoding");
         auto* preview = control<QTableWidget>(dialog, "Preview");
         seen.detected = encoding->currentText();
-        seen.firstCell = preview->item(0, 0)->text();
+        seen.firstCell = preview->item(0, 1)->text();
         encoding->setCurrentIndex(1);
         seen.importableAsUtf8 = control<QAbstractButton>(dialog, "OkButton")->isEnabled();
         seen.utf8Summary = control<QLabel>(dialog, "Summary")->text();
         encoding->setCurrentIndex(2);
-        seen.gb18030Cell = preview->item(0, 1)->text();
+        seen.gb18030Cell = preview->item(0, 2)->text();
         control<QAbstractButton>(dialog, "CancelButton")->click();
     });
     f.action("actionImportCsv")->trigger();

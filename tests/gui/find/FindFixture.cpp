@@ -6,6 +6,8 @@
 #include "gui/find/CollectionFinder.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/SearchEdit.h"
+#include "gui/widgets/HiddenAmounts.h"
+#include "gui/widgets/ProgramSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,6 +46,16 @@ ItemRecord record(const QString& era, const QString& material, const QString& co
 }
 
 } // namespace
+
+FreshViewSettings::FreshViewSettings() {
+    programSettings().remove(QStringLiteral("ItemTable"));
+    HiddenAmounts::instance().setHidden(false);
+}
+
+FreshViewSettings::~FreshViewSettings() {
+    HiddenAmounts::instance().setHidden(false);
+    programSettings().remove(QStringLiteral("ItemTable"));
+}
 
 FindFixture::FindFixture() : MainWindowFixture(catalogue) {
     const ItemRecord records[] = {

@@ -13,6 +13,14 @@ class QTableWidget;
 
 namespace koravel::test {
 
+// What the windows bring back from an earlier run (the item table's switch and sort, the hidden
+// amounts) as no run has set it: made before the window that reads it, and so left behind for
+// the next test.
+struct FreshViewSettings {
+    FreshViewSettings();
+    ~FreshViewSettings();
+};
+
 // The main window over a small collection with records, for the table, the search and the totals:
 //
 //   藏品目录

@@ -33,14 +33,16 @@ protected:
     }
 
     void sortBy(const QString& caption, Qt::SortOrder order) {
-        f.table().sortByColumn(f.columnOf(caption), order);
+        // Taken before the sort is asked for, which may be done by the time the names are read.
         const QStringList before = f.names();
+        f.table().sortByColumn(f.columnOf(caption), order);
         // The rows are put in order by the table's worker.
         FindFixture::waitUntil([&] { return f.table().model()->rowCount() > 0 && f.names() != before; });
     }
 
     QString summaryBar() { return f.control<SummaryBar>("SummaryBar")->text(); }
 
+    FreshViewSettings fresh;
     FindFixture f;
 };
 
@@ -171,6 +173,34 @@ TEST_F(Find, TheStatusBarTotalsCountASharedRecordOnceAndTheMissingOnes) {
               QStringLiteral("藏品 1 件　数量 1　购买合计 3,000.00　市值合计 2,500.00　差额 -500.00"));
 }
 
+// The totals window names what its figures are of: the focused category, or the category of the
+// focused item, in the status bar too; opened before or after the focus moved.
+TEST_F(Find, TheTotalsWindowShowsTheFiguresOfTheCategoryItNames) {
+    const QString ofTheRoot = QStringLiteral("藏品 4 件　数量 5　购买合计 16,300.50");
+    const QString ofTheKiln = QStringLiteral("藏品 1 件　数量 1　购买合计 3,000.00");
+    const auto shows = [this](QWidget* summary, const QString& subject, const QString& figures) {
+        ASSERT_TRUE(FindFixture::waitUntil([&] {
+            return control<QLabel>(summary, "Subject")->text() == subject &&
+                   control<QLabel>(summary, "Totals")->text().startsWith(figures);
+        })) << control<QLabel>(summary, "Subject")->text().toStdString()
+            << " " << control<QLabel>(summary, "Totals")->text().toStdString();
+        EXPECT_TRUE(summaryBar().startsWith(figures)) << summaryBar().toStdString();
+    };
+    focus({QStringLiteral("瓷器"), QStringLiteral("民窑")});
+    ASSERT_TRUE(FindFixture::waitUntil([&] { return !summaryBar().contains(QStringLiteral("计算中")); }));
+    focus({QStringLiteral("铜镜")});
+    f.action("actionSummary")->trigger();
+    FindFixture::settle();
+    auto* summary = f.window().findChild<QWidget*>(QStringLiteral("fsummary"));
+    ASSERT_NE(summary, nullptr);
+    shows(summary, QStringLiteral("藏品目录"), ofTheRoot);
+
+    focus({QStringLiteral("瓷器"), QStringLiteral("民窑"), QStringLiteral("Blue Bowl")});
+    shows(summary, QStringLiteral("藏品目录/瓷器/民窑"), ofTheKiln);
+    focus({});
+    shows(summary, QStringLiteral("藏品目录"), ofTheRoot);
+}
+
 TEST_F(Find, TheTotalsWindowBreaksDownAndHidesEveryAmountFromGuests) {
     focus({});
     ASSERT_TRUE(FindFixture::waitUntil([&] { return !summaryBar().contains(QStringLiteral("计算中")); }));
@@ -215,6 +245,34 @@ TEST_F(Find, TheColumnsKeepTheirWidthsAndOrderFromOneRunToTheNext) {
     QHeaderView* reopened = again.table().horizontalHeader();
     EXPECT_EQ(reopened->sectionSize(era), 177);
     EXPECT_EQ(reopened->visualIndex(era), 1);
+}
+
+// "包括子分类" and the order the user sorted by come back for the next table, and in the next run.
+TEST_F(Find, TheSubcategorySwitchAndTheSortOrderAreKeptForTheNextTableAndRun) {
+    focus({QStringLiteral("瓷器")});
+    f.control<QCheckBox>("IncludeSubcategories")->click();
+    const QStringList porcelainByPrice{QStringLiteral("青花瓶"), QStringLiteral("Blue Bowl"),
+                                       QStringLiteral("粉彩盘")};
+    f.table().sortByColumn(f.columnOf(QStringLiteral("购买价格")), Qt::DescendingOrder);
+    ASSERT_TRUE(FindFixture::waitUntil([&] { return f.names() == porcelainByPrice; }))
+        << f.names().join(u' ').toStdString();
+
+    const QStringList rootByPrice{QStringLiteral("青花瓶"),    QStringLiteral("青花瓶（又一件）"),
+                                  QStringLiteral("Blue Bowl"), QStringLiteral("粉彩盘"),
+                                  QStringLiteral("铜镜"),      QStringLiteral("缺记录的碗")};
+    focus({});
+    EXPECT_TRUE(FindFixture::waitUntil([&] { return f.names() == rootByPrice; }))
+        << f.names().join(u' ').toStdString();
+
+    FindFixture again;
+    again.click(again.node({QStringLiteral("瓷器")}));
+    FindFixture::settle();
+    EXPECT_TRUE(again.control<QCheckBox>("IncludeSubcategories")->isChecked());
+    EXPECT_TRUE(FindFixture::waitUntil([&] { return again.names() == porcelainByPrice; }))
+        << again.names().join(u' ').toStdString();
+    EXPECT_EQ(again.table().horizontalHeader()->sortIndicatorSection(),
+              again.columnOf(QStringLiteral("购买价格")));
+    EXPECT_EQ(again.table().horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 // A category of many items: its rows come as the table scrolls down to them.

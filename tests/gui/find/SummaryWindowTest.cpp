@@ -46,6 +46,7 @@ protected:
         return f.window().findChild<QWidget*>(QStringLiteral("fsummary"));
     }
 
+    FreshViewSettings fresh;
     FindFixture f;
 };
 

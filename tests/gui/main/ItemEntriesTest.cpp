@@ -195,7 +195,9 @@ TEST(ItemEntries, RemovingAnItemOnlyOnYesAndOnlyFromTheCatalogue) {
         answers.answer(QMessageBox::No);
         c.f.button("colldelete")->click();
         ASSERT_TRUE(answers.waitDone());
-        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("您确认要删除该藏品吗?")});
+        EXPECT_EQ(answers.texts(),
+                  QStringList{QStringLiteral("您确认要删除该藏品吗?\n藏品：粉彩盘（藏品目录/瓷器）\n"
+                                             "藏品会移到回收站（查看 › 回收站），可以从那里恢复到目录中。")});
         EXPECT_EQ(c.treeBytes(), before);
         EXPECT_NE(c.f.tree().focusedNode(), nullptr);
     }

@@ -219,6 +219,25 @@ TEST(MainWindow, AddCategoryWithAnItemFocusedSelectsWithoutFocusOrEdit) {
     EXPECT_TRUE(f.button("deletefload")->isEnabled()) << "the new category's selection was reported";
 }
 
+// The root's children are made anew with the category put first among them; those that were open,
+// and the open ones inside them, stay open.
+TEST(MainWindow, AddCategoryToTheRootKeepsTheOpenCategoriesOpen) {
+    MainWindowFixture f(threeLevels);
+    f.tree().setExpanded(f.node({QStringLiteral("瓷器"), QStringLiteral("青花")}), true);
+    f.click(f.node({}));
+    f.button("RzBitBtn1")->click();
+    MainWindowFixture::settle();
+
+    VirtualNode* root = f.node({});
+    ASSERT_EQ(f.childNames(root), (QStringList{QStringLiteral("新建分类"), QStringLiteral("瓷器"),
+                                               QStringLiteral("空分类"), QStringLiteral("铜镜")}));
+    EXPECT_TRUE(f.tree().isExpanded(root->child(1)));
+    ASSERT_GT(root->child(1)->childCount(), 0);
+    EXPECT_TRUE(f.tree().isExpanded(root->child(1)->child(0)));
+    EXPECT_EQ(f.childNames(root->child(1)->child(0)), QStringList{QStringLiteral("青花碗")});
+    EXPECT_FALSE(f.tree().isExpanded(root->child(0)));
+}
+
 TEST(MainWindow, RenameInPlaceIsForCategoriesOnly) {
     MainWindowFixture f(threeLevels);
     // Nothing focused: the menu entry does nothing.
@@ -256,9 +275,13 @@ TEST(MainWindow, DeleteCategoryRefusesTheRootAndAsksFirst) {
         answers.answer(QMessageBox::No);
         f.button("deletefload")->click();
         ASSERT_TRUE(answers.waitDone());
-        EXPECT_EQ(answers.texts(),
-                  QStringList{QStringLiteral(
-                      "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?")});
+        // The warning, then which category and what becomes of its two items.
+        EXPECT_EQ(
+            answers.texts(),
+            QStringList{QStringLiteral(
+                "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?\n"
+                "分类：藏品目录/瓷器\n"
+                "分类本身不能恢复；其中的 2 件藏品会移到回收站（查看 › 回收站），可以从那里恢复到目录中。")});
     }
     EXPECT_EQ(f.savedTree(), before);
     EXPECT_EQ(f.childNames(f.node({})).size(), 3);

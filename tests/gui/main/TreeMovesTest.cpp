@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,23 @@ TEST(TreeMoves, CopyingAnItemMakesARecordWithItsPicturesAfterTheOriginal) {
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(f.store().readPicture(pictures[0].id).data, QByteArray::fromHex("00000100"));
     EXPECT_EQ(f.data(f.tree().focusedNode())->Name, QStringLiteral("粉彩盘 (副本)"));
+}
+
+// The copy has the original's 藏品编号; the status bar says so, and nothing holds the user up.
+TEST(TreeMoves, CopyingAnItemSaysInTheStatusBarThatTheCopyRepeatsItsNumber) {
+    MainWindowFixture f(deeper);
+    StoredItem::run(f.databasePath(), {QStringLiteral("insert into collinfo (ID, CPBH) values (1, ' FC-1 ')"),
+                                       QStringLiteral("insert into collinfo (ID, CPBH) values (2, '')")});
+    auto* statusBar = f.control<QStatusBar>("StatusBar1");
+    f.click(f.node({QStringLiteral("铜镜")}));
+    f.action("actionCopyItem")->trigger();
+    MainWindowFixture::settle();
+    EXPECT_EQ(statusBar->currentMessage(), QString());
+    f.click(f.node({porcelain, QStringLiteral("粉彩盘")}));
+    f.action("actionCopyItem")->trigger();
+    MainWindowFixture::settle();
+    EXPECT_EQ(statusBar->currentMessage(),
+              QStringLiteral("副本与原件的藏品编号相同（FC-1），请为副本改一个编号"));
 }
 
 TEST(TreeMoves, SortingPutsCategoriesFirstInPinyinOrder) {

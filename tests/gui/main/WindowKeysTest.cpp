@@ -56,11 +56,15 @@ TEST(WindowKeys, KeysOnTheTreeRunTheCommandsOfTheFocusedNode) {
         {"Delete on an item",
          {QStringLiteral("铜镜")},
          QKeySequence(Qt::Key_Delete),
-         QStringLiteral("您确认要删除该藏品吗?")},
+         QStringLiteral("您确认要删除该藏品吗?\n藏品：铜镜（藏品目录）\n"
+                        "藏品会移到回收站（查看 › 回收站），可以从那里恢复到目录中。")},
         {"Delete on a category",
          {porcelain},
          QKeySequence(Qt::Key_Delete),
-         QStringLiteral("删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?")},
+         QStringLiteral(
+             "删除分类后该分类下所有的藏品已经分类都无法恢复！\n\r您依然确定删除该分类吗?\n"
+             "分类：藏品目录/瓷器\n"
+             "分类本身不能恢复；其中的 1 件藏品会移到回收站（查看 › 回收站），可以从那里恢复到目录中。")},
         {"Enter on an item",
          {QStringLiteral("铜镜")},
          QKeySequence(Qt::Key_Return),

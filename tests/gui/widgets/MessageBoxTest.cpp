@@ -4,6 +4,7 @@
 #include "tests/support/gui/ModalAnswerer.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +75,34 @@ TEST(MessageBox, ButtonsSpeakChinese) {
               QStringList{QStringLiteral("确定")});
     EXPECT_EQ(buttonsOfTheBoxOf([] { MessageBox::error(QStringLiteral("错误")); }),
               QStringList{QStringLiteral("确定")});
+}
+
+// A window manager writes the title in its title bar beside the window's icon and its minimise,
+// maximise and close buttons, each about as wide as the bar is high (32 pixels here, a large bar).
+// A box with a short text and one button is given room for all of them.
+TEST(MessageBox, IsWideEnoughForItsTitleBesideTheTitleBarsButtons) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(MessageBox::title()) + 4 * 32;
+    const struct {
+        const char* name;
+        std::function<void()> show;
+    } boxes[] = {
+        {"message", [] { MessageBox::message(QStringLiteral("成功")); }},
+        {"question", [] { MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("好？")); }},
+        {"error", [] { MessageBox::error(QStringLiteral("错。")); }},
+    };
+    for (const auto& [name, show] : boxes) {
+        int width = 0;
+        ModalAnswerer answerer;
+        answerer.then([&width](QWidget* box) {
+            width = box->width();
+            qobject_cast<QMessageBox*>(box)->buttons().first()->click();
+        });
+        show();
+        EXPECT_TRUE(answerer.done()) << name;
+        EXPECT_GE(width, needed) << name;
+    }
 }
 
 } // namespace

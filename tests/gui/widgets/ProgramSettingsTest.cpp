@@ -33,26 +33,41 @@ TEST(ProgramSettings, AnOlderSecondFileIsTakenOverWithoutOverwritingTheOneFile) 
         one.setValue(QStringLiteral("backup/chosenFolder"), QStringLiteral("/chosen/in/the/one/file"));
         QSettings older = olderFile();
         older.setValue(QStringLiteral("backup/chosenFolder"), QStringLiteral("/older"));
-        older.setValue(QStringLiteral("backup/automaticFolder"), QStringLiteral("/older/automatic"));
+        older.setValue(QStringLiteral("export/lastFolder"), QStringLiteral("/older/exports"));
         older.setValue(QStringLiteral("ItemTable/recordColumns"), QVariantList{12, 14});
     }
     const QString olderName = olderFile().fileName();
     ASSERT_TRUE(QFile::exists(olderName));
 
     EXPECT_EQ(BackupSettings::chosenFolder(), QStringLiteral("/chosen/in/the/one/file"));
-    EXPECT_EQ(BackupSettings::automaticFolder(QStringLiteral("/collection")),
-              QStringLiteral("/older/automatic"));
+    EXPECT_EQ(oneFile().value(QStringLiteral("export/lastFolder")).toString(),
+              QStringLiteral("/older/exports"));
     EXPECT_EQ(oneFile().value(QStringLiteral("ItemTable/recordColumns")).toList(), (QVariantList{12, 14}));
     EXPECT_FALSE(QFile::exists(olderName));
 }
 
 TEST(ProgramSettings, EverySettingGoesToTheOneFile) {
     BackupSettings::setChosenFolder(QStringLiteral("/media/usb"));
-    BackupSettings::setAutomaticFolder(QStringLiteral("/srv/backups"));
+    BackupSettings::setAutomaticFolder(QStringLiteral("/home/a/藏品"), QStringLiteral("/srv/backups"));
     const QSettings one = oneFile();
     EXPECT_EQ(one.value(QStringLiteral("backup/chosenFolder")).toString(), QStringLiteral("/media/usb"));
-    EXPECT_EQ(one.value(QStringLiteral("backup/automaticFolder")).toString(), QStringLiteral("/srv/backups"));
+    EXPECT_TRUE(one.allKeys().filter(QStringLiteral("backup/automaticFolders/")).size() == 1);
     EXPECT_TRUE(olderFile().allKeys().isEmpty());
+}
+
+// The rotation of the automatic backups removes older archives in their folder: a folder chosen
+// for one collection is that collection's alone, and another keeps its own 备份.
+TEST(ProgramSettings, EachCollectionHasTheFolderOfItsOwnAutomaticBackups) {
+    BackupSettings::setAutomaticFolder(QStringLiteral("/home/a/瓷器"), QStringLiteral("/srv/瓷器备份"));
+    EXPECT_EQ(BackupSettings::automaticFolder(QStringLiteral("/home/a/瓷器")),
+              QStringLiteral("/srv/瓷器备份"));
+    EXPECT_EQ(BackupSettings::automaticFolder(QStringLiteral("/home/a/瓷器/")),
+              QStringLiteral("/srv/瓷器备份"));
+    EXPECT_EQ(BackupSettings::automaticFolder(QStringLiteral("/home/a/玉器")),
+              QStringLiteral("/home/a/玉器/备份"));
+    BackupSettings::setAutomaticFolder(QStringLiteral("/home/a/瓷器"), QString());
+    EXPECT_EQ(BackupSettings::automaticFolder(QStringLiteral("/home/a/瓷器")),
+              QStringLiteral("/home/a/瓷器/备份"));
 }
 
 } // namespace
