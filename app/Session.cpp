@@ -49,10 +49,20 @@ bool Session::bringUpToDate() {
         if (upgraded && !upgraded->problem.isEmpty())
             MessageBox::message(upgraded->problem);
         scanIndexes_.start();
-        return true;
     } catch (const Error& error) {
         MessageBox::message(error.message());
         return false;
+    }
+    discardLeftOverPictures();
+    return true;
+}
+
+void Session::discardLeftOverPictures() {
+    // The collection is the program's alone now: no editor of another run can still be open.
+    try {
+        store_.discardLeftOverPictures();
+    } catch (const Error& error) {
+        MessageBox::error(error.message());
     }
 }
 

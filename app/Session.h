@@ -52,6 +52,9 @@ private:
     // After the login: an older database is backed up and brought up to date before the
     // catalogue and the database are used. False, after telling the user why, when that fails.
     bool bringUpToDate();
+    // The pictures an item editor of an earlier run added and never confirmed, the run having
+    // ended without closing it, go; a failure is shown, and the program goes on.
+    void discardLeftOverPictures();
 
     QString folder_;
     CollectionStore store_;

@@ -5,19 +5,13 @@
 namespace koravel {
 namespace {
 
-// Whether an entry dated `date` is newer than the newest one so far, dated `newestDate`, which
-// comes earlier in the list: a tie goes to the later entry.
-bool isNewer(const QDate& date, const QDate& newestDate) {
-    if (!date.isValid())
-        return !newestDate.isValid();
-    return !newestDate.isValid() || date >= newestDate;
-}
-
+// Of dated entries that give something; a tie goes to the later entry.
 template <typename Entry, typename Gives>
 std::optional<std::size_t> newest(const std::vector<Entry>& entries, Gives gives) {
     std::optional<std::size_t> found;
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (gives(entries[index]) && (!found || isNewer(entries[index].date, entries[*found].date)))
+        const Entry& entry = entries[index];
+        if (entry.date.isValid() && gives(entry) && (!found || entry.date >= entries[*found].date))
             found = index;
     }
     return found;

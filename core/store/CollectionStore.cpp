@@ -9,6 +9,7 @@
 #include "core/picture/PictureFormat.h"
 #include "core/records/RecordCopy.h"
 #include "core/store/ItemFields.h"
+#include "core/store/PendingPictures.h"
 #include "core/store/PictureScanIndexes.h"
 
 #include <QDateTime>
@@ -165,6 +166,7 @@ void CollectionStore::discardItem(int itemId) {
                 itemId);
     if (scans)
         PictureScanIndexes::removeOfItem(query, itemId);
+    PendingPictures::unmarkOfItem(query, itemId);
     execute(query, QStringLiteral("delete from pic where collid=?"), itemId);
     execute(query, QStringLiteral("delete from collinfo where id=?"), itemId);
     transaction.commit();
@@ -309,7 +311,49 @@ void CollectionStore::deletePicture(qint64 pictureId) {
         execute(query, QStringLiteral("delete from picturn where picid=?"), pictureId);
     if (scans)
         PictureScanIndexes::removeOfPicture(query, pictureId);
+    PendingPictures::unmark(query, pictureId);
     execute(query, QStringLiteral("delete from pic where id=?"), pictureId);
+    transaction.commit();
+}
+
+qint64 CollectionStore::addPendingPicture(int itemId, const PreparedPicture& picture) {
+    Transaction transaction(connection_);
+    const qint64 pictureId = addPicture(itemId, picture);
+    DatabaseQuery query(connection_);
+    PendingPictures::mark(query, pictureId);
+    transaction.commit();
+    return pictureId;
+}
+
+void CollectionStore::keepPendingPictures(int itemId) {
+    DatabaseQuery query(connection_);
+    PendingPictures::unmarkOfItem(query, itemId);
+}
+
+void CollectionStore::discardPendingPictures(int itemId) {
+    Transaction transaction(connection_);
+    std::vector<qint64> pending;
+    {
+        DatabaseQuery query(connection_);
+        pending = PendingPictures::ofItem(query, itemId);
+    }
+    for (const qint64 pictureId : pending)
+        deletePicture(pictureId);
+    transaction.commit();
+}
+
+void CollectionStore::discardLeftOverPictures() {
+    std::vector<qint64> pending;
+    {
+        DatabaseQuery query(connection_);
+        pending = PendingPictures::all(query);
+    }
+    if (pending.empty() || connection_.isReadOnly())
+        return;
+    Transaction transaction(connection_);
+    // A mark whose picture went some other way goes with it.
+    for (const qint64 pictureId : pending)
+        deletePicture(pictureId);
     transaction.commit();
 }
 

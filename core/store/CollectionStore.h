@@ -51,7 +51,7 @@ public:
     // A new row whose notes are one blank and nothing else, standing for an item being added;
     // returns its ID.
     int addPlaceholderItem();
-    // The item's row, its pictures and their previews, together.
+    // The item's row, its pictures (pending ones too) and their previews, together.
     void discardItem(int itemId);
     // A new row with the twelve fields of the item's, stored values as they are, copies of its
     // pictures with their previews, in their order, and of its records beyond the twelve fields
@@ -84,6 +84,17 @@ public:
     std::optional<qint64> findPicture(int itemId, const QByteArray& data);
     // The picture, its preview and its turn, together.
     void deletePicture(qint64 pictureId);
+
+    // A picture added in an item editor, stored as addPicture() does and pending until the editor
+    // is confirmed (PendingPictures); returns its ID.
+    qint64 addPendingPicture(int itemId, const PreparedPicture& picture);
+    // The editor was confirmed: the item's pending pictures are its own.
+    void keepPendingPictures(int itemId);
+    // The editor was cancelled: the item's pending pictures go, with their previews and turns.
+    void discardPendingPictures(int itemId);
+    // Every pending picture goes: they belong to an editor that never closed, in a run that ended
+    // without closing it. For the start, before any editor opens; nothing in a read-only database.
+    void discardLeftOverPictures();
 
     // How the picture is turned for display; nothing when its orientation was never recorded
     // (a picture added by an earlier version) or the database keeps no turns.

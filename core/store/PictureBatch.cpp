@@ -11,6 +11,8 @@
 #include <QPromise>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -33,16 +35,17 @@ Prepared prepareUnlessCancelled(const QString& path, const std::shared_ptr<std::
     }
 }
 
-PictureBatch::Outcome store(CollectionStore& pictures, int itemId, const QString& path,
-                            const PreparedPicture& prepared) {
+PictureBatch::Outcome store(CollectionStore& pictures, int itemId, const std::vector<qint64>& removed,
+                            const QString& path, const PreparedPicture& prepared) {
     PictureBatch::Outcome outcome{path, std::nullopt, false, QString()};
     try {
         Transaction transaction(pictures.connection());
-        if (pictures.findPicture(itemId, prepared.picture.data)) {
+        const std::optional<qint64> same = pictures.findPicture(itemId, prepared.picture.data);
+        if (same && std::find(removed.begin(), removed.end(), *same) == removed.end()) {
             outcome.duplicate = true;
             return outcome;
         }
-        outcome.pictureId = pictures.addPicture(itemId, prepared);
+        outcome.pictureId = pictures.addPendingPicture(itemId, prepared);
         transaction.commit();
     } catch (const Error& error) {
         outcome.pictureId.reset();
@@ -98,8 +101,8 @@ private:
 };
 
 void storeInOrder(QPromise<PictureBatch::Outcome>& promise, const QString& databasePath, int itemId,
-                  const QStringList& paths, QList<QFuture<Prepared>> prepared,
-                  const std::shared_ptr<std::atomic<bool>>& cancelled) {
+                  const std::vector<qint64>& removed, const QStringList& paths,
+                  QList<QFuture<Prepared>> prepared, const std::shared_ptr<std::atomic<bool>>& cancelled) {
     CollectionStore pictures(databasePath);
     StoredGroup group(pictures);
     const auto report = [&] {
@@ -118,7 +121,7 @@ void storeInOrder(QPromise<PictureBatch::Outcome>& promise, const QString& datab
         if (const auto* failure = std::get_if<QString>(&ready))
             group.add(PictureBatch::Outcome{paths[index], std::nullopt, false, *failure});
         else
-            group.add(store(group.open(), itemId, paths[index], std::get<PreparedPicture>(ready)));
+            group.add(store(group.open(), itemId, removed, paths[index], std::get<PreparedPicture>(ready)));
         report();
     }
     group.commit();
@@ -130,13 +133,14 @@ void storeInOrder(QPromise<PictureBatch::Outcome>& promise, const QString& datab
 } // namespace
 
 QFuture<PictureBatch::Outcome> PictureBatch::start(const QString& databasePath, int itemId,
-                                                   const QStringList& paths) {
+                                                   const QStringList& paths,
+                                                   const std::vector<qint64>& removed) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     QList<QFuture<Prepared>> prepared;
     prepared.reserve(paths.size());
     for (const QString& path : paths)
         prepared << QtConcurrent::run(prepareUnlessCancelled, path, cancelled);
-    return QtConcurrent::run(storeInOrder, databasePath, itemId, paths, prepared, cancelled);
+    return QtConcurrent::run(storeInOrder, databasePath, itemId, removed, paths, prepared, cancelled);
 }
 
 } // namespace koravel

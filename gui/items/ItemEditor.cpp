@@ -8,6 +8,7 @@
 #include "gui/items/FieldControls.h"
 #include "gui/items/FieldGrid.h"
 #include "gui/items/PictureStrip.h"
+#include "gui/items/RecentValues.h"
 #include "gui/items/WholeText.h"
 #include "gui/records/ItemRecordsPanel.h"
 #include "gui/widgets/BitButton.h"
@@ -16,16 +17,14 @@
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ModalResult.h"
 #include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ScreenFit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -91,12 +90,7 @@ QComboBox* choiceBox(QWidget* panel, const ItemField& item) {
 }
 
 QDateEdit* dateEdit(QWidget* panel, const ItemField& item) {
-    auto* edit = named(new DateEdit(panel), item);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // Qt's default floor is 1752-09-14; an older stored date would be shown as that day.
-    edit->setMinimumDate(QDate(100, 1, 1));
-    return edit;
+    return named(new DateEdit(panel), item);
 }
 
 QPlainTextEdit* notesEdit(QWidget* panel, const ItemField& item) {
@@ -186,6 +180,9 @@ TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, 
     connect(records_, &ItemRecordsPanel::conditionChanged, this, [this](const QString& grade) {
         Panel3->findChild<QComboBox*>(QStringLiteral("CPPX"))->setCurrentText(grade);
     });
+    // The records link the pictures as the strip lists them, without those deleted in this edit.
+    records_->setPictureList([this] { return pictures->listedPictures(); });
+    connect(pictures, &PictureStrip::picturesChanged, records_, &ItemRecordsPanel::refreshPictureLinks);
     buildButtonStrip();
     column->addWidget(fCollModify);
 
@@ -203,6 +200,7 @@ TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, 
     if (mode_ == EditorMode::Add) {
         Modify->setText(QStringLiteral("添    加"));
         setWindowTitle(addCaption());
+        offerRecentValues();
     } else {
         CollID = itemId;
         setWindowTitle(editCaption());
@@ -297,8 +295,10 @@ void TfcollModify::setCategoryPath(const QStringList& categoryPath) {
 
 void TfcollModify::setVisible(bool visible) {
     if (visible && !isVisible()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        const bool starting = size() == initialOuterSize;
+        ScreenFit::fit(this);
+        if (starting)
+            outerSize_ = size();
         guard([this] { FormShow(); });
         opened_ = enteredRecord();
         openedName_ = itemName();
@@ -320,8 +320,9 @@ void TfcollModify::showEvent(QShowEvent* event) {
         return;
     framed_ = true;
     const QMargins frame = windowHandle()->frameMargins();
-    if (!frame.isNull() && size() == initialOuterSize)
-        resize(initialOuterSize.shrunkBy(frame));
+    if (!frame.isNull() && outerSize_ && size() == *outerSize_)
+        resize(outerSize_->shrunkBy(frame));
+    ScreenFit::fit(this);
 }
 
 void TfcollModify::FormShow() {
@@ -360,9 +361,32 @@ void TfcollModify::ModifyClick() {
     Transaction transaction(store_.connection());
     store_.writeItem(CollID, enteredRecord(), shown_ ? &*shown_ : nullptr);
     records_->write();
+    pictures->keepChanges();
     transaction.commit();
+    if (mode_ == EditorMode::Add)
+        noteRecentValues();
     MessageBox::message(QStringLiteral("成功") + windowTitle());
     done(ModalResult::Ok);
+}
+
+void TfcollModify::offerRecentValues() {
+    for (QWidget* field : fields_) {
+        if (!RecentValues::isKept(field->objectName()))
+            continue;
+        if (auto* box = qobject_cast<QComboBox*>(field))
+            RecentValues::offer(box, field->objectName());
+        else if (auto* line = qobject_cast<QLineEdit*>(field))
+            RecentValues::offer(line, field->objectName());
+    }
+}
+
+void TfcollModify::noteRecentValues() const {
+    for (QWidget* field : fields_) {
+        if (auto* box = qobject_cast<QComboBox*>(field))
+            RecentValues::note(field->objectName(), box->currentText());
+        else if (auto* line = qobject_cast<QLineEdit*>(field))
+            RecentValues::note(field->objectName(), line->text());
+    }
 }
 
 void TfcollModify::reject() {
@@ -386,11 +410,8 @@ bool TfcollModify::discardConfirmed() {
 }
 
 bool TfcollModify::hasChanges() const {
-    if (itemName() != openedName_ || enteredRecord() != opened_)
-        return true;
-    // A new item's pictures, as its list shows them, go with it when it is not added.
-    const auto* listed = Panel2->findChild<QListWidget*>(QStringLiteral("RzListBox1"));
-    return mode_ == EditorMode::Add && listed != nullptr && listed->count() > 0;
+    return itemName() != openedName_ || enteredRecord() != opened_ || records_->hasChanges() ||
+           pictures->hasChanges();
 }
 
 void TfcollModify::FormCloseQuery(bool&) {
@@ -398,6 +419,8 @@ void TfcollModify::FormCloseQuery(bool&) {
         return;
     if (mode_ == EditorMode::Add)
         store_.discardItem(CollID);
+    else
+        pictures->dropChanges();
     store_.close();
 }
 

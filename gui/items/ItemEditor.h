@@ -36,8 +36,16 @@ enum class EditorMode { Add, Edit };
 // number column) is shown as near as the control can, and kept as stored while that field is
 // left alone.
 // A name that is empty or only blanks is refused with a message, and the editor stays open.
+// A new item is offered the era, material, condition and place of purchase of the last new items
+// (RecentValues), never given them without the user's pick.
 // Closing with any other result (Cancel for the cancel button, Esc and the close box) deletes the
-// new row with its pictures in add mode, and closes the store's connection in either mode.
+// new row with its pictures in add mode; in edit mode it deletes the pictures added and keeps
+// those deleted (PictureStrip), so that the item is as it was before the editor opened. It closes
+// the store's connection in either mode. The confirm keeps the picture changes in its transaction.
+//
+// It opens at its starting size, frame included, in the middle of the screen it is on; on a screen
+// too small for that, as large as the screen's available area, the notes and then the records
+// (whose pages scroll) taking less height (ScreenFit).
 class TfcollModify : public QDialog {
     Q_OBJECT
 public:
@@ -61,8 +69,9 @@ public:
     void setCatalogue(std::function<XmlNode()> topLevel);
 
     void setVisible(bool visible) override;
-    // Every way of closing ends here. Closing with changes other than by confirming asks whether
-    // to let them go, and stays open on No; the close query runs then, and never refuses.
+    // Every way of closing ends here. Closing with changes (to the name, the fields, the records or
+    // the pictures) other than by confirming asks whether to let them go, and stays open on No;
+    // the close query runs then, and never refuses.
     void done(int result) override;
     // Esc and the close box: Cancel, as the cancel button.
     void reject() override;
@@ -82,6 +91,10 @@ private:
     void ModifyClick();
     void FormCloseQuery(bool& CanClose);
 
+    // In a new item: the values the last new items were given (RecentValues), offered, and noted
+    // once the item is added.
+    void offerRecentValues();
+    void noteRecentValues() const;
     // Closing other than by confirming: true when there is nothing to lose, or the user lets it go.
     bool discardConfirmed();
     bool hasChanges() const;
@@ -112,6 +125,9 @@ private:
     // The name and the fields as the editor opened with them.
     QString openedName_;
     ItemRecord opened_;
+    // The outer size the editor opens with, its starting size as far as its screen takes it;
+    // nothing when the caller sized it otherwise.
+    std::optional<QSize> outerSize_;
     bool framed_ = false;
 };
 

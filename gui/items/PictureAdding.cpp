@@ -29,8 +29,8 @@ QString report(const QList<Refusal>& refusals) {
 
 } // namespace
 
-std::optional<qint64> PictureAdding::run(QWidget* parent, const QString& databasePath, int itemId,
-                                         const QStringList& paths) {
+std::vector<qint64> PictureAdding::run(QWidget* parent, const QString& databasePath, int itemId,
+                                       const QStringList& paths, const std::vector<qint64>& removed) {
     QProgressDialog progress(QStringLiteral("正在添加图片…"), QStringLiteral("取消"), 0, int(paths.size()),
                              parent);
     progress.setObjectName(QStringLiteral("PictureProgress"));
@@ -48,21 +48,21 @@ std::optional<qint64> PictureAdding::run(QWidget* parent, const QString& databas
                      [&progress](int index) { progress.setValue(index + 1); });
     QObject::connect(&progress, &QProgressDialog::canceled, &watcher, [&watcher] { watcher.cancel(); });
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(PictureBatch::start(databasePath, itemId, paths));
+    watcher.setFuture(PictureBatch::start(databasePath, itemId, paths, removed));
     if (!watcher.isFinished())
         loop.exec();
     progress.hide();
 
-    std::optional<qint64> last;
+    std::vector<qint64> stored;
     QList<Refusal> refusals;
     for (const PictureBatch::Outcome& outcome : watcher.future().results()) {
         if (outcome.pictureId)
-            last = outcome.pictureId;
+            stored.push_back(*outcome.pictureId);
         else
             refusals << Refusal{outcome.path, outcome.duplicate ? alreadyAdded : outcome.error};
     }
     if (refusals.isEmpty())
-        return last;
+        return stored;
     // One file alone gets its own message, as a single choice always did.
     if (paths.size() == 1 && refusals.front().reason == alreadyAdded)
         MessageBox::message(alreadyAdded);
@@ -70,7 +70,7 @@ std::optional<qint64> PictureAdding::run(QWidget* parent, const QString& databas
         MessageBox::error(refusals.front().reason);
     else
         MessageBox::error(report(refusals));
-    return last;
+    return stored;
 }
 
 } // namespace koravel

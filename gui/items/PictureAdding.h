@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -17,10 +17,11 @@ namespace koravel {
 // box lists the files that were not added and why: "该图片已添加" for bytes the item has already.
 class PictureAdding {
 public:
-    // Runs the batch and waits for it in an event loop of its own; returns the ID of the last
-    // picture stored, nothing when none was.
-    static std::optional<qint64> run(QWidget* parent, const QString& databasePath, int itemId,
-                                     const QStringList& paths);
+    // Runs the batch and waits for it in an event loop of its own; returns the IDs of the pictures
+    // stored, pending (PictureBatch), in the order of `paths`. `removed` are the item's pictures
+    // its editor removed.
+    static std::vector<qint64> run(QWidget* parent, const QString& databasePath, int itemId,
+                                   const QStringList& paths, const std::vector<qint64>& removed);
 };
 
 } // namespace koravel

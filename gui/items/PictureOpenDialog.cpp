@@ -5,11 +5,16 @@
 #include "core/Error.h"
 #include "core/picture/PictureDecoder.h"
 #include "core/picture/PictureFileReader.h"
+#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/PictureBox.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
+
+#include <algorithm>
 
 namespace koravel {
 namespace {
@@ -80,7 +85,49 @@ QStringList PictureOpenDialog::filterCaptions() {
 QStringList PictureOpenDialog::chosenFiles() const {
     if (result() != QDialog::Accepted)
         return QStringList();
-    return selectedFiles();
+    return chosen_;
+}
+
+QStringList PictureOpenDialog::typedNames() const {
+    const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = field != nullptr ? field->text() : QString();
+    if (!text.contains(QLatin1Char('"')))
+        return text.trimmed().isEmpty() ? QStringList() : QStringList{text};
+    QStringList names;
+    const QStringList parts = text.split(QLatin1Char('"'));
+    // Between the quotes: every other part, from the second on.
+    for (qsizetype part = 1; part < parts.size(); part += 2) {
+        if (!parts[part].isEmpty())
+            names << parts[part];
+    }
+    return names;
+}
+
+void PictureOpenDialog::accept() {
+    const QStringList names = typedNames();
+    const QDir folder = directory();
+    QStringList paths;
+    for (const QString& name : names)
+        paths << QDir::cleanPath(folder.absoluteFilePath(name));
+    // A folder to open, a pattern to filter by and an empty field are Qt's dialog's to handle.
+    const bool pattern = std::any_of(names.begin(), names.end(), [](const QString& name) {
+        return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+    });
+    if (paths.isEmpty() || pattern || (paths.size() == 1 && QFileInfo(paths.front()).isDir())) {
+        QFileDialog::accept();
+        return;
+    }
+    QStringList missing;
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isFile())
+            missing << QFileInfo(path).fileName();
+    }
+    if (!missing.isEmpty()) {
+        MessageBox::message(QStringLiteral("找不到这些图片文件：%1").arg(missing.join(QStringLiteral("、"))));
+        return;
+    }
+    chosen_ = paths;
+    QDialog::accept();
 }
 
 void PictureOpenDialog::showPreview(const QString& path) {

@@ -15,6 +15,11 @@ class PictureBox;
 // It offers the four filters of the first picture kinds, the first selected, then one for the
 // further formats, and starts with ".jpg" in the file-name field. Several files can be chosen. It opens in
 // the folder of the file picked last in this run, or in the current directory the first time.
+//
+// The files chosen are those the file-name field names, one name or several in quotes
+// ("a.jpg" "b.png"), as a selection in the list puts them there too: Qt's own dialog takes the
+// list's selection instead, which leaves out a typed name that the filter hides. A name that is
+// no file is refused with a message, and the dialog stays open.
 class PictureOpenDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -28,11 +33,16 @@ public:
 
     PictureBox* preview() const { return preview_; }
 
+    void accept() override;
+
 private:
+    // The names in the file-name field: the quoted ones, or the whole text when it has no quotes.
+    QStringList typedNames() const;
     void showPreview(const QString& path);
     void rememberFolder();
 
     PictureBox* preview_;
+    QStringList chosen_;
 };
 
 } // namespace koravel

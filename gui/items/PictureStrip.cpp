@@ -27,6 +27,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace koravel {
 namespace {
 
@@ -129,7 +131,26 @@ QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {
 void PictureStrip::showPictures(CollectionStore& store, int itemId) {
     store_ = &store;
     itemId_ = itemId;
+    added_.clear();
+    removed_.clear();
     refreshpiclist();
+}
+
+std::vector<CollectionStore::PictureEntry> PictureStrip::listedPictures() const {
+    std::vector<CollectionStore::PictureEntry> listed;
+    for (std::size_t row = 0; row < pictureIds_.size(); ++row)
+        listed.push_back({pictureIds_[row], RzListBox1->item(int(row))->text()});
+    return listed;
+}
+
+void PictureStrip::keepChanges() {
+    for (const qint64 pictureId : removed_)
+        store().deletePicture(pictureId);
+    store().keepPendingPictures(itemId_);
+}
+
+void PictureStrip::dropChanges() {
+    store().discardPendingPictures(itemId_);
 }
 
 void PictureStrip::setListBackground(const QColor& colour) {
@@ -170,6 +191,8 @@ void PictureStrip::fillList(std::optional<qint64> selected) {
         // Only the names and IDs: a picture's data is read when it is shown.
         int selectedRow = 0;
         for (const CollectionStore::PictureEntry& entry : store().pictures(itemId_)) {
+            if (std::find(removed_.begin(), removed_.end(), entry.id) != removed_.end())
+                continue;
             if (selected == entry.id)
                 selectedRow = RzListBox1->count();
             RzListBox1->addItem(entry.fileName);
@@ -183,6 +206,7 @@ void PictureStrip::fillList(std::optional<qint64> selected) {
     }
     startThumbnails();
     RzListBox1Click();
+    emit picturesChanged();
 }
 
 void PictureStrip::startThumbnails() {
@@ -269,8 +293,9 @@ void PictureStrip::RzBitBtn3Click() {
 }
 
 void PictureStrip::addFiles(const QStringList& paths) {
-    const std::optional<qint64> last = PictureAdding::run(this, store().path(), itemId_, paths);
-    fillList(last);
+    const std::vector<qint64> stored = PictureAdding::run(this, store().path(), itemId_, paths, removed_);
+    added_.insert(added_.end(), stored.begin(), stored.end());
+    fillList(stored.empty() ? std::nullopt : std::optional(stored.back()));
 }
 
 void PictureStrip::dragEnterEvent(QDragEnterEvent* event) {
@@ -302,10 +327,16 @@ void PictureStrip::RzBitBtn4Click() {
     if (!pictureId)
         return;
     if (MessageBox::ask(MessageBox::Kind::Information,
-                        QStringLiteral("图片一旦删除则无法取消，\n\r您依然确定要删除这个图片吗?")) !=
-        MessageBox::Answer::Yes)
+                        QStringLiteral("图片一旦删除则无法取消，\n\r您依然确定要删除这个图片吗?"),
+                        MessageBox::Answer::No) != MessageBox::Answer::Yes)
         return;
-    store().deletePicture(*pictureId);
+    const auto added = std::find(added_.begin(), added_.end(), *pictureId);
+    if (added != added_.end()) {
+        store().deletePicture(*pictureId);
+        added_.erase(added);
+    } else {
+        removed_.push_back(*pictureId);
+    }
     refreshpiclist();
 }
 

@@ -5,6 +5,7 @@
 #include "core/picture/Picture.h"
 #include "core/picture/PictureTurn.h"
 #include "core/picture/ThumbnailMaker.h"
+#include "core/store/CollectionStore.h"
 #include "core/xml/XmlDocument.h"
 
 #include <QFutureWatcher>
@@ -19,7 +20,6 @@ class QListWidget;
 namespace koravel {
 
 class BitButton;
-class CollectionStore;
 class PictureBox;
 
 // The pictures of one item as both item windows show them: the picture box Image1 above, and
@@ -36,6 +36,12 @@ class PictureBox;
 // own data; when the box grows past the preview, the picture is read. A large JPEG without a
 // preview that can be shown (none stored, one not to be trusted, one that does not decode
 // cleanly) is shown itself, and its preview is made and stored anew.
+//
+// In the editor the strip's changes belong to the edit: a picture added is stored at once but
+// pending (PendingPictures), a picture of the item deleted leaves the lists and is deleted from
+// the database only when the editor keeps the changes (keepChanges, at its confirm). Dropping them
+// (its cancel) deletes the pictures added and brings back those deleted, so that the item is as
+// it was before the editor opened. A picture added and deleted in the same edit goes at once.
 //
 // The operations throw Error; the strip's own signal handlers run them inside the error guard.
 class PictureStrip : public QWidget {
@@ -54,11 +60,25 @@ public:
     // and shows the last picture added.
     void addFiles(const QStringList& paths);
 
+    // The pictures as the lists show them, in their order.
+    std::vector<CollectionStore::PictureEntry> listedPictures() const;
+    // Whether the editor added or deleted a picture since the pictures were shown.
+    bool hasChanges() const { return !added_.empty() || !removed_.empty(); }
+    // Inside the caller's transaction on the store: the pictures deleted go, those added are the
+    // item's own.
+    void keepChanges();
+    // The pictures added go; those deleted were never deleted.
+    void dropChanges();
+
     // The catalogue the viewer picks other items' pictures from to compare; see PictureWindow.
     void setCatalogue(std::function<XmlNode()> topLevel) { catalogue_ = std::move(topLevel); }
 
     PictureBox* pictureBox() const { return Image1; }
     void setListBackground(const QColor& colour);
+
+signals:
+    // The lists were filled again: pictures added, deleted, or turned.
+    void picturesChanged();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -78,7 +98,8 @@ private:
     // Adds the pictures picked in the picture-open dialog, with their previews, then fills the
     // strip again.
     void RzBitBtn3Click();
-    // Deletes the selected picture and its preview after asking, then fills the strip again.
+    // Deletes the selected picture after asking (No the default: once the edit is kept, nothing
+    // brings a picture back), then fills the strip again.
     void RzBitBtn4Click();
     // The picture ID of the selected entry; nothing without a selection.
     std::optional<qint64> selectedPictureId() const;
@@ -106,6 +127,10 @@ private:
     int itemId_ = 0;
     // The IDs of the listed pictures, in the order of the lists.
     std::vector<qint64> pictureIds_;
+    // The editor's changes since the pictures were shown: the pictures added (pending), and the
+    // item's pictures deleted, which the lists leave out.
+    std::vector<qint64> added_;
+    std::vector<qint64> removed_;
     std::function<XmlNode()> catalogue_;
     QFutureWatcher<Thumbnail> thumbnails_;
 };

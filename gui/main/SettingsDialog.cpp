@@ -29,9 +29,10 @@ SettingsDialog::SettingsDialog(const QString& collectionFolder, QWidget* parent)
     setMinimumWidth(600);
 
     auto* backups = new QGroupBox(QStringLiteral("自动备份"), this);
-    auto* note = new QLabel(QStringLiteral("关闭程序时的每日备份，以及恢复、彻底删除和压缩数据库之前的备份，"
-                                           "都存放在这个文件夹中。\n这个文件夹只给本收藏用；默认是收藏文件夹中的“备份”。"),
-                            backups);
+    auto* note = new QLabel(
+        QStringLiteral("关闭程序时的每日备份，以及恢复、彻底删除和压缩数据库之前的备份，"
+                       "都存放在这个文件夹中。\n这个文件夹只给本收藏用；默认是收藏文件夹中的“备份”。"),
+        backups);
     note->setObjectName(QStringLiteral("BackupFolderNote"));
     note->setWordWrap(true);
     BackupFolder =

@@ -10,6 +10,7 @@
 #include "gui/pictures/PictureView.h"
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/ProgramSettings.h"
+#include "gui/widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,7 +37,10 @@ constexpr double zoomStep = 1.25;
 PictureWindow* PictureWindow::open(CollectionStore& store, std::vector<qint64> pictureIds, int index,
                                    QWidget* parent) {
     auto* window = new PictureWindow(store, std::move(pictureIds), parent);
+    // The size it was last closed with may be that of a larger screen.
+    ScreenFit::fit(window);
     window->show();
+    ScreenFit::fit(window);
     window->showPicture(index);
     return window;
 }

@@ -24,7 +24,8 @@ QString entryCellText(const EntryColumn& column, const QVariant& value, const En
     case EntryColumn::Kind::Number:
         return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 15);
     case EntryColumn::Kind::Date:
-        return value.toDate().isValid() ? value.toDate().toString(Qt::ISODate) : QString();
+        // Marked, for an undated valuation or check never speaks for the item's value or condition.
+        return value.toDate().isValid() ? value.toDate().toString(Qt::ISODate) : QStringLiteral("（无日期）");
     case EntryColumn::Kind::Picture:
         return linkName(links.pictures, value.toLongLong());
     case EntryColumn::Kind::Pictures: {

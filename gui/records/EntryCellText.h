@@ -6,7 +6,8 @@
 
 namespace koravel {
 
-// What a cell shows for its value: amounts plain, dates as YYYY-MM-DD, links by their file names.
+// What a cell shows for its value: amounts plain, dates as YYYY-MM-DD ("（无日期）" for none), links
+// by their file names.
 QString entryCellText(const EntryColumn& column, const QVariant& value, const EntryLinks& links);
 
 // The value of an empty cell of the column.

@@ -14,7 +14,8 @@ namespace koravel {
 
 // One column of a list of record entries, and what its cells hold (as Qt::UserRole):
 //   Text      a QString typed freely
-//   Choice    a QString from `choices`, or empty; typed freely too when `freeText`
+//   Choice    a QString from `choices`, or empty; typed freely too when `freeText`; a text typed
+//             or pasted that is not one of the choices is refused with a message otherwise
 //   Number    a double, or a null QVariant for none
 //   Date      a QDate, invalid for none
 //   Picture   the ID of one of the item's pictures (qint64), 0 for none

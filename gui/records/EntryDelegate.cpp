@@ -3,11 +3,14 @@
 #include "gui/records/EntryDelegate.h"
 
 #include "gui/records/EntryCellText.h"
+#include "gui/widgets/DateEdit.h"
+#include "gui/widgets/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace koravel {
 namespace {
@@ -19,6 +22,22 @@ bool isLink(EntryColumn::Kind kind) {
 
 QString noneText() {
     return QStringLiteral("（无）");
+}
+
+// The list a box drops down is as wide as its entries, whatever the width of the cell.
+QComboBox* widenedList(QComboBox* box) {
+    QAbstractItemView* entries = box->view();
+    entries->setMinimumWidth(entries->sizeHintForColumn(0) + 2 * entries->frameWidth() +
+                             entries->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return box;
+}
+
+// Said once the cell's editor has closed: a box opened while it closes would take its focus away
+// and commit it again.
+void refuseChoice(QObject* context, const EntryColumn& column, const QString& entered) {
+    const QString message = QStringLiteral("“%1”不是可选的%2，请从列表中选择：%3")
+                                .arg(entered, column.caption, column.choices.join(QStringLiteral("、")));
+    QTimer::singleShot(0, context, [message] { MessageBox::message(message); });
 }
 
 } // namespace
@@ -36,26 +55,25 @@ QWidget* EntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
                                      const QModelIndex& index) const {
     const EntryColumn& column = columns_.at(std::size_t(index.column()));
     if (column.kind == EntryColumn::Kind::Choice) {
+        // Editable, so that a choice can be typed or pasted as well as picked; setModelData refuses
+        // a text that is not one of a fixed list's choices.
         auto* box = new QComboBox(parent);
-        box->setEditable(column.freeText);
+        box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItem(QString());
         box->addItems(column.choices);
-        return box;
+        return widenedList(box);
     }
     if (isLink(column.kind)) {
         auto* box = new QComboBox(parent);
         box->addItem(noneText(), qint64(0));
         for (const LinkChoice& choice : linkChoices(column))
             box->addItem(choice.name, choice.id);
-        return box;
+        return widenedList(box);
     }
     if (column.kind == EntryColumn::Kind::Date) {
-        auto* edit = new QDateEdit(parent);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edit->setMinimumDate(noDate());
-        edit->setSpecialValueText(QStringLiteral(" "));
-        edit->setCalendarPopup(true);
+        auto* edit = new DateEdit(parent);
+        edit->setBlankAllowed(true);
         return edit;
     }
     auto* edit = new QLineEdit(parent);
@@ -80,8 +98,8 @@ void EntryDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
         } else {
             box->setCurrentText(value.toString());
         }
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        date->setDate(value.toDate().isValid() ? value.toDate() : noDate());
+    } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        date->showDate(value.toDate());
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(entryCellText(column, value, links_));
     }
@@ -98,9 +116,14 @@ void EntryDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
             value = box->currentData().toLongLong();
         } else {
             value = box->currentText().trimmed();
+            if (!column.freeText && !value.toString().isEmpty() &&
+                !column.choices.contains(value.toString())) {
+                refuseChoice(model, column, value.toString());
+                return;
+            }
         }
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        value = date->date() == noDate() ? QDate() : date->date();
+    } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        value = date->enteredDate();
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         bool number = false;
         const double amount = QLocale::c().toDouble(line->text().trimmed(), &number);

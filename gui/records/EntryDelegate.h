@@ -4,13 +4,12 @@
 
 #include "gui/records/EntryColumn.h"
 
-#include <QDate>
 #include <QStyledItemDelegate>
 
 namespace koravel {
 
 // The editors of an entry list's cells, by their columns' kinds: a line for text, a list for
-// choices and links, a checked line for amounts and a date edit whose first day stands for no
+// choices and links, a checked line for amounts and a date edit that may be left blank for no
 // date. Each keeps the value in Qt::UserRole and the text it shows in Qt::DisplayRole.
 class EntryDelegate : public QStyledItemDelegate {
 public:
@@ -21,9 +20,6 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
-    // The earliest day a date edit takes; shown blank, it means no date.
-    static QDate noDate() { return QDate(100, 1, 1); }
 
 private:
     std::vector<LinkChoice> linkChoices(const EntryColumn& column) const;

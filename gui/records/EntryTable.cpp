@@ -3,6 +3,7 @@
 #include "gui/records/EntryTable.h"
 
 #include "gui/records/EntryCellText.h"
+#include "gui/records/EntryColumnWidth.h"
 #include "gui/records/EntryDelegate.h"
 #include "gui/widgets/HiddenAmounts.h"
 
@@ -17,7 +18,7 @@ namespace koravel {
 EntryTable::EntryTable(const QString& name, std::vector<EntryColumn> columns, EntryLinks links, bool editable,
                        QWidget* parent)
     : QWidget(parent), columns_(std::move(columns)), links_(std::move(links)), table_(new QTableWidget(this)),
-      masksAmounts_(!editable) {
+      editable_(editable) {
     table_->setObjectName(name + QStringLiteral("List"));
     table_->setColumnCount(int(columns_.size()));
     QStringList captions;
@@ -53,7 +54,30 @@ EntryTable::EntryTable(const QString& name, std::vector<EntryColumn> columns, En
     connect(button(name + QStringLiteral("Down"), QStringLiteral("下移")), &QAbstractButton::clicked, this,
             [this] { moveEntry(1); });
     buttons_->addStretch(1);
-    connect(table_, &QTableWidget::itemChanged, this, &EntryTable::rowsChanged);
+    connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        growColumn(item->column());
+        emit rowsChanged();
+    });
+    fitColumns();
+}
+
+void EntryTable::fitColumns() {
+    if (!editable_) {
+        table_->resizeColumnsToContents();
+        return;
+    }
+    for (int column = 0; column < table_->columnCount(); ++column) {
+        table_->setColumnWidth(column,
+                               entryColumnWidth(table_, column, columns_[std::size_t(column)], links_));
+    }
+}
+
+void EntryTable::growColumn(int column) {
+    if (!editable_)
+        return;
+    const int needed = entryColumnWidth(table_, column, columns_[std::size_t(column)], links_);
+    if (table_->columnWidth(column) < needed)
+        table_->setColumnWidth(column, needed);
 }
 
 QAbstractButton* EntryTable::button(const QString& name, const QString& text) {
@@ -79,7 +103,8 @@ void EntryTable::appendRow(const EntryCells& cells) {
 
 QString EntryTable::shownText(int column, const QVariant& value) const {
     const EntryColumn& shown = columns_[std::size_t(column)];
-    if (masksAmounts_ && shown.amount && !value.isNull() && HiddenAmounts::instance().hidden())
+    // The viewer's: whoever edits is the owner, and sees the amounts.
+    if (!editable_ && shown.amount && !value.isNull() && HiddenAmounts::instance().hidden())
         return HiddenAmounts::mask();
     return entryCellText(shown, value, links_);
 }
@@ -88,7 +113,7 @@ void EntryTable::setRows(const std::vector<EntryCells>& rows) {
     table_->setRowCount(0);
     for (const EntryCells& cells : rows)
         appendRow(cells);
-    table_->resizeColumnsToContents();
+    fitColumns();
 }
 
 std::vector<EntryCells> EntryTable::rows() const {
@@ -104,6 +129,7 @@ std::vector<EntryCells> EntryTable::rows() const {
 
 void EntryTable::setChoices(int column, const QStringList& choices) {
     columns_.at(std::size_t(column)).choices = choices;
+    growColumn(column);
 }
 
 void EntryTable::refreshLinks() {
@@ -114,6 +140,8 @@ void EntryTable::refreshLinks() {
             item->setData(Qt::DisplayRole, shownText(column, item->data(Qt::UserRole)));
         }
     }
+    for (int column = 0; column < table_->columnCount(); ++column)
+        growColumn(column);
 }
 
 void EntryTable::addEntry() {

@@ -16,7 +16,9 @@ namespace koravel {
 // editor its cells are edited in place and the buttons beside it add an entry at the end, remove
 // the current one and move it up or down; in the viewer it is read-only and has no buttons.
 // The table is named `name` + "List", its buttons `name` + "Add", "Remove", "Up" and "Down".
-// The viewer's shows the mask in its amount columns while amounts are hidden (HiddenAmounts).
+// Its columns are as wide as their texts; in the editor wide enough besides to edit them
+// (entryColumnWidth), and wider as a cell's text grows. The viewer's shows the mask in its amount
+// columns while amounts are hidden (HiddenAmounts).
 class EntryTable : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,9 @@ signals:
 
 private:
     void appendRow(const EntryCells& cells);
+    void fitColumns();
+    // Widens the column when its texts no longer fit; never narrows what the user widened.
+    void growColumn(int column);
     void addEntry();
     void removeEntry();
     void moveEntry(int step);
@@ -49,8 +54,7 @@ private:
     EntryLinks links_;
     QTableWidget* table_;
     QVBoxLayout* buttons_ = nullptr;
-    // The viewer's: whoever edits is the owner, and sees the amounts.
-    bool masksAmounts_;
+    const bool editable_;
 };
 
 } // namespace koravel

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTableWidget>
 
 namespace koravel {
@@ -33,6 +34,15 @@ const QStringList& tabCaptions() {
     return captions;
 }
 
+// A page in a short editor keeps the height it needs and scrolls.
+QWidget* scrolling(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
 } // namespace
 
 template <typename Entry> EntryTable* ItemRecordsPanel::entryTable(const QString& name) {
@@ -42,10 +52,18 @@ template <typename Entry> EntryTable* ItemRecordsPanel::entryTable(const QString
     return table;
 }
 
-ItemRecordsPanel::ItemRecordsPanel(Mode mode, QWidget* parent) : QTabWidget(parent), mode_(mode) {
+ItemRecordsPanel::ItemRecordsPanel(Mode mode, QWidget* parent)
+    : QTabWidget(parent), mode_(mode), pictures_([this] {
+          return store_ != nullptr ? store_->pictures(itemId_) : std::vector<CollectionStore::PictureEntry>();
+      }) {
     setObjectName(QStringLiteral("ItemRecords"));
     setDocumentMode(true);
-    setFixedHeight(panelHeight);
+    if (mode_ == Mode::Editor) {
+        setMaximumHeight(panelHeight);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    } else {
+        setFixedHeight(panelHeight);
+    }
     const bool editable = mode_ == Mode::Editor;
 
     auto* markPage = new QWidget(this);
@@ -83,16 +101,19 @@ ItemRecordsPanel::ItemRecordsPanel(Mode mode, QWidget* parent) : QTabWidget(pare
     for (QWidget* page : {markPage, static_cast<QWidget*>(measurements_), static_cast<QWidget*>(provenance_),
                           static_cast<QWidget*>(valuations_), static_cast<QWidget*>(conditions_),
                           static_cast<QWidget*>(location_), static_cast<QWidget*>(documents_)})
-        addTab(page, QString());
+        addTab(mode_ == Mode::Editor ? scrolling(page) : page, QString());
     showCounts();
+}
+
+QSize ItemRecordsPanel::sizeHint() const {
+    return QSize(QTabWidget::sizeHint().width(), panelHeight);
 }
 
 EntryLinks ItemRecordsPanel::links() {
     return {[this] {
                 std::vector<LinkChoice> pictures;
-                if (store_ != nullptr)
-                    for (const CollectionStore::PictureEntry& picture : store_->pictures(itemId_))
-                        pictures.push_back({picture.id, picture.fileName});
+                for (const CollectionStore::PictureEntry& picture : pictures_())
+                    pictures.push_back({picture.id, picture.fileName});
                 return pictures;
             },
             [this] {
@@ -110,6 +131,7 @@ void ItemRecordsPanel::showRecords(CollectionStore& store, int itemId) {
     recorded_ = RecordTables::present(db);
     edit_ = recorded_ ? RecordEdit::of(db, itemId) : RecordEdit();
     edit_.moveDate = QDate::currentDate();
+    shown_ = edit_.record;
     setEnabled(recorded_);
     setToolTip(recorded_ ? QString() : QStringLiteral("这个数据库尚未升级，不能记录这些资料"));
     marks_->setRows(rowsOf(edit_.record.marks));
@@ -133,6 +155,15 @@ void ItemRecordsPanel::setCategoryPath(const QStringList& categoryPath) {
     measurements_->setChoices(0, RecordChoices::offeredParts(categoryPath));
 }
 
+void ItemRecordsPanel::setPictureList(std::function<std::vector<CollectionStore::PictureEntry>()> pictures) {
+    pictures_ = std::move(pictures);
+}
+
+void ItemRecordsPanel::refreshPictureLinks() {
+    marks_->refreshLinks();
+    conditions_->refreshLinks();
+}
+
 RecordEdit ItemRecordsPanel::edited() const {
     RecordEdit edit = edit_;
     edit.record.marks = entriesOf<Mark>(marks_->rows());
@@ -141,6 +172,13 @@ RecordEdit ItemRecordsPanel::edited() const {
     edit.record.valuations = entriesOf<Valuation>(valuations_->rows());
     edit.record.conditions = entriesOf<ConditionCheck>(conditions_->rows());
     return edit;
+}
+
+bool ItemRecordsPanel::hasChanges() const {
+    if (!recorded_)
+        return false;
+    const RecordEdit now = edited();
+    return now.record != shown_ || now.placeId != shown_.placeId;
 }
 
 void ItemRecordsPanel::write() {

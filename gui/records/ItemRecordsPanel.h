@@ -3,15 +3,18 @@
 #pragma once
 
 #include "core/records/RecordEdit.h"
+#include "core/store/CollectionStore.h"
 #include "gui/records/EntryColumn.h"
 
 #include <QTabWidget>
+
+#include <functional>
+#include <vector>
 
 class QLabel;
 
 namespace koravel {
 
-class CollectionStore;
 class DocumentPage;
 class EntryTable;
 class LocationPage;
@@ -30,19 +33,30 @@ class ItemRecordsPanel : public QTabWidget {
 public:
     enum class Mode { Editor, Viewer };
 
-    // The height it takes under the fields; the windows give the notes that much less.
+    // The height it takes under the fields; the windows give the notes that much less. The
+    // editor's takes less in a window too short for it, down to what its lists and buttons need
+    // (the lists scroll), so that the editor fits a small screen.
     static constexpr int panelHeight = 200;
 
     explicit ItemRecordsPanel(Mode mode, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
 
     // Reads and shows the item's records from `store`, which is lent and used until the next
     // showing.
     void showRecords(CollectionStore& store, int itemId);
     // Offers first the parts that the item's category is measured by (RecordChoices).
     void setCategoryPath(const QStringList& categoryPath);
+    // Where the links find the item's pictures: the editor's own list, which leaves out those
+    // deleted and not yet gone. By default the item's pictures as stored.
+    void setPictureList(std::function<std::vector<CollectionStore::PictureEntry>()> pictures);
+    // Shows the links to pictures afresh, after the pictures changed.
+    void refreshPictureLinks();
 
     // The record as the panel holds it now.
     RecordEdit edited() const;
+    // Whether anything differs from the record as it was shown: an entry, a document or the place.
+    bool hasChanges() const;
     // Writes the record inside the caller's open transaction on the store's connection; nothing
     // when the database has no record tables.
     void write();
@@ -63,7 +77,10 @@ private:
     const Mode mode_;
     CollectionStore* store_ = nullptr;
     int itemId_ = 0;
+    std::function<std::vector<CollectionStore::PictureEntry>()> pictures_;
     RecordEdit edit_;
+    // The record as it was shown, which the pages change in edit_.
+    ExtendedRecord shown_;
     bool recorded_ = false;
 
     EntryTable* marks_;

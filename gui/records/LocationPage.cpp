@@ -5,10 +5,10 @@
 #include "core/records/RecordEdit.h"
 #include "core/records/StoragePlaces.h"
 #include "gui/records/StoragePlacesDialog.h"
+#include "gui/widgets/DateEdit.h"
 #include "gui/widgets/ErrorGuard.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,10 +63,9 @@ LocationPage::LocationPage(RecordEdit& edit, std::function<sqlite3*()> db, bool 
         placeRow->addWidget(manage);
         form->addRow(QStringLiteral("存放位置："), placeRow);
         auto* moveRow = new QHBoxLayout;
-        MoveDate = new QDateEdit(QDate::currentDate(), this);
+        MoveDate = new DateEdit(this);
+        MoveDate->setDate(QDate::currentDate());
         MoveDate->setObjectName(QStringLiteral("MoveDate"));
-        MoveDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        MoveDate->setCalendarPopup(true);
         moveRow->addWidget(MoveDate);
         MoveReason = new QLineEdit(this);
         MoveReason->setObjectName(QStringLiteral("MoveReason"));

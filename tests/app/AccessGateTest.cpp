@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "core/access/Crypt.h"
+#include "core/store/CollectionStore.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
 #include "gui/widgets/ModalResult.h"
@@ -95,6 +96,26 @@ TEST_F(AccessGate, GrantedAccessOpensTheMainWindow) {
     EXPECT_TRUE(start.session.mainWindow().isVisible());
     EXPECT_TRUE(start.session.mainWindow().catalogue().hasContent());
     EXPECT_EQ(start.session.login().result(), ModalResult::Cancel);
+}
+
+// Pictures an item editor of an earlier run added and never confirmed (the run was killed) go at
+// the next start, once access is granted; every other picture stays.
+TEST_F(AccessGate, PicturesLeftPendingByAKilledRunGoAtTheStart) {
+    {
+        CollectionStore earlier(database.path());
+        const EncodedPicture bytes{PictureType::Jpeg, QByteArray("\xFF\xD8 stored as chosen")};
+        earlier.addPicture(3, PreparedPicture{QStringLiteral("kept.jpg"), bytes, {}, 1});
+        earlier.addPendingPicture(3, PreparedPicture{QStringLiteral("left.jpg"), bytes, {}, 1});
+    }
+    Start start(database);
+    ModalAnswerer answerer;
+    answerer.then([](QWidget* login) { press(login, "RzBitBtn1"); });
+    start.session.showMainWindow();
+    ASSERT_TRUE(start.session.mainWindow().isVisible());
+    QStringList names;
+    for (const CollectionStore::PictureEntry& picture : CollectionStore(database.path()).pictures(3))
+        names << picture.fileName;
+    EXPECT_EQ(names, QStringList{QStringLiteral("kept.jpg")});
 }
 
 // "修改密码" shows the password dialog modally over the main window; a password changed there is

@@ -31,7 +31,7 @@ const QDate middle(2019, 8, 20);
 const QDate late(2023, 11, 2);
 const QDate none;
 
-TEST(NewestEntries, AreNewestByDateThenLaterInTheListPassingOverEntriesThatGiveNothing) {
+TEST(NewestEntries, AreNewestByDateThenLaterInTheListPassingOverUndatedOnesAndThoseThatGiveNothing) {
     const struct {
         const char* what;
         std::vector<QDate> dates;
@@ -41,8 +41,9 @@ TEST(NewestEntries, AreNewestByDateThenLaterInTheListPassingOverEntriesThatGiveN
     } cases[] = {
         {"the latest date, wherever it stands", {middle, late, early}, {true, true, true}, 1},
         {"of one date, the later entry", {late, middle, late}, {true, true, true}, 2},
-        {"undated is older than any date", {early, none}, {true, true}, 0},
-        {"all undated: the last", {none, none, none}, {true, true, true}, 2},
+        {"an undated entry after a dated one is passed over", {early, none}, {true, true}, 0},
+        {"an undated entry before a dated one is passed over", {none, early}, {true, true}, 1},
+        {"all undated: none decides", {none, none, none}, {true, true, true}, std::nullopt},
         {"an entry with nothing to give is passed over", {early, late}, {true, false}, 0},
         {"nothing to give at all", {early, late}, {false, false}, std::nullopt},
         {"no entries", {}, {}, std::nullopt},
@@ -109,6 +110,20 @@ TEST_F(TwelveFields, ValuationsWithoutAnAmountLeaveTheValueTheUserEntered) {
     committed([&] { written = ExtendedRecords::replaceValuations(db.get(), item, {}); });
     EXPECT_EQ(written, std::nullopt);
     EXPECT_EQ(twelve(item).SZJG, 1000.0);
+}
+
+// Nobody can tell an undated valuation or check from one older than what the fields hold.
+TEST_F(TwelveFields, UndatedEntriesLeaveTheValueAndTheConditionTheUserEntered) {
+    std::optional<double> value = 0.0;
+    std::optional<QString> grade = QString();
+    committed([&] {
+        value = ExtendedRecords::replaceValuations(db.get(), item, {valuation(none, 5.0, 6.0)});
+        grade = ExtendedRecords::replaceConditions(db.get(), item, {check(none, QStringLiteral("完整"))});
+    });
+    EXPECT_EQ(value, std::nullopt);
+    EXPECT_EQ(grade, std::nullopt);
+    EXPECT_EQ(twelve(item).SZJG, 1000.0);
+    EXPECT_EQ(twelve(item).CPPX, QStringLiteral("旧品相"));
 }
 
 TEST_F(TwelveFields, TheNewestConditionCheckWritesTheCondition) {

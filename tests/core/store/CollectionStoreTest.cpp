@@ -214,6 +214,79 @@ TEST(CollectionStore, AnOlderPictureGetsItsOrientationFromItsData) {
               QStringLiteral("8,0"));
 }
 
+// The rows stored for a picture, in every table that keeps something of it.
+QString storedFor(const CollectionFolder& collection, qint64 pictureId) {
+    QStringList found;
+    for (const QString& table :
+         {QStringLiteral("pic"), QStringLiteral("picpreview"), QStringLiteral("picturn"),
+          QStringLiteral("picscan"), QStringLiteral("pendingpicture")}) {
+        const QString column =
+            table == QStringLiteral("pic") ? QStringLiteral("ID") : QStringLiteral("picid");
+        if (collection.value(
+                QStringLiteral("select count(*) as v from sqlite_master where name='%1'").arg(table)) ==
+                QStringLiteral("1") &&
+            collection.value(QStringLiteral("select count(*) as v from %1 where %2=%3")
+                                 .arg(table, column)
+                                 .arg(pictureId)) != QStringLiteral("0"))
+            found << table;
+    }
+    return found.join(QLatin1Char(' '));
+}
+
+// A picture added in an editor is pending until the editor is confirmed, which keeps it, or
+// cancelled, which deletes it with its preview and turn; other items' pictures are untouched.
+TEST(CollectionStore, PendingPicturesAreKeptOrDiscardedWithEverythingStoredForThem) {
+    CollectionFolder collection;
+    CollectionStore& store = collection.store;
+    const qint64 before =
+        store.addPicture(7, prepared(QStringLiteral("before.jpg"), smallJpeg(), QByteArray("p")));
+    const qint64 kept =
+        store.addPendingPicture(7, prepared(QStringLiteral("kept.jpg"), smallJpeg(), QByteArray("p")));
+    const qint64 other =
+        store.addPendingPicture(8, prepared(QStringLiteral("other.jpg"), smallJpeg(), QByteArray("p")));
+    EXPECT_EQ(storedFor(collection, kept), QStringLiteral("pic picpreview picturn pendingpicture"));
+    store.keepPendingPictures(7);
+    EXPECT_EQ(storedFor(collection, kept), QStringLiteral("pic picpreview picturn"));
+    EXPECT_EQ(storedFor(collection, other), QStringLiteral("pic picpreview picturn pendingpicture"));
+
+    const qint64 cancelled =
+        store.addPendingPicture(7, prepared(QStringLiteral("cancelled.jpg"), smallJpeg(), QByteArray("p")));
+    store.discardPendingPictures(7);
+    EXPECT_EQ(storedFor(collection, cancelled), QString());
+    EXPECT_EQ(names(store.pictures(7)),
+              (QStringList{QStringLiteral("before.jpg"), QStringLiteral("kept.jpg")}));
+    EXPECT_EQ(storedFor(collection, other), QStringLiteral("pic picpreview picturn pendingpicture"));
+    EXPECT_EQ(storedFor(collection, before), QStringLiteral("pic picpreview picturn"));
+}
+
+// Pictures still pending when the program starts belong to an editor that never closed: the run
+// was killed. The start deletes them, and keeps every other picture.
+TEST(CollectionStore, PicturesLeftPendingByAKilledRunGoAtTheNextStart) {
+    CollectionFolder collection;
+    const qint64 kept = collection.store.addPicture(7, prepared(QStringLiteral("kept.jpg"), smallJpeg(), {}));
+    const qint64 left =
+        collection.store.addPendingPicture(7, prepared(QStringLiteral("left.jpg"), smallJpeg(), {}));
+    collection.run(QStringLiteral("insert into pendingpicture (picid) values (%1)").arg(left + 100));
+    collection.store.close();
+
+    CollectionStore next(collection.databasePath());
+    next.discardLeftOverPictures();
+    EXPECT_EQ(names(next.pictures(7)), QStringList{QStringLiteral("kept.jpg")});
+    EXPECT_EQ(storedFor(collection, left), QString());
+    EXPECT_EQ(storedFor(collection, kept), QStringLiteral("pic picturn"));
+    EXPECT_EQ(collection.value(QStringLiteral("select count(*) as v from pendingpicture")),
+              QStringLiteral("0"));
+
+    // A database no editor ever added to has nothing to discard, and is not changed.
+    CollectionFolder untouched;
+    const qint64 changes = untouched.store.rowsChanged();
+    untouched.store.discardLeftOverPictures();
+    EXPECT_EQ(untouched.store.rowsChanged(), changes);
+    EXPECT_EQ(untouched.value(
+                  QStringLiteral("select count(*) as v from sqlite_master where name='pendingpicture'")),
+              QStringLiteral("0"));
+}
+
 TEST(CollectionStore, APictureIsFoundByItsBytesWithinItsItemOnly) {
     CollectionFolder collection;
     CollectionStore& store = collection.store;

@@ -80,6 +80,28 @@ TEST(PictureBatch, BytesTheItemHasAlreadyAreNotStoredAgainButAnotherItemGetsThem
     EXPECT_TRUE(PictureBatch::start(collection.databasePath(), 8, first).results().front().pictureId);
 }
 
+// The pictures of a batch are pending, for their editor to keep or let go; the bytes of a picture
+// the editor removed are no duplicate of it.
+TEST(PictureBatch, StoresPendingPicturesAndTakesBytesOfARemovedPictureAgain) {
+    CollectionFolder collection;
+    TempFolder files;
+    files.write(QStringLiteral("bowl.jpg"), photo(QSize(40, 30)));
+    const QStringList bowl{files.file(QStringLiteral("bowl.jpg"))};
+    const std::optional<qint64> first =
+        PictureBatch::start(collection.databasePath(), 7, bowl).results().front().pictureId;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(collection.value(QStringLiteral("select group_concat(picid) as v from pendingpicture")),
+              QString::number(*first));
+    collection.store.keepPendingPictures(7);
+
+    const PictureBatch::Outcome again =
+        PictureBatch::start(collection.databasePath(), 7, bowl, {*first}).results().front();
+    EXPECT_FALSE(again.duplicate);
+    ASSERT_TRUE(again.pictureId);
+    EXPECT_EQ(collection.value(QStringLiteral("select group_concat(picid) as v from pendingpicture")),
+              QString::number(*again.pictureId));
+}
+
 TEST(PictureBatch, CancellingKeepsWhatWasStored) {
     CollectionFolder collection;
     TempFolder files;

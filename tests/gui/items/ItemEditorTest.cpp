@@ -3,23 +3,34 @@
 #include "gui/items/ItemEditor.h"
 #include "gui/records/ItemRecordsPanel.h"
 
+#include "core/picture/PictureIntake.h"
 #include "core/store/ItemChoices.h"
 #include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ProgramSettings.h"
+#include "tests/core/picture/PictureFixtures.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/core/store/StoredItem.h"
+#include "tests/support/core/TempFolder.h"
 #include "tests/support/gui/Controls.h"
+#include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/ModalAnswerer.h"
+#include "tests/support/gui/Screens.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -690,6 +701,45 @@ TEST(ItemEditor, ResizingWidensTheNameAndLengthensTheNotes) {
     e.RzBitBtn2->click();
 }
 
+// Whether `widget` is shown whole inside `area` (global coordinates) and not hidden under the
+// window's edges.
+bool wholeWithin(const QWidget* widget, const QRect& area) {
+    const QRect global(widget->mapToGlobal(QPoint()), widget->size());
+    const QRect inWindow(widget->mapTo(widget->window(), QPoint()), widget->size());
+    return widget->isVisible() && area.contains(global) && widget->window()->rect().contains(inWindow);
+}
+
+// On a screen smaller than its starting size the editor opens inside the screen's available area,
+// the buttons and the records within reach; on a large one, at its starting size in the middle.
+TEST(ItemEditor, OpensWithinTheScreenItIsOn) {
+    for (const char* name : {"small", "netbook", "wide"}) {
+        QScreen* screen = test::screenNamed(name);
+        const QRect available = screen->availableGeometry();
+        EditorBench bench(EditorMode::Edit);
+        bench.itemId = bench.insertItem(storedValues({}));
+        bench.editor().setScreen(screen);
+        ModalAnswerer answers;
+        answers.then([&](QWidget* widget) {
+            const Editor e = editorOf(widget);
+            const QRect frame = widget->frameGeometry();
+            EXPECT_TRUE(available.contains(frame)) << name;
+            for (const QWidget* part :
+                 {static_cast<QWidget*>(e.Modify), static_cast<QWidget*>(e.RzBitBtn2),
+                  test::control<QWidget>(widget, "ItemRecords"), test::control<QWidget>(widget, "MarkList"),
+                  static_cast<QWidget*>(e.BZ), test::control<QWidget>(widget, "RzListBox1")})
+                EXPECT_TRUE(wholeWithin(part, available)) << name << " " << part->objectName().toStdString();
+            if (available.height() >= 747)
+                EXPECT_EQ(frame.size(), QSize(719, 747)) << name;
+            else
+                EXPECT_EQ(frame.height(), available.height()) << name;
+            EXPECT_EQ(frame.center().x(), available.center().x()) << name;
+            e.window->reject();
+        });
+        bench.editor().exec();
+        ASSERT_TRUE(answers.waitDone()) << name;
+    }
+}
+
 TEST(ItemEditor, TextFieldsTakeAtMostAHundredCharactersAndTheNotesAnyLength) {
     EditorBench bench(EditorMode::Add);
     const QString longText(300, QChar(0x74F7));
@@ -762,6 +812,8 @@ TEST(ItemEditor, LargeAmountsShowWholeAndALongNameItsBeginning) {
                                            {QStringLiteral("SZJG"), QStringLiteral("999999999.99")},
                                            {QStringLiteral("CPZL"), QStringLiteral("0.045")}}));
         bench.editor().resize(size);
+        // A screen that takes each size, as far as it can with the frame.
+        bench.editor().setScreen(test::screenNamed("wide"));
         ModalAnswerer answers;
         answers.then([&](QWidget* widget) {
             const Editor e = editorOf(widget);
@@ -778,6 +830,80 @@ TEST(ItemEditor, LargeAmountsShowWholeAndALongNameItsBeginning) {
         bench.editor().exec();
         EXPECT_TRUE(answers.waitDone());
     }
+}
+
+// The era, material, condition and place of purchase of the last new items are offered in the
+// next one, first in the lists and as completions of the place, and kept in the settings file for
+// the next run; never filled in, and never offered for an item being edited.
+TEST(ItemEditor, ANewItemIsOfferedTheLastValuesUsedNeverGivenThem) {
+    programSettings().remove(QStringLiteral("newItem"));
+    for (const QString& place : {QStringLiteral("北京潘家园"), QStringLiteral("上海城隍庙")}) {
+        EditorBench bench(EditorMode::Add);
+        BoxLog boxes;
+        ModalAnswerer answers;
+        answers
+            .then([&](QWidget* widget) {
+                const Editor e = editorOf(widget);
+                e.eCollName->setText(QStringLiteral("青花碗"));
+                e.CPCZ->setCurrentText(QStringLiteral("景德镇瓷"));
+                e.GMDD->setText(place);
+                e.Modify->click();
+            })
+            .then(boxes.ok());
+        ASSERT_EQ(bench.editor().exec(), 1);
+        ASSERT_TRUE(answers.waitDone());
+    }
+    QSettings file(programSettings().fileName(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("newItem/GMDD")).toStringList(),
+              (QStringList{QStringLiteral("上海城隍庙"), QStringLiteral("北京潘家园")}));
+
+    EditorBench next(EditorMode::Add);
+    BoxLog boxes;
+    ModalAnswerer answers;
+    QStringList completions;
+    answers
+        .then([&](QWidget* widget) {
+            widget->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+            const Editor e = editorOf(widget);
+            EXPECT_EQ(e.CPCZ->currentText(), QStringLiteral("木质"));
+            EXPECT_EQ(e.CPCZ->itemText(0), QStringLiteral("景德镇瓷"));
+            EXPECT_EQ(e.CPCZ->findText(QStringLiteral("木质")), 1);
+            EXPECT_EQ(e.CPND->currentText(), QStringLiteral("中华人民共和国"));
+            EXPECT_EQ(e.CPND->itemText(0), QStringLiteral("中华人民共和国"));
+            EXPECT_EQ(e.CPND->count(), 28);
+            EXPECT_EQ(e.GMDD->text(), QString());
+            ASSERT_NE(e.GMDD->completer(), nullptr);
+            e.GMDD->setFocus();
+            // As an input method types a character the keys cannot name.
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                QStringLiteral("城"), Qt::NoModifier);
+            for (int row = 0; row < e.GMDD->completer()->completionCount(); ++row) {
+                e.GMDD->completer()->setCurrentRow(row);
+                completions << e.GMDD->completer()->currentCompletion();
+            }
+            e.GMDD->clear();
+            e.Modify->click();
+        })
+        .then(boxes.ok());
+    ASSERT_EQ(next.editor().exec(), 1);
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(completions, QStringList{QStringLiteral("上海城隍庙")});
+    EXPECT_EQ(StoredItem::fields(next.path(), next.editor().itemId()).mid(2, 2),
+              (QStringList{QStringLiteral("中华人民共和国"), QStringLiteral("木质")}));
+
+    EditorBench editing(EditorMode::Edit);
+    editing.itemId = editing.insertItem(storedValues({}));
+    ModalAnswerer looks;
+    looks.then([](QWidget* widget) {
+        const Editor e = editorOf(widget);
+        EXPECT_EQ(e.CPCZ->itemText(0), QStringLiteral("木质"));
+        EXPECT_EQ(e.GMDD->completer(), nullptr);
+        e.window->reject();
+    });
+    editing.editor().exec();
+    EXPECT_TRUE(looks.waitDone());
+    programSettings().remove(QStringLiteral("newItem"));
 }
 
 // A new item's proposed name is selected: typing replaces it.
@@ -800,35 +926,41 @@ TEST(ItemEditor, TypingReplacesTheProposedNameOfANewItem) {
     EXPECT_EQ(bench.editor().itemName(), QStringLiteral("bowl"));
 }
 
-// However the date edit gets the focus, the whole date is selected and typed digits make a new one.
-TEST(ItemEditor, TheDateTakesTypedDigitsAtOnce) {
+// However the date edit gets the focus, the whole date is selected and a date typed as it is shown,
+// or in the usual other forms, makes the date meant.
+TEST(ItemEditor, ThePurchaseDateTakesADateTypedAsShown) {
     enum class Focus { Tab, Click };
+    const QString forms[] = {QStringLiteral("2019-04-08"), QStringLiteral("2019-4-8"),
+                             QStringLiteral("20190408"), QStringLiteral("2019/04/08"),
+                             QStringLiteral("2019.4.8")};
     for (const Focus focus : {Focus::Tab, Focus::Click}) {
-        EditorBench bench(EditorMode::Add);
-        BoxLog boxes;
-        ModalAnswerer answers;
-        QDate typed;
-        answers
-            .then([&](QWidget* widget) {
-                widget->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
-                const Editor e = editorOf(widget);
-                auto* line = e.GMSJ->findChild<QLineEdit*>();
-                if (focus == Focus::Tab)
-                    e.GMSJ->setFocus(Qt::TabFocusReason);
-                else
-                    QTest::mouseClick(line, Qt::LeftButton, {},
-                                      QPoint(line->width() - 4, line->height() / 2));
-                QTest::qWait(20);
-                EXPECT_EQ(line->selectedText(), line->text());
-                QTest::keyClicks(e.GMSJ, QStringLiteral("19990305"));
-                typed = e.GMSJ->date();
-                e.Modify->click();
-            })
-            .then(boxes.ok());
-        EXPECT_EQ(bench.editor().exec(), 1);
-        ASSERT_TRUE(answers.waitDone());
-        EXPECT_EQ(typed, QDate(1999, 3, 5)) << (focus == Focus::Tab ? "tab" : "click");
+        for (const QString& form : forms) {
+            EditorBench bench(EditorMode::Add);
+            BoxLog boxes;
+            ModalAnswerer answers;
+            answers
+                .then([&](QWidget* widget) {
+                    widget->activateWindow();
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+                    const Editor e = editorOf(widget);
+                    auto* line = e.GMSJ->findChild<QLineEdit*>();
+                    if (focus == Focus::Tab)
+                        e.GMSJ->setFocus(Qt::TabFocusReason);
+                    else
+                        QTest::mouseClick(line, Qt::LeftButton, {},
+                                          QPoint(line->width() - 4, line->height() / 2));
+                    QTest::qWait(20);
+                    EXPECT_EQ(line->selectedText(), line->text());
+                    QTest::keyClicks(QApplication::focusWidget(), form);
+                    e.Modify->click();
+                })
+                .then(boxes.ok());
+            EXPECT_EQ(bench.editor().exec(), 1);
+            ASSERT_TRUE(answers.waitDone());
+            EXPECT_EQ(StoredItem::fields(bench.path(), bench.editor().itemId()).value(6),
+                      QStringLiteral("2019-04-08 00:00:00"))
+                << form.toStdString() << (focus == Focus::Tab ? " tab" : " click");
+        }
     }
 }
 
@@ -862,6 +994,123 @@ TEST(ItemEditor, AnEmptyOrBlankNameIsRefused) {
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(bench.collection.value(QStringLiteral("select CPBH as v from collinfo")),
                   QStringLiteral("B-7"));
+    }
+}
+
+// The item's pictures, by file name, in their order.
+QStringList pictureNames(EditorBench& bench, int itemId) {
+    return bench.collection
+        .value(QStringLiteral("select coalesce(group_concat(FileName, ','), '') as v from "
+                              "(select FileName from pic where collid=%1 order by ID)")
+                   .arg(itemId))
+        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// The pictures still waiting for their editor's confirm; none in a database where no editor ever
+// added one.
+int pendingPictures(EditorBench& bench) {
+    if (bench.collection.value(QStringLiteral(
+            "select count(*) as v from sqlite_master where name='pendingpicture'")) == QStringLiteral("0"))
+        return 0;
+    return bench.collection.value(QStringLiteral("select count(*) as v from pendingpicture")).toInt();
+}
+
+// Every row kept for pictures: the pictures with their sizes, their previews, turns and scan
+// indexes.
+QString pictureRows(EditorBench& bench) {
+    QStringList rows;
+    for (const QString& select :
+         {QStringLiteral("select ID || ':' || FileName || ':' || length(pic) as row from pic"),
+          QStringLiteral("select picid || ':' || length(preview) as row from picpreview"),
+          QStringLiteral("select picid || ':' || orientation || ':' || quarters as row from picturn"),
+          QStringLiteral("select picid || ':' || length(scanindex) as row from picscan")})
+        rows << bench.collection.value(
+            QStringLiteral("select coalesce(group_concat(row, ','), '') as v from (%1 order by 1)")
+                .arg(select));
+    return rows.join(QLatin1Char('|'));
+}
+
+// Cancelling an edit leaves the item's pictures as they were before the editor opened: those
+// added go, with everything stored for them, and those deleted are still there. Confirming keeps
+// both changes. A picture change alone is a change to ask about.
+TEST(ItemEditor, CancellingAnEditLeavesThePicturesAsTheyWere) {
+    const struct {
+        const char* what;
+        QString added;
+        QString deleted;
+        bool confirm;
+        QStringList after;
+    } cases[] = {
+        {"added, cancelled", QStringLiteral("added.jpg"), {}, false, {QStringLiteral("before.jpg")}},
+        {"deleted, cancelled", {}, QStringLiteral("before.jpg"), false, {QStringLiteral("before.jpg")}},
+        {"both, cancelled",
+         QStringLiteral("added.jpg"),
+         QStringLiteral("before.jpg"),
+         false,
+         {QStringLiteral("before.jpg")}},
+        {"both, confirmed",
+         QStringLiteral("added.jpg"),
+         QStringLiteral("before.jpg"),
+         true,
+         {QStringLiteral("added.jpg")}},
+    };
+    for (const auto& c : cases) {
+        EditorBench bench(EditorMode::Edit);
+        bench.itemId = bench.insertItem(storedValues({}));
+        const QByteArray photo =
+            test::PictureFixtures::jpeg(test::PictureFixtures::quadrants(QSize(2000, 1500)));
+        bench.collection.store.addPicture(
+            bench.itemId,
+            PictureIntake::prepare(QStringLiteral("before.jpg"), EncodedPicture{PictureType::Jpeg, photo}));
+        bench.collection.store.close();
+        const QString before = pictureRows(bench);
+        test::TempFolder files;
+        files.write(QStringLiteral("added.jpg"),
+                    test::PictureFixtures::jpeg(test::PictureFixtures::quadrants(QSize(1800, 1200))));
+        QStringList asked;
+        const auto askedStep = [&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            box->button(c.confirm ? QMessageBox::Ok : QMessageBox::Yes)->click();
+        };
+        ModalAnswerer answers;
+        answers.then([&](QWidget* widget) {
+            // As a user does: through the add button and the picture dialog, the delete button and
+            // its question, each done before the next; then Esc or the confirm.
+            ModalAnswerer dialogs;
+            if (!c.added.isEmpty()) {
+                dialogs.then([&](QWidget* dialog) {
+                    test::chooseInFileDialog(qobject_cast<QFileDialog*>(dialog), files.file(c.added));
+                });
+                test::control<QAbstractButton>(widget, "RzBitBtn3")->click();
+                EXPECT_TRUE(dialogs.waitDone());
+            }
+            if (!c.deleted.isEmpty()) {
+                auto* names = test::control<QListWidget>(widget, "RzListBox1");
+                const QList<QListWidgetItem*> found = names->findItems(c.deleted, Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                names->setCurrentItem(found.front());
+                dialogs.answer(QMessageBox::Yes);
+                test::control<QAbstractButton>(widget, "RzBitBtn4")->click();
+                EXPECT_TRUE(dialogs.waitDone());
+            }
+            // Queued only now, so that no box or dialog before is taken for it.
+            answers.then(askedStep);
+            if (c.confirm)
+                editorOf(widget).Modify->click();
+            else
+                QTest::keyClick(widget, Qt::Key_Escape);
+        });
+        EXPECT_EQ(bench.editor().exec(), c.confirm ? 1 : 2) << c.what;
+        ASSERT_TRUE(answers.waitDone()) << c.what;
+        EXPECT_EQ(asked, QStringList{c.confirm ? QStringLiteral("成功修改藏品信息")
+                                               : QStringLiteral("放弃所做的修改吗？")})
+            << c.what;
+        EXPECT_EQ(pictureNames(bench, bench.itemId), c.after) << c.what;
+        EXPECT_EQ(pendingPictures(bench), 0) << c.what;
+        if (!c.confirm)
+            EXPECT_EQ(pictureRows(bench), before) << c.what;
     }
 }
 

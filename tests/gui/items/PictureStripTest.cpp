@@ -16,6 +16,8 @@
 #include "tests/core/picture/PictureSamples.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -300,6 +303,10 @@ TEST(PictureStrip, DeletingFromADatabaseWithoutPreviewsWorks) {
     fixture.button("RzBitBtn4")->click();
     ASSERT_TRUE(answerer.waitDone());
     EXPECT_EQ(answerer.texts().size(), 1);
+    EXPECT_TRUE(fixture.listed().isEmpty());
+    // A picture the item had before the edit goes from the database when the edit is kept.
+    EXPECT_EQ(fixture.rows(), 1);
+    fixture.strip().keepChanges();
     EXPECT_EQ(fixture.rows(), 0);
 }
 
@@ -380,6 +387,25 @@ TEST(PictureStrip, AnsweringNoKeepsThePicture) {
     answerer.answer(QMessageBox::No);
     fixture.button("RzBitBtn4")->click();
     ASSERT_TRUE(answerer.waitDone());
+    EXPECT_EQ(fixture.rows(), 1);
+    EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("bowl.jpg")});
+}
+
+// The one deletion that cannot be undone: Enter, the default, keeps the picture.
+TEST(PictureStrip, TheDeletionQuestionDefaultsToNo) {
+    PictureStripFixture fixture;
+    fixture.addPicture(fixture.pictureFile(QStringLiteral("bowl.jpg"), PictureFixtures::jpeg(red)));
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    ModalAnswerer answerer;
+    answerer.then([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_NE(box, nullptr);
+        defaultButton = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    fixture.button("RzBitBtn4")->click();
+    ASSERT_TRUE(answerer.waitDone());
+    EXPECT_EQ(defaultButton, QMessageBox::No);
     EXPECT_EQ(fixture.rows(), 1);
     EXPECT_EQ(fixture.listed(), QStringList{QStringLiteral("bowl.jpg")});
 }
@@ -489,6 +515,47 @@ TEST(PictureStrip, SeveralFilesAreAddedAndOneThatFailsIsListedWithItsReason) {
     EXPECT_EQ(fixture.listed(), (QStringList{QStringLiteral("first.jpg"), QStringLiteral("last.jpg")}));
     EXPECT_EQ(fixture.list("RzListBox1")->currentRow(), 1);
     EXPECT_EQ(fixture.box()->pictureSize(), QSize(24, 36));
+}
+
+// Types into the dialog's file-name field as the keyboard does, once the folder is listed (the
+// dialog then selects in its list the files the names name), and presses Enter.
+void typeNames(QFileDialog* dialog, const QString& folder, const QString& names) {
+    dialog->setDirectory(folder);
+    auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) > 0; }));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), names);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// Every name typed into the dialog is added, one that the filter hides too; one that is no file
+// is refused with a word, and the dialog stays open for another try.
+TEST(PictureStrip, EveryNameTypedIntoTheDialogIsAddedOrRefusedWithAWord) {
+    PictureStripFixture fixture;
+    fixture.pictureFile(QStringLiteral("a.jpg"), PictureFixtures::jpeg(red));
+    fixture.pictureFile(QStringLiteral("b.png"),
+                        PictureSamples::written(PictureFixtures::quadrants({30, 20}), "png"));
+    const QString folder = fixture.pictures.path();
+    ModalAnswerer answerer;
+    answerer
+        .then([&](QWidget* widget) {
+            typeNames(qobject_cast<QFileDialog*>(widget), folder, QStringLiteral("\"a.jpg\" \"c.jpg\""));
+        })
+        .answer(QMessageBox::Ok)
+        .then([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            typeNames(dialog, folder, QStringLiteral("\"a.jpg\" \"b.png\""));
+        });
+    fixture.button("RzBitBtn3")->click();
+    ASSERT_TRUE(answerer.waitDone());
+    EXPECT_EQ(answerer.texts(), QStringList{QStringLiteral("找不到这些图片文件：c.jpg")});
+    EXPECT_EQ(fixture.listed(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
 }
 
 TEST(PictureStrip, TheSameBytesAddedTwiceAreNoticedAndStoredOnce) {

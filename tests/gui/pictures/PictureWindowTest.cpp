@@ -16,11 +16,13 @@
 #include "tests/support/gui/Controls.h"
 #include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/ModalAnswerer.h"
+#include "tests/support/gui/Screens.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -364,6 +366,30 @@ TEST(PictureWindow, AViewerOpensWithTheSizeTheLastOneWasClosedWith) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.window.isNull(); }));
     fixture.window = PictureWindow::open(fixture.collection.store, fixture.ids, 0, nullptr);
     EXPECT_EQ(fixture.window->size(), QSize(640, 480));
+}
+
+// On a screen smaller than its size, the viewer opens within the screen's available area.
+TEST(PictureWindow, OpensWithinTheScreenItIsOn) {
+    for (const char* name : {"small", "wide"}) {
+        QScreen* screen = screenNamed(name);
+        const QRect available = screen->availableGeometry();
+        programSettings().remove(QStringLiteral("pictureViewer/size"));
+        ViewerFixture fixture;
+        QWidget owner;
+        owner.setScreen(screen);
+        owner.setGeometry(QRect(available.topLeft() + QPoint(20, 20), QSize(200, 100)));
+        owner.show();
+        fixture.window = PictureWindow::open(fixture.collection.store, fixture.ids, 0, &owner);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fixture.window.data()));
+        const QRect frame = fixture.window->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << name;
+        if (available.height() > 720 + 4)
+            EXPECT_EQ(fixture.window->size(), QSize(960, 720)) << name;
+        else
+            EXPECT_EQ(frame.height(), available.height()) << name;
+        fixture.window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.window.isNull(); }));
+    }
 }
 
 // The size goes into the program's settings file, which a later run reads afresh.

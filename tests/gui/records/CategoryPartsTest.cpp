@@ -31,6 +31,8 @@ TEST(ItemCommands, OpenTheEditorWithTheCategoryThatDecidesThePartsMeasuredFirst)
             offered = offeredParts(editor);
             qobject_cast<QDialog*>(editor)->reject();
         });
+        // The entry added to look at the parts is a change to let go.
+        answers.answer(QMessageBox::Yes);
         f.button(button)->click();
         ASSERT_TRUE(answers.waitDone()) << button;
         EXPECT_EQ(offered.mid(0, 2), painting) << button;

@@ -16,12 +16,16 @@
 #include "tests/support/gui/Controls.h"
 #include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/ModalAnswerer.h"
+#include "tests/support/gui/Screens.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +56,12 @@ QTableWidget* list(QWidget* window, const QString& kind) {
 void press(QWidget* window, const QString& name) {
     control<QAbstractButton>(window, name.toLatin1().constData())->click();
     QApplication::processEvents();
+}
+
+// Clicks a button without letting events run afterwards: a modal answerer looking meanwhile would
+// take the window under a question just answered for the next one asked.
+void click(QWidget* window, const char* name) {
+    control<QAbstractButton>(window, name)->click();
 }
 
 // A collection with one item whose market value and condition were typed into the fields, and
@@ -96,8 +106,8 @@ struct RecordsBench {
         ModalAnswerer answers;
         for (const ModalAnswerer::Step& dialog : dialogs)
             answers.then(dialog);
-        if (confirm)
-            answers.answer(QMessageBox::Ok);
+        // Cancelling what `act` changed asks first.
+        answers.answer(confirm ? QMessageBox::Ok : QMessageBox::Yes);
         editor.show();
         QApplication::processEvents();
         act(&editor);
@@ -282,6 +292,161 @@ TEST(ItemRecordsEditor, TheNewestValuationAndConditionCheckWriteTheMarketValueAn
     EXPECT_EQ(bench.field(QStringLiteral("CPPX")), QStringLiteral("完整"));
 }
 
+// Opens the cell's editor as a user does, in the active window; gives the control that has the
+// focus.
+QWidget* focusCellEditor(QWidget* window, QTableWidget* table, int row, int column) {
+    test::showRecordsPage(window, table);
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    table->setCurrentCell(row, column);
+    table->edit(table->model()->index(row, column));
+    QTest::qWait(10);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused != nullptr && table->isAncestorOf(focused));
+    return focused;
+}
+
+// Types `keys` into the cell's editor as the keyboard does and presses Enter.
+void typeIntoCell(QWidget* window, QTableWidget* table, int row, int column, const QString& keys) {
+    QWidget* focused = focusCellEditor(window, table, row, column);
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, keys);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// A date is typed into an entry as into the purchase date; an entry left undated says so and
+// never speaks for the item's value or condition.
+TEST(ItemRecordsEditor, DatesAreTypedIntoTheEntriesAndAnUndatedEntryDecidesNothing) {
+    RecordsBench bench;
+    bench.edit([&](QWidget* window) {
+        control<QWidget>(window, "SZJG")->setProperty("value", 9.0);
+        QTableWidget* valuations = list(window, QStringLiteral("Valuation"));
+        for (const char* typed : {"20240601", "2023-5-7"}) {
+            press(window, QStringLiteral("ValuationAdd"));
+            const int row = valuations->rowCount() - 1;
+            typeIntoCell(window, valuations, row, 0, QLatin1String(typed));
+            enterCell(window, valuations, row, 4, QStringLiteral("100"));
+        }
+        EXPECT_EQ(cellText(valuations, 0, 0), QStringLiteral("2024-06-01"));
+        EXPECT_EQ(cellText(valuations, 1, 0), QStringLiteral("2023-05-07"));
+        // Undated, with the highest amount and last in the list.
+        press(window, QStringLiteral("ValuationAdd"));
+        enterCell(window, valuations, 2, 4, QStringLiteral("999999"));
+        EXPECT_EQ(cellText(valuations, 2, 0), QStringLiteral("（无日期）"));
+        QTableWidget* checks = list(window, QStringLiteral("Condition"));
+        press(window, QStringLiteral("ConditionAdd"));
+        enterCell(window, checks, 0, 2, QStringLiteral("残缺"));
+        EXPECT_EQ(cellText(checks, 0, 0), QStringLiteral("（无日期）"));
+        EXPECT_EQ(control<QWidget>(window, "SZJG")->property("value").toDouble(), 100.0);
+        EXPECT_EQ(control<QComboBox>(window, "CPPX")->currentText(), QStringLiteral("中品"));
+    });
+    const ExtendedRecord record = bench.record();
+    ASSERT_EQ(record.valuations.size(), 3u);
+    EXPECT_EQ(record.valuations[0].date, QDate(2024, 6, 1));
+    EXPECT_EQ(record.valuations[1].date, QDate(2023, 5, 7));
+    EXPECT_FALSE(record.valuations[2].date.isValid());
+    EXPECT_EQ(bench.field(QStringLiteral("SZJG")).toDouble(), 100.0);
+    EXPECT_EQ(bench.field(QStringLiteral("CPPX")), QStringLiteral("中品"));
+}
+
+// Pastes `text` over what the cell's editor holds, as Ctrl+A and Ctrl+V do, and presses Enter.
+void pasteIntoCell(QWidget* window, QTableWidget* table, int row, int column, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QWidget* focused = focusCellEditor(window, table, row, column);
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// A part pasted into its box is taken when it is one of the parts offered, and refused with a
+// message naming them when it is not, the entry keeping what it had.
+TEST(ItemRecordsEditor, APastedPartIsTakenOrRefusedWithAWord) {
+    RecordsBench bench;
+    bench.edit(
+        [&](QWidget* window) {
+            QTableWidget* measurements = list(window, QStringLiteral("Measurement"));
+            press(window, QStringLiteral("MeasurementAdd"));
+            pasteIntoCell(window, measurements, 0, 0, QStringLiteral("腹径"));
+            EXPECT_EQ(cellText(measurements, 0, 0), QStringLiteral("腹径"));
+            pasteIntoCell(window, measurements, 0, 0, QStringLiteral("足径"));
+            QTest::qWait(50);
+            EXPECT_EQ(cellText(measurements, 0, 0), QStringLiteral("腹径"));
+            enterCell(window, measurements, 0, 1, QStringLiteral("12"));
+            enterCell(window, measurements, 0, 2, QStringLiteral("cm"));
+        },
+        {[](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(
+                box->text().startsWith(QStringLiteral("“足径”不是可选的测量部位，请从列表中选择：通高、")))
+                << box->text().toStdString();
+            box->button(QMessageBox::Ok)->click();
+        }});
+    ASSERT_EQ(bench.record().measurements.size(), 1u);
+    EXPECT_EQ(bench.record().measurements[0],
+              (Measurement{QStringLiteral("腹径"), 12.0, QStringLiteral("cm")}));
+}
+
+// Every column of the editor's lists shows its caption and its texts whole, on a small screen and a
+// wide one, and each cell's editor has room for what it offers: a choice's or a link's longest
+// entry, a date, and the list it drops down shows its entries whole.
+TEST(ItemRecordsEditor, TheListsColumnsAreWideEnoughToReadAndToEdit) {
+    for (const char* screen : {"small", "wide"}) {
+        RecordsBench bench;
+        bench.stored([&] {
+            sqlite3* db = bench.db();
+            ExtendedRecords::replaceProvenance(
+                db, bench.itemId,
+                {{QStringLiteral("张氏旧藏"), QStringLiteral("1985年"), QStringLiteral("拍卖"),
+                  QStringLiteral("香港苏富比"), QStringLiteral("中国瓷器及工艺精品"), QStringLiteral("3021"),
+                  120000.0, QStringLiteral("港币"), 0}});
+        });
+        bench.collection.store.close();
+        TfcollModify editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("碗"));
+        editor.setScreen(test::screenNamed(screen));
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        for (const char* kind : {"Mark", "Measurement", "Provenance", "Valuation", "Condition"}) {
+            QTableWidget* table = list(&editor, QLatin1String(kind));
+            test::showRecordsPage(&editor, table);
+            if (table->rowCount() == 0) {
+                press(&editor, QLatin1String(kind) + QStringLiteral("Add"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+            for (int column = 0; column < table->columnCount(); ++column) {
+                const std::string where = std::string(screen) + " " + kind + " " +
+                                          table->horizontalHeaderItem(column)->text().toStdString();
+                EXPECT_GE(table->columnWidth(column), table->horizontalHeader()->sectionSizeHint(column))
+                    << where;
+                EXPECT_GE(table->columnWidth(column),
+                          static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column))
+                    << where;
+                QWidget* cellEditor = focusCellEditor(&editor, table, 0, column);
+                ASSERT_NE(cellEditor, nullptr) << where;
+                QWidget* shown = cellEditor;
+                while (shown->parentWidget() != table->viewport())
+                    shown = shown->parentWidget();
+                if (auto* box = qobject_cast<QComboBox*>(shown)) {
+                    EXPECT_GE(box->width(), box->sizeHint().width()) << where;
+                    EXPECT_GE(box->view()->minimumWidth(), box->view()->sizeHintForColumn(0)) << where;
+                } else if (auto* date = qobject_cast<QDateEdit*>(shown)) {
+                    EXPECT_GE(date->width(), date->sizeHint().width()) << where;
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QApplication::processEvents();
+            }
+        }
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Yes);
+        editor.reject();
+        EXPECT_TRUE(answers.waitDone());
+    }
+}
+
 // Answers the file dialog by choosing the file.
 ModalAnswerer::Step chooseFile(const QString& path) {
     return [path](QWidget* widget) {
@@ -308,7 +473,11 @@ TEST(ItemRecordsEditor, TheItemsCategoryDecidesWhichPartsAreOfferedFirstForMeasu
         editor.show();
         QApplication::processEvents();
         EXPECT_EQ(test::offeredParts(&editor).mid(0, 3), c.first) << c.category.join(u'/').toStdString();
+        // The entry added to look at the parts is a change to let go.
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Yes);
         editor.reject();
+        EXPECT_TRUE(answers.waitDone());
     }
 }
 
@@ -385,6 +554,42 @@ TEST(ItemRecordsEditor, CancellingKeepsTheRecordsAsTheyWere) {
               before);
 }
 
+// A change in the records alone is a change: Esc and the cancel button ask before letting it go,
+// No keeps the editor open with it, and the confirm then stores it.
+TEST(ItemRecordsEditor, CancellingARecordsChangeAsksFirst) {
+    for (const bool escape : {true, false}) {
+        RecordsBench bench;
+        TfcollModify editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("碗"));
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QTableWidget* marks = list(&editor, QStringLiteral("Mark"));
+        press(&editor, QStringLiteral("MarkAdd"));
+        enterCell(&editor, marks, 0, 0, QStringLiteral("大明成化年制"));
+        QStringList asked;
+        ModalAnswerer answers;
+        answers.then([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        if (escape)
+            QTest::keyClick(control<QWidget>(&editor, "CPBH"), Qt::Key_Escape);
+        else
+            click(&editor, "RzBitBtn2");
+        ASSERT_TRUE(answers.waitDone()) << escape;
+        EXPECT_EQ(asked, QStringList{QStringLiteral("放弃所做的修改吗？")}) << escape;
+        EXPECT_TRUE(editor.isVisible()) << escape;
+        ModalAnswerer success;
+        success.answer(QMessageBox::Ok);
+        press(&editor, QStringLiteral("Modify"));
+        ASSERT_TRUE(success.waitDone());
+        ASSERT_EQ(bench.record().marks.size(), 1u) << escape;
+        EXPECT_EQ(bench.record().marks[0].text, QStringLiteral("大明成化年制"));
+    }
+}
+
 // Stands for the desktop's viewer: it keeps the URLs it is asked to open.
 class DesktopViewer : public QObject {
     Q_OBJECT
@@ -448,12 +653,6 @@ TEST(ItemRecordsEditor, ADocumentIsStoredAsItsBytesAndOpenedWithTheDesktopsViewe
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
-// Clicks a button without letting events run afterwards: a modal answerer looking meanwhile would
-// take the window under a question just answered for the next one asked.
-void click(QWidget* window, const char* name) {
-    control<QAbstractButton>(window, name)->click();
-}
-
 // Answers the name question of the places' manager.
 ModalAnswerer::Step placeName(const QString& name) {
     return [name](QWidget* widget) {
@@ -492,14 +691,23 @@ TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
     bench.edit([&](QWidget* window) {
         choosePlace(window, QStringLiteral("库房"));
         control<QLineEdit>(window, "MoveReason")->setText(QStringLiteral("送展"));
+        // The move's date typed as the other dates are.
+        auto* moved = control<QWidget>(window, "MoveDate");
+        test::showRecordsPage(window, moved);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        moved->setFocus(Qt::TabFocusReason);
+        QTest::qWait(10);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-6-1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     });
     const ExtendedRecord record = bench.record();
     EXPECT_EQ(record.location, QStringList{QStringLiteral("库房")});
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(record.moves,
-              (std::vector<LocationMove>{
-                  {today, QString(), QStringLiteral("书房 › 柜一"), QStringLiteral("入藏")},
-                  {today, QStringLiteral("书房 › 柜一"), QStringLiteral("库房"), QStringLiteral("送展")}}));
+    EXPECT_EQ(record.moves, (std::vector<LocationMove>{
+                                {today, QString(), QStringLiteral("书房 › 柜一"), QStringLiteral("入藏")},
+                                {QDate(2024, 6, 1), QStringLiteral("书房 › 柜一"), QStringLiteral("库房"),
+                                 QStringLiteral("送展")}}));
 
     Tfcollectshow viewer;
     viewer.resize(900, 700);
