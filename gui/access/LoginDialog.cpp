@@ -15,7 +15,7 @@
 
 namespace koravel {
 
-TfLogin::TfLogin(CollectionStore& store, Settings settings, QWidget* parent)
+LoginDialog::LoginDialog(CollectionStore& store, Settings settings, QWidget* parent)
     : QDialog(parent), store_(store), keyPath_(std::move(settings.keyPath)) {
     setObjectName(QStringLiteral("fLogin"));
     setWindowTitle(QStringLiteral("Koravel用户登录"));
@@ -61,15 +61,15 @@ TfLogin::TfLogin(CollectionStore& store, Settings settings, QWidget* parent)
     FormCreate();
 }
 
-void TfLogin::reject() {
+void LoginDialog::reject() {
     done(ModalResult::Cancel);
 }
 
-void TfLogin::FormCreate() {
+void LoginDialog::FormCreate() {
     AccessGranted = false;
 }
 
-void TfLogin::RzBitBtn1Click() {
+void LoginDialog::RzBitBtn1Click() {
     const QString code = EncodePassword(pass->text(), PasswordKey::fromFile(keyPath_));
     if (code == store_.passwordCode()) {
         AccessGranted = true;

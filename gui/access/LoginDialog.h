@@ -19,7 +19,7 @@ class CollectionStore;
 
 // The login dialog: asks for the access password before the main window first appears. It is
 // closed either way with ModalResult::Cancel, so the caller reads accessGranted(), not exec().
-class TfLogin : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
     struct Settings {
@@ -30,7 +30,7 @@ public:
     };
 
     // `store` (lent) keeps the code of the access password.
-    TfLogin(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
+    LoginDialog(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
 
     // True once a typed password matched the stored code; never set back.
     bool accessGranted() const { return AccessGranted; }

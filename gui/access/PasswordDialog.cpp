@@ -35,7 +35,7 @@ QLabel* editCaption(QWidget* parent, const char* name, const QString& text, QLin
 
 } // namespace
 
-Tfchangepas::Tfchangepas(CollectionStore& store, Settings settings, QWidget* parent)
+PasswordDialog::PasswordDialog(CollectionStore& store, Settings settings, QWidget* parent)
     : QDialog(parent), store_(store), keyPath_(std::move(settings.keyPath)) {
     setObjectName(QStringLiteral("fchangepas"));
     setWindowTitle(QStringLiteral("修改密码"));
@@ -68,7 +68,7 @@ Tfchangepas::Tfchangepas(CollectionStore& store, Settings settings, QWidget* par
     connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn1Click(); }); });
 }
 
-void Tfchangepas::setVisible(bool visible) {
+void PasswordDialog::setVisible(bool visible) {
     // The hidden text of the last change would otherwise be typed onto: the password stored
     // would be the old one and the new one together.
     if (visible && !isVisible()) {
@@ -79,11 +79,11 @@ void Tfchangepas::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void Tfchangepas::reject() {
+void PasswordDialog::reject() {
     done(ModalResult::Cancel);
 }
 
-void Tfchangepas::RzBitBtn1Click() {
+void PasswordDialog::RzBitBtn1Click() {
     if (pass->text() != repass->text()) {
         MessageBox::message(QStringLiteral("两次密码输入不一致"));
         return;

@@ -152,8 +152,8 @@ void CollectionFinder::collectionReplaced() {
     table_->clear();
     summaryBar_->clear();
     totalsCategory_ = XmlNode();
-    if (fsummary_ != nullptr)
-        fsummary_->clear();
+    if (summaryWindow_ != nullptr)
+        summaryWindow_->clear();
     collectionOpened();
     // The window shows the focused node again; search results are found anew in what is there now.
     if (searching_ && resultsShown_)
@@ -356,21 +356,21 @@ void CollectionFinder::chooseItem(int item) {
 }
 
 void CollectionFinder::openSummary() {
-    if (!fsummary_) {
-        fsummary_ = new Tfsummary(host_.tree.window());
-        connect(summaryBar_, &SummaryBar::computed, fsummary_, [this] {
-            if (fsummary_->isVisible() && summaryBar_->totals())
-                fsummary_->showTotals(totalsSubject_, *summaryBar_->totals());
+    if (!summaryWindow_) {
+        summaryWindow_ = new SummaryWindow(host_.tree.window());
+        connect(summaryBar_, &SummaryBar::computed, summaryWindow_, [this] {
+            if (summaryWindow_->isVisible() && summaryBar_->totals())
+                summaryWindow_->showTotals(totalsSubject_, *summaryBar_->totals());
         });
     }
     // The totals and their subject go together: those shown in the status bar, or none while
     // they are computed (they come when they are).
     if (summaryBar_->totals())
-        fsummary_->showTotals(totalsSubject_, *summaryBar_->totals());
+        summaryWindow_->showTotals(totalsSubject_, *summaryBar_->totals());
     else
-        fsummary_->clear();
-    fsummary_->show();
-    fsummary_->raise();
+        summaryWindow_->clear();
+    summaryWindow_->show();
+    summaryWindow_->raise();
 }
 
 } // namespace koravel

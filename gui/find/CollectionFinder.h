@@ -31,7 +31,7 @@ class CollectionReplaced;
 class ItemTablePane;
 class SearchEdit;
 class SummaryBar;
-class Tfsummary;
+class SummaryWindow;
 class VirtualStringTree;
 
 // Finding and counting in the main window: the table of a focused category's items in the
@@ -120,7 +120,7 @@ private:
     QAction* actionSearch;
     QAction* actionSummary;
     // A child of the main window, made when first asked for.
-    Tfsummary* fsummary_ = nullptr;
+    SummaryWindow* summaryWindow_ = nullptr;
     bool searching_ = false;
     // Whether the table lists search results rather than a category's items.
     bool resultsShown_ = false;

@@ -144,8 +144,8 @@ void enterValue(const QWidget* control, const ItemField& item, ItemRecord& recor
 
 } // namespace
 
-TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
-                           QWidget* owner)
+ItemEditor::ItemEditor(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
+                       QWidget* owner)
     : QDialog(owner), store_(store), mode_(mode), CollID(0) {
     setObjectName(QStringLiteral("fcollModify"));
     setSizeGripEnabled(true);
@@ -208,9 +208,9 @@ TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, 
     eCollName->setText(name);
 }
 
-TfcollModify::~TfcollModify() = default;
+ItemEditor::~ItemEditor() = default;
 
-void TfcollModify::buildNameStrip() {
+void ItemEditor::buildNameStrip() {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(49);
@@ -236,7 +236,7 @@ void TfcollModify::buildNameStrip() {
     row->addWidget(eCollName, 1);
 }
 
-void TfcollModify::buildDetails() {
+void ItemEditor::buildDetails() {
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedWidth(FieldGrid::startingWidth);
@@ -254,7 +254,7 @@ void TfcollModify::buildDetails() {
                       .captionAlignment = Qt::AlignRight | Qt::AlignVCenter});
 }
 
-void TfcollModify::buildButtonStrip() {
+void ItemEditor::buildButtonStrip() {
     fCollModify = new QWidget(this);
     fCollModify->setObjectName(QStringLiteral("fCollModify"));
     fCollModify->setFixedHeight(52);
@@ -274,26 +274,26 @@ void TfcollModify::buildButtonStrip() {
     RzBitBtn2->setModalResult(ModalResult::Cancel);
 }
 
-void TfcollModify::FormCreate() {
+void ItemEditor::FormCreate() {
     CollID = 0;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (itemFields()[i].kind() == FieldKind::Date)
             qobject_cast<QDateEdit*>(fields_[i])->setDate(QDate::currentDate());
 }
 
-QString TfcollModify::itemName() const {
+QString ItemEditor::itemName() const {
     return eCollName->text();
 }
 
-void TfcollModify::setCatalogue(std::function<XmlNode()> topLevel) {
+void ItemEditor::setCatalogue(std::function<XmlNode()> topLevel) {
     pictures->setCatalogue(std::move(topLevel));
 }
 
-void TfcollModify::setCategoryPath(const QStringList& categoryPath) {
+void ItemEditor::setCategoryPath(const QStringList& categoryPath) {
     records_->setCategoryPath(categoryPath);
 }
 
-void TfcollModify::setVisible(bool visible) {
+void ItemEditor::setVisible(bool visible) {
     if (visible && !isVisible()) {
         const bool starting = size() == initialOuterSize;
         ScreenFit::fit(this);
@@ -313,7 +313,7 @@ void TfcollModify::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void TfcollModify::showEvent(QShowEvent* event) {
+void ItemEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Once the window system tells the frame, the outer size is made what it should be.
     if (framed_ || windowHandle() == nullptr)
@@ -325,7 +325,7 @@ void TfcollModify::showEvent(QShowEvent* event) {
     ScreenFit::fit(this);
 }
 
-void TfcollModify::FormShow() {
+void ItemEditor::FormShow() {
     const std::optional<ItemRecord> stored = store_.readItem(CollID);
     if (!stored && mode_ == EditorMode::Edit) {
         MessageBox::message(QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"));
@@ -341,16 +341,16 @@ void TfcollModify::FormShow() {
     records_->showRecords(store_, CollID);
 }
 
-void TfcollModify::resizeEvent(QResizeEvent* event) {
+void ItemEditor::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     FormResize();
 }
 
-void TfcollModify::FormResize() {
+void ItemEditor::FormResize() {
     Panel3->setFixedWidth(FieldGrid::panelWidth(frameGeometry().width(), initialOuterSize.width()));
 }
 
-void TfcollModify::ModifyClick() {
+void ItemEditor::ModifyClick() {
     if (itemName().trimmed().isEmpty()) {
         MessageBox::message(QStringLiteral("请输入藏品名称"));
         eCollName->setFocus();
@@ -369,7 +369,7 @@ void TfcollModify::ModifyClick() {
     done(ModalResult::Ok);
 }
 
-void TfcollModify::offerRecentValues() {
+void ItemEditor::offerRecentValues() {
     for (QWidget* field : fields_) {
         if (!RecentValues::isKept(field->objectName()))
             continue;
@@ -380,7 +380,7 @@ void TfcollModify::offerRecentValues() {
     }
 }
 
-void TfcollModify::noteRecentValues() const {
+void ItemEditor::noteRecentValues() const {
     for (QWidget* field : fields_) {
         if (auto* box = qobject_cast<QComboBox*>(field))
             RecentValues::note(field->objectName(), box->currentText());
@@ -389,11 +389,11 @@ void TfcollModify::noteRecentValues() const {
     }
 }
 
-void TfcollModify::reject() {
+void ItemEditor::reject() {
     done(ModalResult::Cancel);
 }
 
-void TfcollModify::done(int result) {
+void ItemEditor::done(int result) {
     if (result != ModalResult::Ok && !discardConfirmed())
         return;
     setResult(result);
@@ -402,19 +402,19 @@ void TfcollModify::done(int result) {
     QDialog::done(result);
 }
 
-bool TfcollModify::discardConfirmed() {
+bool ItemEditor::discardConfirmed() {
     if (!isVisible() || !hasChanges())
         return true;
     return MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("放弃所做的修改吗？"),
                            MessageBox::Answer::No) == MessageBox::Answer::Yes;
 }
 
-bool TfcollModify::hasChanges() const {
+bool ItemEditor::hasChanges() const {
     return itemName() != openedName_ || enteredRecord() != opened_ || records_->hasChanges() ||
            pictures->hasChanges();
 }
 
-void TfcollModify::FormCloseQuery(bool&) {
+void ItemEditor::FormCloseQuery(bool&) {
     if (result() == ModalResult::Ok)
         return;
     if (mode_ == EditorMode::Add)
@@ -424,14 +424,14 @@ void TfcollModify::FormCloseQuery(bool&) {
     store_.close();
 }
 
-void TfcollModify::showRecord(const ItemRecord& record) {
+void ItemEditor::showRecord(const ItemRecord& record) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         showFieldValue(fields_[i], itemFields()[i], record, [&](QLineEdit* edit, const QString& text) {
             showText(edit, text, itemFields()[i].maxLength);
         });
 }
 
-ItemRecord TfcollModify::enteredRecord() const {
+ItemRecord ItemEditor::enteredRecord() const {
     ItemRecord record;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         enterValue(fields_[i], itemFields()[i], record);

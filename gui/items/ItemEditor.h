@@ -46,14 +46,14 @@ enum class EditorMode { Add, Edit };
 // It opens at its starting size, frame included, in the middle of the screen it is on; on a screen
 // too small for that, as large as the screen's available area, the notes and then the records
 // (whose pages scroll) taking less height (ScreenFit).
-class TfcollModify : public QDialog {
+class ItemEditor : public QDialog {
     Q_OBJECT
 public:
     // An editor on `store` (lent) for a new item, or for the item `itemId`; `name` is the item's
     // name in the catalogue, or the one proposed for a new item.
-    TfcollModify(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
-                 QWidget* owner = nullptr);
-    ~TfcollModify() override;
+    ItemEditor(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
+               QWidget* owner = nullptr);
+    ~ItemEditor() override;
 
     static QString addCaption() { return QStringLiteral("添加藏品信息"); }
     static QString editCaption() { return QStringLiteral("修改藏品信息"); }

@@ -48,7 +48,7 @@ void ItemEntries::addItem() {
         return;
     }
     auto editor =
-        std::make_unique<TfcollModify>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
+        std::make_unique<ItemEditor>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
     editor->setCategoryPath(categoryPath(nodeData(tree_, TargetCategory(tree_))->Element));
     editor->setCatalogue(catalogueOf(tree_));
     if (editor->exec() == ModalResult::Ok) {
@@ -70,7 +70,7 @@ void ItemEntries::editItem() {
     if (!isItem(tree_, focused))
         return;
     TCollNodeData* data = nodeData(tree_, focused);
-    auto editor = std::make_unique<TfcollModify>(store_, EditorMode::Edit, data->ID, data->Name, owner_);
+    auto editor = std::make_unique<ItemEditor>(store_, EditorMode::Edit, data->ID, data->Name, owner_);
     editor->setCategoryPath(categoryPath(data->Element));
     editor->setCatalogue(catalogueOf(tree_));
     if (editor->exec() == ModalResult::Ok) {

@@ -111,7 +111,7 @@ QWidget* fieldControl(QWidget* panel, const ItemField& item) {
 
 } // namespace
 
-Tfcollectshow::Tfcollectshow(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
+ItemViewer::ItemViewer(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("fcollectshow"));
     setWindowTitle(QStringLiteral("藏品展示"));
     resize(startWidth, 508);
@@ -143,7 +143,7 @@ Tfcollectshow::Tfcollectshow(QWidget* parent) : QWidget(parent, Qt::FramelessWin
     connect(pictures->pictureBox(), &PictureBox::clicked, this, [this] { Image1Click(); });
 }
 
-void Tfcollectshow::buildNameStrip() {
+void ItemViewer::buildNameStrip() {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(49);
@@ -169,7 +169,7 @@ void Tfcollectshow::buildNameStrip() {
     row->addWidget(eCollName, 1);
 }
 
-void Tfcollectshow::buildDetails() {
+void ItemViewer::buildDetails() {
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedWidth(FieldGrid::startingWidth);
@@ -191,17 +191,17 @@ void Tfcollectshow::buildDetails() {
     connect(&HiddenAmounts::instance(), &HiddenAmounts::changed, this, maskAmounts);
 }
 
-void Tfcollectshow::showRecord(const ItemRecord& record) {
+void ItemViewer::showRecord(const ItemRecord& record) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         showFieldValue(fields_[i], itemFields()[i], record,
                        [](QLineEdit* edit, const QString& text) { showFromStart(edit, text); });
 }
 
-void Tfcollectshow::setCatalogue(std::function<XmlNode()> topLevel) {
+void ItemViewer::setCatalogue(std::function<XmlNode()> topLevel) {
     pictures->setCatalogue(std::move(topLevel));
 }
 
-void Tfcollectshow::showItem(CollectionStore& store, int itemId, const QString& name) {
+void ItemViewer::showItem(CollectionStore& store, int itemId, const QString& name) {
     if (isVisible())
         hide();
     store_ = &store;
@@ -210,7 +210,7 @@ void Tfcollectshow::showItem(CollectionStore& store, int itemId, const QString& 
     show();
 }
 
-void Tfcollectshow::setVisible(bool visible) {
+void ItemViewer::setVisible(bool visible) {
     const bool showing = visible && isHidden();
     QWidget::setVisible(visible);
     // Loaded once the viewer is laid out, so that pictures are decoded for the box's real size.
@@ -218,7 +218,7 @@ void Tfcollectshow::setVisible(bool visible) {
         FormShow();
 }
 
-void Tfcollectshow::FormShow() {
+void ItemViewer::FormShow() {
     guard([this] {
         if (store_ == nullptr)
             throw Error(QStringLiteral("藏品展示没有数据库连接"));
@@ -230,16 +230,16 @@ void Tfcollectshow::FormShow() {
     });
 }
 
-void Tfcollectshow::resizeEvent(QResizeEvent* event) {
+void ItemViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FormResize();
 }
 
-void Tfcollectshow::FormResize() {
+void ItemViewer::FormResize() {
     Panel3->setFixedWidth(FieldGrid::panelWidth(width(), startWidth));
 }
 
-void Tfcollectshow::Image1Click() {
+void ItemViewer::Image1Click() {
     Panel3->setVisible(Panel3->isHidden());
 }
 

@@ -5,7 +5,7 @@
 #include "core/store/CollectionStore.h"
 #include "gui/backup/BackupActions.h"
 #include "gui/backup/DeletionNote.h"
-#include "gui/backup/RecycleBin.h"
+#include "gui/backup/RecycleBinWindow.h"
 #include "gui/find/CollectionFinder.h"
 #include "gui/items/ItemViewer.h"
 #include "gui/main/Artwork.h"
@@ -62,7 +62,7 @@ void connectGuarded(Sender* sender, Signal signal, QObject* context, Handler han
 
 } // namespace
 
-TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
+MainWindow::MainWindow(CollectionStore& store, Settings settings, QWidget* parent)
     : QMainWindow(parent), store_(store), settings_(std::move(settings)), ImageList1(Artwork::imageList()),
       windowState_(settings_.treePath) {
     setObjectName(QStringLiteral("Form1"));
@@ -125,8 +125,8 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     finder_ = new CollectionFinder(CollectionFinder::Host{*CollTree, CollDoc, store_.path(), RzPanel1,
                                                           treeColumn, StatusBar1, menus_.edit, menus_.view,
                                                           [this] {
-                                                              if (fcollectshow_ != nullptr)
-                                                                  fcollectshow_->close();
+                                                              if (viewer_ != nullptr)
+                                                                  viewer_->close();
                                                               Image1->hide();
                                                           },
                                                           [this] { ShowSelectedColl(); }, *replacement_},
@@ -135,9 +135,9 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     buildAmountsSwitch();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::buildToolbar() {
+void MainWindow::buildToolbar() {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
@@ -170,7 +170,7 @@ void TForm1::buildToolbar() {
     connectGuarded(RzBitBtn3, &QAbstractButton::clicked, this, [this] { RzBitBtn3Click(); });
 }
 
-void TForm1::buildTree() {
+void MainWindow::buildTree() {
     CollTree = new VirtualStringTree(RzSplitter1);
     CollTree->setObjectName(QStringLiteral("CollTree"));
     CollTree->setFrameShape(QFrame::NoFrame);
@@ -217,7 +217,7 @@ void TForm1::buildTree() {
                        [this](const XmlNode& category) { noteDeletedItems(store_.path(), category); }});
 }
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
     collfloadpop = new QMenu(this);
     collfloadpop->setObjectName(QStringLiteral("collfloadpop"));
     N8 = menuEntry(collfloadpop, "N8", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet]);
@@ -238,7 +238,7 @@ void TForm1::buildMenus() {
     connectGuarded(N6, &QAction::triggered, this, [this] { RzBitBtn1Click(); });
 }
 
-void TForm1::setVisible(bool visible) {
+void MainWindow::setVisible(bool visible) {
     if (visible && !shown_) {
         shown_ = true;
         FormShow();
@@ -250,7 +250,7 @@ void TForm1::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
 }
 
-void TForm1::FormShow() {
+void MainWindow::FormShow() {
     if (settings_.accessGate && !settings_.accessGate()) {
         accessRefused_ = true;
         QCoreApplication::quit();
@@ -265,7 +265,7 @@ void TForm1::FormShow() {
     backupActions_->collectionOpened();
 }
 
-void TForm1::resetTree(const OpenBranches& kept) {
+void MainWindow::resetTree(const OpenBranches& kept) {
     CollTree->setRootNodeCount(0);
     CollTree->setRootNodeCount(CollDoc.treeRootCount());
     deletefload->setEnabled(false);
@@ -277,7 +277,7 @@ void TForm1::resetTree(const OpenBranches& kept) {
         ShowSelectedColl();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     FormCloseQuery(canClose);
     if (!canClose || !FormClose()) {
@@ -290,13 +290,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void TForm1::FormCloseQuery(bool& CanClose) {
+void MainWindow::FormCloseQuery(bool& CanClose) {
     if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) ==
         MessageBox::Answer::No)
         CanClose = false;
 }
 
-bool TForm1::FormClose() {
+bool MainWindow::FormClose() {
     // A catalogue that failed to load has nothing to write, and the unreadable file stays as it is.
     if (!CollDoc.hasContent())
         return true;
@@ -312,50 +312,50 @@ bool TForm1::FormClose() {
                            MessageBox::Answer::No) == MessageBox::Answer::Yes;
 }
 
-void TForm1::saveCatalogue() {
+void MainWindow::saveCatalogue() {
     backupActions_->collectionChanged();
     finder_->catalogueChanged();
     CollDoc.saveThrough(saves_, settings_.treePath);
 }
 
-void TForm1::saveCatalogueNow() {
+void MainWindow::saveCatalogueNow() {
     backupActions_->collectionChanged();
     finder_->catalogueChanged();
     finishSaving();
     CollDoc.save(settings_.treePath);
 }
 
-void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
+void MainWindow::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
     NodeDataSize = NodeDataType::of<TCollNodeData>();
 }
 
-void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
+void MainWindow::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
     InitCatalogueNode(*CollTree, CollDoc.topLevelElement(), ParentNode, Node);
 }
 
-void TForm1::CollTreeInitChildren(VirtualNode* Node, int& ChildCount) {
+void MainWindow::CollTreeInitChildren(VirtualNode* Node, int& ChildCount) {
     ChildCount = CatalogueChildCount(Node);
 }
 
-void TForm1::CollTreeGetText(VirtualNode* Node, int Column, QString& CellText) {
+void MainWindow::CollTreeGetText(VirtualNode* Node, int Column, QString& CellText) {
     CatalogueNodeText(Node, Column, CellText);
 }
 
-void TForm1::CollTreeGetImageIndex(VirtualNode* Node, int Column, bool&, int& ImageIndex) {
+void MainWindow::CollTreeGetImageIndex(VirtualNode* Node, int Column, bool&, int& ImageIndex) {
     CatalogueNodeImage(*CollTree, Node, Column, ImageIndex);
 }
 
-void TForm1::CollTreeEditing(VirtualNode* Node, int, bool& Allowed) {
+void MainWindow::CollTreeEditing(VirtualNode* Node, int, bool& Allowed) {
     // Items are renamed in the item editor; text or a comment has no name to take.
     if (!CatalogueElement::isCategory(Node->dataAs<TCollNodeData>()->Element))
         Allowed = false;
 }
 
-void TForm1::CollTreeNewText(VirtualNode* Node, int, const QString& NewText) {
+void MainWindow::CollTreeNewText(VirtualNode* Node, int, const QString& NewText) {
     categoryCommands_->commitRename(Node, NewText);
 }
 
-void TForm1::CollTreeChange(VirtualNode* Node) {
+void MainWindow::CollTreeChange(VirtualNode* Node) {
     if (Node == nullptr)
         return;
     const bool category = nodeData(*CollTree, Node)->NodeKind == ElementKind::Category;
@@ -366,11 +366,11 @@ void TForm1::CollTreeChange(VirtualNode* Node) {
     ShowSelectedColl();
 }
 
-void TForm1::ShowSelectedColl() {
-    if (fcollectshow_ == nullptr)
+void MainWindow::ShowSelectedColl() {
+    if (viewer_ == nullptr)
         return;
     // The pane shows the background picture unless the viewer covers it.
-    fcollectshow_->close();
+    viewer_->close();
     finder_->hideTable();
     Image1->show();
     VirtualNode* focused = CollTree->focusedNode();
@@ -382,16 +382,16 @@ void TForm1::ShowSelectedColl() {
         return;
     }
     finder_->showItem(record->Element);
-    if (fcollectshow_->parentWidget() != RzPanel1) {
-        fcollectshow_->setParent(RzPanel1, Qt::Widget);
-        RzPanel1->layout()->addWidget(fcollectshow_);
+    if (viewer_->parentWidget() != RzPanel1) {
+        viewer_->setParent(RzPanel1, Qt::Widget);
+        RzPanel1->layout()->addWidget(viewer_);
     }
     Image1->hide();
-    fcollectshow_->setCatalogue([this] { return CollDoc.topLevelElement(); });
-    fcollectshow_->showItem(store_, record->ID, record->Name);
+    viewer_->setCatalogue([this] { return CollDoc.topLevelElement(); });
+    viewer_->showItem(store_, record->ID, record->Name);
 }
 
-void TForm1::buildItemEntries() {
+void MainWindow::buildItemEntries() {
     itemEntries_ = std::make_unique<ItemEntries>(
         *CollTree, store_, this,
         ItemEntries::Host{[this] { ShowSelectedColl(); }, [this] { saveCatalogue(); }});
@@ -413,7 +413,7 @@ void TForm1::buildItemEntries() {
                                   .editItem = [this] { collEditClick(); }});
 }
 
-void TForm1::buildSafetyNet() {
+void MainWindow::buildSafetyNet() {
     const QString folder = QFileInfo(store_.path()).absolutePath();
     backupActions_ = std::make_unique<BackupActions>(
         this, BackupActions::Host{folder, [this] { releaseCollection(); }, [this] { reloadCollection(); },
@@ -426,7 +426,7 @@ void TForm1::buildSafetyNet() {
     connectGuarded(recycleBin, &QAction::triggered, this, [this] { actionRecycleBinClick(); });
 }
 
-void TForm1::buildAmountsSwitch() {
+void MainWindow::buildAmountsSwitch() {
     HiddenAmounts& amounts = HiddenAmounts::instance();
     amounts.takeRemembered();
     menus_.view->addSeparator();
@@ -438,16 +438,16 @@ void TForm1::buildAmountsSwitch() {
     connect(&amounts, &HiddenAmounts::changed, hide, &QAction::setChecked);
 }
 
-void TForm1::releaseCollection() {
+void MainWindow::releaseCollection() {
     finishSaving();
-    if (fcollectshow_ != nullptr)
-        fcollectshow_->close();
+    if (viewer_ != nullptr)
+        viewer_->close();
     Image1->show();
     replacement_->announceReleasing();
     store_.close();
 }
 
-void TForm1::reloadCollection() {
+void MainWindow::reloadCollection() {
     // Taken while the nodes still stand for the catalogue as it was.
     const OpenBranches kept = OpenBranches::of(*CollTree);
     CollDoc.open(settings_.treePath);
@@ -455,62 +455,62 @@ void TForm1::reloadCollection() {
     resetTree(kept);
 }
 
-void TForm1::collectionRewritten() {
+void MainWindow::collectionRewritten() {
     replacement_->announceReplaced();
     ShowSelectedColl();
 }
 
-void TForm1::actionRecycleBinClick() {
-    Tfrecycle recycle(CollDoc, store_,
-                      {.collectionFolder = QFileInfo(store_.path()).absolutePath(),
-                       .focusedCategory =
-                           [this] {
-                               VirtualNode* category = TargetCategory(*CollTree);
-                               return category == nullptr ? XmlNode()
-                                                          : nodeData(*CollTree, category)->Element;
-                           },
-                       .catalogueChanged =
-                           [this] {
-                               resetTree(OpenBranches::of(*CollTree));
-                               saveCatalogue();
-                           },
-                       .release = [this] { releaseCollection(); },
-                       .rewritten = [this] { collectionRewritten(); },
-                       .purged =
-                           [this] {
-                               backupActions_->collectionChanged();
-                               backupActions_->offerCompact();
-                           }},
-                      this);
+void MainWindow::actionRecycleBinClick() {
+    RecycleBinWindow recycle(CollDoc, store_,
+                             {.collectionFolder = QFileInfo(store_.path()).absolutePath(),
+                              .focusedCategory =
+                                  [this] {
+                                      VirtualNode* category = TargetCategory(*CollTree);
+                                      return category == nullptr ? XmlNode()
+                                                                 : nodeData(*CollTree, category)->Element;
+                                  },
+                              .catalogueChanged =
+                                  [this] {
+                                      resetTree(OpenBranches::of(*CollTree));
+                                      saveCatalogue();
+                                  },
+                              .release = [this] { releaseCollection(); },
+                              .rewritten = [this] { collectionRewritten(); },
+                              .purged =
+                                  [this] {
+                                      backupActions_->collectionChanged();
+                                      backupActions_->offerCompact();
+                                  }},
+                             this);
     recycle.exec();
 }
 
-void TForm1::RzBitBtn2Click() {
+void MainWindow::RzBitBtn2Click() {
     itemEntries_->addItem();
 }
 
-void TForm1::collEditClick() {
+void MainWindow::collEditClick() {
     itemEntries_->editItem();
 }
 
-void TForm1::colldeleteClick() {
+void MainWindow::colldeleteClick() {
     itemEntries_->removeItem();
 }
 
-void TForm1::RzBitBtn1Click() {
+void MainWindow::RzBitBtn1Click() {
     categoryCommands_->addCategory();
 }
 
-void TForm1::RzBitBtn3Click() {
+void MainWindow::RzBitBtn3Click() {
     if (settings_.passwordChange)
         settings_.passwordChange();
 }
 
-void TForm1::deletefloadClick() {
+void MainWindow::deletefloadClick() {
     categoryCommands_->deleteCategory();
 }
 
-void TForm1::asd2Click() {
+void MainWindow::asd2Click() {
     categoryCommands_->renameCategory();
 }
 

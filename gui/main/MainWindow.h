@@ -32,14 +32,14 @@ class CollectionReplaced;
 class OpenBranches;
 class CollectionStore;
 class Splitter;
-class Tfcollectshow;
+class ItemViewer;
 class VirtualNode;
 class VirtualStringTree;
 struct NodeDataType;
 
 // The main window: the catalogue tree on the left, the item viewer or the background picture on
 // the right, the toolbar above and the status bar below.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     struct Settings {
@@ -53,11 +53,11 @@ public:
 
     // `store` is the collection database, lent to the item viewer and the item editors; the
     // window itself runs no statement.
-    TForm1(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The item viewer shown in the right-hand pane; created beside the window and not owned.
-    void setItemViewer(Tfcollectshow* viewer) { fcollectshow_ = viewer; }
+    void setItemViewer(ItemViewer* viewer) { viewer_ = viewer; }
 
     // The catalogue: without content until the window is first shown, and after a failed load.
     const CatalogueDocument& catalogue() const { return CollDoc; }
@@ -154,7 +154,7 @@ private:
     WindowState windowState_;
 
     std::unique_ptr<CategoryCommands> categoryCommands_;
-    Tfcollectshow* fcollectshow_ = nullptr;
+    ItemViewer* viewer_ = nullptr;
     std::unique_ptr<ItemEntries> itemEntries_;
     std::unique_ptr<ExchangeCommands> exchangeCommands_;
     // Children of the window, so that they go after the table and the tree they join.

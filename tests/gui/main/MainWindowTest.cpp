@@ -60,7 +60,7 @@ QLineEdit* openEditor(VirtualStringTree& tree) {
 
 // Closes the window as its close button does, inside the program's main loop, until the program
 // quits or every answer was given. True when the program quit.
-bool closeInMainLoop(TForm1& window, const ModalAnswerer& answers) {
+bool closeInMainLoop(MainWindow& window, const ModalAnswerer& answers) {
     return quitsInMainLoop([&window] { window.close(); }, [&answers] { return answers.done(); });
 }
 
@@ -417,7 +417,7 @@ TEST(MainWindow, ATreeXmlThatDoesNotParseLeavesTheTreeEmptyAndTheFileUntouched) 
     TempFolder folder;
     folder.write(QStringLiteral("tree.xml"), QByteArray("<CollFload Name=\"x\">"));
     CollectionStore store(folder.file(QStringLiteral("Database.dat")));
-    TForm1 window(store, {.treePath = folder.file(QStringLiteral("tree.xml"))});
+    MainWindow window(store, {.treePath = folder.file(QStringLiteral("tree.xml"))});
     QString error;
     ModalAnswerer answers;
     answers.then(errorBox(error));
@@ -481,7 +481,7 @@ TEST(MainWindow, ATreeXmlThatIsNoFileLeavesTheTreeEmptyAndNothingWritten) {
         const QString tree = folder.file(QStringLiteral("tree.xml"));
         c.make(folder, tree);
         CollectionStore store(folder.file(QStringLiteral("Database.dat")));
-        TForm1 window(store, {.treePath = tree});
+        MainWindow window(store, {.treePath = tree});
         QString error;
         ModalAnswerer answers;
         answers.then(errorBox(error));
@@ -587,7 +587,7 @@ TEST(MainWindow, TheViewerFillsTheRightPaneForTheFocusedItemOnly) {
     ItemRecord record;
     record.CPBH = QStringLiteral("TJ-5");
     f.store().writeItem(5, record);
-    Tfcollectshow& viewer = f.viewer();
+    ItemViewer& viewer = f.viewer();
     EXPECT_FALSE(viewer.isVisible());
     auto* name = control<QLineEdit>(&viewer, "eCollName");
     auto* number = control<QLineEdit>(&viewer, "CPBH");
