@@ -81,11 +81,11 @@ ItemTablePane::ItemTablePane(const QString& databasePath, ThumbnailCache& thumbn
     connect(ItemTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { saveColumns(); });
     connect(ItemTable->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { saveColumns(); });
     connect(ItemTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-            [this](int column, Qt::SortOrder order) {
+            [this](int sortedBy, Qt::SortOrder order) {
                 if (settingSort_)
                     return;
                 QSettings settings = programSettings();
-                settings.setValue(sortColumnKey, column);
+                settings.setValue(sortColumnKey, sortedBy);
                 settings.setValue(sortOrderKey, int(order));
             });
 }

@@ -56,13 +56,13 @@ TEST(ExportWithoutAmounts, ThePrintedAndTheHtmlCatalogueShowNoAmountAndEverythin
     const ExportCollection collection = sample.read();
     const Writer writers[] = {
         {"PDF catalogue cards",
-         [](const ExportCollection& collection, const QString& target, ExportAmounts shown) {
-             EXPECT_TRUE(PdfCatalogue::write(collection, target, 1, {}, shown));
+         [](const ExportCollection& items, const QString& target, ExportAmounts shown) {
+             EXPECT_TRUE(PdfCatalogue::write(items, target, 1, {}, shown));
              return pdfText(target);
          }},
         {"HTML catalogue",
-         [](const ExportCollection& collection, const QString& target, ExportAmounts shown) {
-             EXPECT_TRUE(HtmlCatalogue::write(collection, target, {}, shown));
+         [](const ExportCollection& items, const QString& target, ExportAmounts shown) {
+             EXPECT_TRUE(HtmlCatalogue::write(items, target, {}, shown));
              return htmlText(target);
          }},
     };

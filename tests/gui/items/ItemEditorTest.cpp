@@ -1109,8 +1109,9 @@ TEST(ItemEditor, CancellingAnEditLeavesThePicturesAsTheyWere) {
             << c.what;
         EXPECT_EQ(pictureNames(bench, bench.itemId), c.after) << c.what;
         EXPECT_EQ(pendingPictures(bench), 0) << c.what;
-        if (!c.confirm)
+        if (!c.confirm) {
             EXPECT_EQ(pictureRows(bench), before) << c.what;
+        }
     }
 }
 
