@@ -57,22 +57,17 @@ LoginDialog::LoginDialog(CollectionStore& store, Settings settings, QWidget* par
     setTabOrder(RzBitBtn1, RzBitBtn2);
     pass->setFocus();
 
-    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn1Click(); }); });
-    FormCreate();
+    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { logIn(); }); });
 }
 
 void LoginDialog::reject() {
     done(ModalResult::Cancel);
 }
 
-void LoginDialog::FormCreate() {
-    AccessGranted = false;
-}
-
-void LoginDialog::RzBitBtn1Click() {
+void LoginDialog::logIn() {
     const QString code = EncodePassword(pass->text(), PasswordKey::fromFile(keyPath_));
     if (code == store_.passwordCode()) {
-        AccessGranted = true;
+        accessGranted_ = true;
         close();
         return;
     }

@@ -33,18 +33,17 @@ public:
     LoginDialog(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
 
     // True once a typed password matched the stored code; never set back.
-    bool accessGranted() const { return AccessGranted; }
+    bool accessGranted() const { return accessGranted_; }
 
     // Esc and the close box end the dialog like the cancel button.
     void reject() override;
 
 private:
-    void FormCreate();
-    void RzBitBtn1Click();
+    void logIn();
 
     CollectionStore& store_;
     QString keyPath_;
-    bool AccessGranted = false;
+    bool accessGranted_ = false;
     QLabel* Image1;
     QLabel* Label2;
     QLabel* Label1;

@@ -65,7 +65,7 @@ PasswordDialog::PasswordDialog(CollectionStore& store, Settings settings, QWidge
     setTabOrder(RzBitBtn2, repass);
     pass->setFocus();
 
-    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn1Click(); }); });
+    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { changePassword(); }); });
 }
 
 void PasswordDialog::setVisible(bool visible) {
@@ -83,7 +83,7 @@ void PasswordDialog::reject() {
     done(ModalResult::Cancel);
 }
 
-void PasswordDialog::RzBitBtn1Click() {
+void PasswordDialog::changePassword() {
     if (pass->text() != repass->text()) {
         MessageBox::message(QStringLiteral("两次密码输入不一致"));
         return;

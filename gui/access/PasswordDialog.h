@@ -35,7 +35,7 @@ public:
     void reject() override;
 
 private:
-    void RzBitBtn1Click();
+    void changePassword();
 
     CollectionStore& store_;
     QString keyPath_;

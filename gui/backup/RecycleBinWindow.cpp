@@ -92,8 +92,8 @@ RecycleBinWindow::RecycleBinWindow(CatalogueDocument& catalogue, CollectionStore
     row->addWidget(CloseButton);
     column->addLayout(row);
 
-    connect(RestoreButton, &QPushButton::clicked, this, [this] { guard([this] { RestoreButtonClick(); }); });
-    connect(PurgeButton, &QPushButton::clicked, this, [this] { guard([this] { PurgeButtonClick(); }); });
+    connect(RestoreButton, &QPushButton::clicked, this, [this] { guard([this] { restoreChosen(); }); });
+    connect(PurgeButton, &QPushButton::clicked, this, [this] { guard([this] { purgeChosen(); }); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(RecycleList, &QTreeWidget::itemSelectionChanged, this, [this] {
         const bool any = !RecycleList->selectedItems().isEmpty();
@@ -132,7 +132,7 @@ std::vector<OrphanRecord> RecycleBinWindow::chosen() const {
     return picked;
 }
 
-void RecycleBinWindow::RestoreButtonClick() {
+void RecycleBinWindow::restoreChosen() {
     const std::vector<OrphanRecord> picked = chosen();
     const std::vector<CategoryChoice> categories = categoryChoices(catalogue_);
     if (picked.empty() || categories.empty())
@@ -164,7 +164,7 @@ void RecycleBinWindow::RestoreButtonClick() {
     host_.catalogueChanged();
 }
 
-void RecycleBinWindow::PurgeButtonClick() {
+void RecycleBinWindow::purgeChosen() {
     const std::vector<OrphanRecord> picked = chosen();
     if (picked.empty())
         return;

@@ -52,8 +52,8 @@ public:
     const std::vector<OrphanRecord>& records() const { return records_; }
 
 private:
-    void RestoreButtonClick();
-    void PurgeButtonClick();
+    void restoreChosen();
+    void purgeChosen();
     std::vector<OrphanRecord> chosen() const;
 
     CatalogueDocument& catalogue_;

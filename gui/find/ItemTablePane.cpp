@@ -75,7 +75,7 @@ ItemTablePane::ItemTablePane(const QString& databasePath, ThumbnailCache& thumbn
             emit itemChosen(model_->itemAt(index.row()));
     });
     connect(IncludeSubcategories, &QAbstractButton::clicked, this,
-            [this] { guard([this] { IncludeSubcategoriesClick(); }); });
+            [this] { guard([this] { switchSubcategories(); }); });
     connect(model_, &ItemTableModel::failed, this,
             [](const QString& message) { MessageBox::error(message); });
     connect(ItemTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { saveColumns(); });
@@ -210,7 +210,7 @@ void ItemTablePane::clear() {
     model_->clear();
 }
 
-void ItemTablePane::IncludeSubcategoriesClick() {
+void ItemTablePane::switchSubcategories() {
     programSettings().setValue(subcategoriesKey, IncludeSubcategories->isChecked());
     if (category_ >= 0 && model_->catalogueIndex() != nullptr)
         showCategory(model_->catalogueIndex(), category_);

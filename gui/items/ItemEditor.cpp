@@ -146,7 +146,7 @@ void enterValue(const QWidget* control, const ItemField& item, ItemRecord& recor
 
 ItemEditor::ItemEditor(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
                        QWidget* owner)
-    : QDialog(owner), store_(store), mode_(mode), CollID(0) {
+    : QDialog(owner), store_(store), mode_(mode) {
     setObjectName(QStringLiteral("fcollModify"));
     setSizeGripEnabled(true);
     resize(initialOuterSize);
@@ -194,15 +194,15 @@ ItemEditor::ItemEditor(CollectionStore& store, EditorMode mode, int itemId, cons
         previous = next;
     }
 
-    FormCreate();
-    FormResize();
+    showTodayInDateFields();
+    fitFieldsToWidth();
 
     if (mode_ == EditorMode::Add) {
         Modify->setText(QStringLiteral("添    加"));
         setWindowTitle(addCaption());
         offerRecentValues();
     } else {
-        CollID = itemId;
+        itemId_ = itemId;
         setWindowTitle(editCaption());
     }
     eCollName->setText(name);
@@ -266,7 +266,7 @@ void ItemEditor::buildButtonStrip() {
     // The confirm button closes the editor itself, with Ok, once the record is written: a write
     // that fails must leave the editor open. So it has no modal result of its own.
     Modify->setModalResult(0);
-    connect(Modify, &QAbstractButton::clicked, this, [this] { guard([this] { ModifyClick(); }); });
+    connect(Modify, &QAbstractButton::clicked, this, [this] { guard([this] { confirm(); }); });
 
     RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取    消"),
                               style()->standardIcon(QStyle::SP_DialogCancelButton), QRect(152, 16, 121, 25),
@@ -274,8 +274,7 @@ void ItemEditor::buildButtonStrip() {
     RzBitBtn2->setModalResult(ModalResult::Cancel);
 }
 
-void ItemEditor::FormCreate() {
-    CollID = 0;
+void ItemEditor::showTodayInDateFields() {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (itemFields()[i].kind() == FieldKind::Date)
             qobject_cast<QDateEdit*>(fields_[i])->setDate(QDate::currentDate());
@@ -299,7 +298,7 @@ void ItemEditor::setVisible(bool visible) {
         ScreenFit::fit(this);
         if (starting)
             outerSize_ = size();
-        guard([this] { FormShow(); });
+        guard([this] { openRecord(); });
         opened_ = enteredRecord();
         openedName_ = itemName();
         limitTyping(eCollName, nameLimit);
@@ -325,32 +324,32 @@ void ItemEditor::showEvent(QShowEvent* event) {
     ScreenFit::fit(this);
 }
 
-void ItemEditor::FormShow() {
-    const std::optional<ItemRecord> stored = store_.readItem(CollID);
+void ItemEditor::openRecord() {
+    const std::optional<ItemRecord> stored = store_.readItem(itemId_);
     if (!stored && mode_ == EditorMode::Edit) {
         MessageBox::message(QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"));
-        CollID = 0;
+        itemId_ = 0;
     }
-    if (CollID > 0 && stored) {
+    if (itemId_ > 0 && stored) {
         showRecord(*stored);
         shown_ = enteredRecord();
     }
-    if (CollID == 0)
-        CollID = store_.addPlaceholderItem();
-    pictures->showPictures(store_, CollID);
-    records_->showRecords(store_, CollID);
+    if (itemId_ == 0)
+        itemId_ = store_.addPlaceholderItem();
+    pictures->showPictures(store_, itemId_);
+    records_->showRecords(store_, itemId_);
 }
 
 void ItemEditor::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    FormResize();
+    fitFieldsToWidth();
 }
 
-void ItemEditor::FormResize() {
+void ItemEditor::fitFieldsToWidth() {
     Panel3->setFixedWidth(FieldGrid::panelWidth(frameGeometry().width(), initialOuterSize.width()));
 }
 
-void ItemEditor::ModifyClick() {
+void ItemEditor::confirm() {
     if (itemName().trimmed().isEmpty()) {
         MessageBox::message(QStringLiteral("请输入藏品名称"));
         eCollName->setFocus();
@@ -359,7 +358,7 @@ void ItemEditor::ModifyClick() {
     // The records come after the twelve fields, so that the newest valuation and condition check
     // write SZJG and CPPX over what the fields hold.
     Transaction transaction(store_.connection());
-    store_.writeItem(CollID, enteredRecord(), shown_ ? &*shown_ : nullptr);
+    store_.writeItem(itemId_, enteredRecord(), shown_ ? &*shown_ : nullptr);
     records_->write();
     pictures->keepChanges();
     transaction.commit();
@@ -397,8 +396,7 @@ void ItemEditor::done(int result) {
     if (result != ModalResult::Ok && !discardConfirmed())
         return;
     setResult(result);
-    bool canClose = true;
-    guard([this, &canClose] { FormCloseQuery(canClose); });
+    guard([this] { undoUnconfirmed(); });
     QDialog::done(result);
 }
 
@@ -414,11 +412,11 @@ bool ItemEditor::hasChanges() const {
            pictures->hasChanges();
 }
 
-void ItemEditor::FormCloseQuery(bool&) {
+void ItemEditor::undoUnconfirmed() {
     if (result() == ModalResult::Ok)
         return;
     if (mode_ == EditorMode::Add)
-        store_.discardItem(CollID);
+        store_.discardItem(itemId_);
     else
         pictures->dropChanges();
     store_.close();

@@ -59,7 +59,7 @@ public:
     static QString editCaption() { return QStringLiteral("修改藏品信息"); }
 
     // The item the editor works on; 0 while it has no record.
-    int itemId() const { return CollID; }
+    int itemId() const { return itemId_; }
     // The name as entered.
     QString itemName() const;
     // The path of the item's category from the root, which decides what parts the records offer
@@ -71,7 +71,7 @@ public:
     void setVisible(bool visible) override;
     // Every way of closing ends here. Closing with changes (to the name, the fields, the records or
     // the pictures) other than by confirming asks whether to let them go, and stays open on No;
-    // the close query runs then, and never refuses.
+    // once it closes, what was not confirmed is undone.
     void done(int result) override;
     // Esc and the close box: Cancel, as the cancel button.
     void reject() override;
@@ -85,11 +85,12 @@ private:
     void buildDetails();
     void buildButtonStrip();
 
-    void FormCreate();
-    void FormShow();
-    void FormResize();
-    void ModifyClick();
-    void FormCloseQuery(bool& CanClose);
+    void showTodayInDateFields();
+    void openRecord();
+    void fitFieldsToWidth();
+    void confirm();
+    // Closing other than by confirming: the new row goes, or the picture changes are undone.
+    void undoUnconfirmed();
 
     // In a new item: the values the last new items were given (RecentValues), offered, and noted
     // once the item is added.
@@ -103,7 +104,7 @@ private:
 
     CollectionStore& store_;
     const EditorMode mode_;
-    int CollID;
+    int itemId_ = 0;
 
     QWidget* Panel1;
     QLabel* Label1;

@@ -140,7 +140,7 @@ ItemViewer::ItemViewer(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHin
     records_ = new ItemRecordsPanel(ItemRecordsPanel::Mode::Viewer, this);
     column->addWidget(records_);
 
-    connect(pictures->pictureBox(), &PictureBox::clicked, this, [this] { Image1Click(); });
+    connect(pictures->pictureBox(), &PictureBox::clicked, this, [this] { toggleFields(); });
 }
 
 void ItemViewer::buildNameStrip() {
@@ -215,10 +215,10 @@ void ItemViewer::setVisible(bool visible) {
     QWidget::setVisible(visible);
     // Loaded once the viewer is laid out, so that pictures are decoded for the box's real size.
     if (showing)
-        FormShow();
+        showStoredItem();
 }
 
-void ItemViewer::FormShow() {
+void ItemViewer::showStoredItem() {
     guard([this] {
         if (store_ == nullptr)
             throw Error(QStringLiteral("藏品展示没有数据库连接"));
@@ -232,14 +232,14 @@ void ItemViewer::FormShow() {
 
 void ItemViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FormResize();
+    fitFieldsToWidth();
 }
 
-void ItemViewer::FormResize() {
+void ItemViewer::fitFieldsToWidth() {
     Panel3->setFixedWidth(FieldGrid::panelWidth(width(), startWidth));
 }
 
-void ItemViewer::Image1Click() {
+void ItemViewer::toggleFields() {
     Panel3->setVisible(Panel3->isHidden());
 }
 

@@ -45,9 +45,9 @@ protected:
 private:
     void buildNameStrip();
     void buildDetails();
-    void FormShow();
-    void FormResize();
-    void Image1Click();
+    void showStoredItem();
+    void fitFieldsToWidth();
+    void toggleFields();
     void showRecord(const ItemRecord& record);
 
     QWidget* Panel1;

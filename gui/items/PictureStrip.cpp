@@ -96,7 +96,7 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
     column->addWidget(strip);
 
     connect(RzListBox1, &QListWidget::itemSelectionChanged, this,
-            [this] { guard([this] { RzListBox1Click(); }); });
+            [this] { guard([this] { showSelectedPicture(); }); });
     connect(RzListBox1, &QListWidget::itemActivated, this, [this] { guard([this] { openViewer(); }); });
     connect(Image1, &PictureBox::activated, this, [this] { guard([this] { openViewer(); }); });
     connect(&thumbnails_, &QFutureWatcherBase::resultReadyAt, this, [this](int index) {
@@ -123,8 +123,9 @@ QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {
     RzBitBtn3 =
         stripButton(buttons, "RzBitBtn3", QStringLiteral("添加图片"), QStyle::SP_FileDialogNewFolder, 8);
     RzBitBtn4 = stripButton(buttons, "RzBitBtn4", QStringLiteral("删除图片"), QStyle::SP_TrashIcon, 40);
-    connect(RzBitBtn3, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn3Click(); }); });
-    connect(RzBitBtn4, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn4Click(); }); });
+    connect(RzBitBtn3, &QAbstractButton::clicked, this, [this] { guard([this] { addPictures(); }); });
+    connect(RzBitBtn4, &QAbstractButton::clicked, this,
+            [this] { guard([this] { deleteSelectedPicture(); }); });
     return buttons;
 }
 
@@ -133,7 +134,7 @@ void PictureStrip::showPictures(CollectionStore& store, int itemId) {
     itemId_ = itemId;
     added_.clear();
     removed_.clear();
-    refreshpiclist();
+    refreshList();
 }
 
 std::vector<CollectionStore::PictureEntry> PictureStrip::listedPictures() const {
@@ -175,7 +176,7 @@ std::optional<qint64> PictureStrip::selectedPictureId() const {
     return pictureIds_[row];
 }
 
-void PictureStrip::refreshpiclist() {
+void PictureStrip::refreshList() {
     fillList(std::nullopt);
 }
 
@@ -205,7 +206,7 @@ void PictureStrip::fillList(std::optional<qint64> selected) {
             RzListBox1->setCurrentRow(selectedRow);
     }
     startThumbnails();
-    RzListBox1Click();
+    showSelectedPicture();
     emit picturesChanged();
 }
 
@@ -221,7 +222,7 @@ void PictureStrip::showPlaceholder() {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("nopic.jpg"))));
 }
 
-void PictureStrip::RzListBox1Click() {
+void PictureStrip::showSelectedPicture() {
     const std::optional<qint64> pictureId = selectedPictureId();
     if (!pictureId)
         return;
@@ -281,13 +282,13 @@ void PictureStrip::replaceOutgrownPreview() {
         showStoredPicture(*pictureId);
 }
 
-void PictureStrip::RzBitBtn3Click() {
+void PictureStrip::addPictures() {
     store();
     PictureOpenDialog dialog(this);
     dialog.exec();
     const QStringList paths = dialog.chosenFiles();
     if (paths.isEmpty())
-        refreshpiclist();
+        refreshList();
     else
         addFiles(paths);
 }
@@ -322,7 +323,7 @@ void PictureStrip::openViewer() {
             [this] { guard([this] { fillList(selectedPictureId()); }); });
 }
 
-void PictureStrip::RzBitBtn4Click() {
+void PictureStrip::deleteSelectedPicture() {
     const std::optional<qint64> pictureId = selectedPictureId();
     if (!pictureId)
         return;
@@ -337,7 +338,7 @@ void PictureStrip::RzBitBtn4Click() {
     } else {
         removed_.push_back(*pictureId);
     }
-    refreshpiclist();
+    refreshList();
 }
 
 } // namespace koravel

@@ -118,7 +118,7 @@ MainWindow::MainWindow(CollectionStore& store, Settings settings, QWidget* paren
     exchangeCommands_ = std::make_unique<ExchangeCommands>(
         *CollTree, *this,
         ExchangeCommands::Host{QFileInfo(store_.path()).absolutePath(), store_.path(),
-                               [this] { saveCatalogueNow(); }, [this] { ShowSelectedColl(); },
+                               [this] { saveCatalogueNow(); }, [this] { showFocusedNode(); },
                                [this] { return finder_->shownResults(); },
                                [this] { replacement_->announceReplaced(); }});
     exchangeCommands_->addActions(*menus_.file);
@@ -129,7 +129,7 @@ MainWindow::MainWindow(CollectionStore& store, Settings settings, QWidget* paren
                                                                   viewer_->close();
                                                               Image1->hide();
                                                           },
-                                                          [this] { ShowSelectedColl(); }, *replacement_},
+                                                          [this] { showFocusedNode(); }, *replacement_},
                                    this);
     buildSafetyNet();
     buildAmountsSwitch();
@@ -165,9 +165,9 @@ void MainWindow::buildToolbar() {
     collEdit = toolbarButton(Panel2, "collEdit", QStringLiteral("藏品编辑"), ImageList1[Artwork::Pen], 338);
     row->addWidget(Panel2);
 
-    connectGuarded(RzBitBtn1, &QAbstractButton::clicked, this, [this] { RzBitBtn1Click(); });
-    connectGuarded(deletefload, &QAbstractButton::clicked, this, [this] { deletefloadClick(); });
-    connectGuarded(RzBitBtn3, &QAbstractButton::clicked, this, [this] { RzBitBtn3Click(); });
+    connectGuarded(RzBitBtn1, &QAbstractButton::clicked, this, [this] { addCategory(); });
+    connectGuarded(deletefload, &QAbstractButton::clicked, this, [this] { deleteCategory(); });
+    connectGuarded(RzBitBtn3, &QAbstractButton::clicked, this, [this] { changePassword(); });
 }
 
 void MainWindow::buildTree() {
@@ -213,7 +213,7 @@ void MainWindow::buildTree() {
 
     categoryCommands_ = std::make_unique<CategoryCommands>(
         *CollTree, CategoryCommands::Host{
-                       [this] { ShowSelectedColl(); }, [this] { saveCatalogue(); },
+                       [this] { showFocusedNode(); }, [this] { saveCatalogue(); },
                        [this](const XmlNode& category) { noteDeletedItems(store_.path(), category); }});
 }
 
@@ -233,15 +233,15 @@ void MainWindow::buildMenus() {
     asd1 = menuEntry(collpop, "asd1", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross]);
 
     // A menu entry runs its button's click handler whether or not the button is enabled.
-    connectGuarded(asd2, &QAction::triggered, this, [this] { asd2Click(); });
-    connectGuarded(N5, &QAction::triggered, this, [this] { deletefloadClick(); });
-    connectGuarded(N6, &QAction::triggered, this, [this] { RzBitBtn1Click(); });
+    connectGuarded(asd2, &QAction::triggered, this, [this] { renameCategory(); });
+    connectGuarded(N5, &QAction::triggered, this, [this] { deleteCategory(); });
+    connectGuarded(N6, &QAction::triggered, this, [this] { addCategory(); });
 }
 
 void MainWindow::setVisible(bool visible) {
     if (visible && !shown_) {
         shown_ = true;
-        FormShow();
+        loginAndOpenCatalogue();
         // Access refused: the program ends without the window ever appearing.
         if (accessRefused_)
             return;
@@ -250,7 +250,7 @@ void MainWindow::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
 }
 
-void MainWindow::FormShow() {
+void MainWindow::loginAndOpenCatalogue() {
     if (settings_.accessGate && !settings_.accessGate()) {
         accessRefused_ = true;
         QCoreApplication::quit();
@@ -274,13 +274,11 @@ void MainWindow::resetTree(const OpenBranches& kept) {
     kept.reopen(*CollTree);
     // A node focused again is shown, with its buttons, as its change is reported.
     if (!kept.refocus(*CollTree))
-        ShowSelectedColl();
+        showFocusedNode();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (!canClose || !FormClose()) {
+    if (!exitConfirmed() || !savedForClosing()) {
         event->ignore();
         return;
     }
@@ -290,13 +288,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void MainWindow::FormCloseQuery(bool& CanClose) {
-    if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) ==
-        MessageBox::Answer::No)
-        CanClose = false;
+bool MainWindow::exitConfirmed() {
+    return MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) !=
+           MessageBox::Answer::No;
 }
 
-bool MainWindow::FormClose() {
+bool MainWindow::savedForClosing() {
     // A catalogue that failed to load has nothing to write, and the unreadable file stays as it is.
     if (!CollDoc.hasContent())
         return true;
@@ -363,10 +360,10 @@ void MainWindow::CollTreeChange(VirtualNode* Node) {
     collEdit->setEnabled(!category);
     colldelete->setEnabled(!category);
     deletefload->setEnabled(category);
-    ShowSelectedColl();
+    showFocusedNode();
 }
 
-void MainWindow::ShowSelectedColl() {
+void MainWindow::showFocusedNode() {
     if (viewer_ == nullptr)
         return;
     // The pane shows the background picture unless the viewer covers it.
@@ -394,13 +391,13 @@ void MainWindow::ShowSelectedColl() {
 void MainWindow::buildItemEntries() {
     itemEntries_ = std::make_unique<ItemEntries>(
         *CollTree, store_, this,
-        ItemEntries::Host{[this] { ShowSelectedColl(); }, [this] { saveCatalogue(); }});
-    connectGuarded(RzBitBtn2, &QAbstractButton::clicked, this, [this] { RzBitBtn2Click(); });
-    connectGuarded(collEdit, &QAbstractButton::clicked, this, [this] { collEditClick(); });
-    connectGuarded(colldelete, &QAbstractButton::clicked, this, [this] { colldeleteClick(); });
-    connectGuarded(N8, &QAction::triggered, this, [this] { RzBitBtn2Click(); });
-    connectGuarded(N7, &QAction::triggered, this, [this] { collEditClick(); });
-    connectGuarded(asd1, &QAction::triggered, this, [this] { colldeleteClick(); });
+        ItemEntries::Host{[this] { showFocusedNode(); }, [this] { saveCatalogue(); }});
+    connectGuarded(RzBitBtn2, &QAbstractButton::clicked, this, [this] { addItem(); });
+    connectGuarded(collEdit, &QAbstractButton::clicked, this, [this] { editItem(); });
+    connectGuarded(colldelete, &QAbstractButton::clicked, this, [this] { deleteItem(); });
+    connectGuarded(N8, &QAction::triggered, this, [this] { addItem(); });
+    connectGuarded(N7, &QAction::triggered, this, [this] { editItem(); });
+    connectGuarded(asd1, &QAction::triggered, this, [this] { deleteItem(); });
 
     N8->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     N6->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
@@ -408,9 +405,9 @@ void MainWindow::buildItemEntries() {
     moveCommands_ = std::make_unique<MoveCommands>(*CollTree, store_, this,
                                                    MoveCommands::Menus{collfloadpop, collpop, menus_.edit},
                                                    CatalogueMoves::Host{[this] { saveCatalogue(); }});
-    TreeKeys::install(*CollTree, {.deleteCategory = [this] { deletefloadClick(); },
-                                  .deleteItem = [this] { colldeleteClick(); },
-                                  .editItem = [this] { collEditClick(); }});
+    TreeKeys::install(*CollTree, {.deleteCategory = [this] { deleteCategory(); },
+                                  .deleteItem = [this] { deleteItem(); },
+                                  .editItem = [this] { editItem(); }});
 }
 
 void MainWindow::buildSafetyNet() {
@@ -423,7 +420,7 @@ void MainWindow::buildSafetyNet() {
     SettingsDialog::addMenuAction(menus_.tools, folder);
     QAction* recycleBin = menus_.view->addAction(QStringLiteral("回收站"));
     recycleBin->setObjectName(QStringLiteral("actionRecycleBin"));
-    connectGuarded(recycleBin, &QAction::triggered, this, [this] { actionRecycleBinClick(); });
+    connectGuarded(recycleBin, &QAction::triggered, this, [this] { openRecycleBin(); });
 }
 
 void MainWindow::buildAmountsSwitch() {
@@ -457,10 +454,10 @@ void MainWindow::reloadCollection() {
 
 void MainWindow::collectionRewritten() {
     replacement_->announceReplaced();
-    ShowSelectedColl();
+    showFocusedNode();
 }
 
-void MainWindow::actionRecycleBinClick() {
+void MainWindow::openRecycleBin() {
     RecycleBinWindow recycle(CollDoc, store_,
                              {.collectionFolder = QFileInfo(store_.path()).absolutePath(),
                               .focusedCategory =
@@ -485,32 +482,32 @@ void MainWindow::actionRecycleBinClick() {
     recycle.exec();
 }
 
-void MainWindow::RzBitBtn2Click() {
+void MainWindow::addItem() {
     itemEntries_->addItem();
 }
 
-void MainWindow::collEditClick() {
+void MainWindow::editItem() {
     itemEntries_->editItem();
 }
 
-void MainWindow::colldeleteClick() {
+void MainWindow::deleteItem() {
     itemEntries_->removeItem();
 }
 
-void MainWindow::RzBitBtn1Click() {
+void MainWindow::addCategory() {
     categoryCommands_->addCategory();
 }
 
-void MainWindow::RzBitBtn3Click() {
+void MainWindow::changePassword() {
     if (settings_.passwordChange)
         settings_.passwordChange();
 }
 
-void MainWindow::deletefloadClick() {
+void MainWindow::deleteCategory() {
     categoryCommands_->deleteCategory();
 }
 
-void MainWindow::asd2Click() {
+void MainWindow::renameCategory() {
     categoryCommands_->renameCategory();
 }
 

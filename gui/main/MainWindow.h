@@ -75,12 +75,14 @@ private:
     void buildTree();
     void buildMenus();
 
-    void FormShow();
-    void FormCloseQuery(bool& CanClose);
-    bool FormClose();
+    void loginAndOpenCatalogue();
+    // The exit question; true when the user wants to leave.
+    bool exitConfirmed();
+    // Writes the catalogue for the last time; true when the window may close.
+    bool savedForClosing();
 
     // Closes the item viewer and shows it again for the focused node when that is an item.
-    void ShowSelectedColl();
+    void showFocusedNode();
 
     void CollTreeGetNodeDataSize(NodeDataType& NodeDataSize);
     void CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node);
@@ -91,15 +93,15 @@ private:
     void CollTreeNewText(VirtualNode* Node, int Column, const QString& NewText);
     void CollTreeChange(VirtualNode* Node);
 
-    void RzBitBtn1Click();
-    void RzBitBtn3Click();
-    void deletefloadClick();
-    void asd2Click();
+    void addCategory();
+    void changePassword();
+    void deleteCategory();
+    void renameCategory();
 
     void buildItemEntries();
-    void RzBitBtn2Click();
-    void collEditClick();
-    void colldeleteClick();
+    void addItem();
+    void editItem();
+    void deleteItem();
 
     // Every change is saved as it is made; the file is written off this thread, and a failed
     // write shows the error box. Closing writes the file itself, once the last change is written.
@@ -121,7 +123,7 @@ private:
     // Shows the catalogue in the tree from its root, the buttons as after the start, with what
     // was open in `kept` open again and its focused node focused.
     void resetTree(const OpenBranches& kept);
-    void actionRecycleBinClick();
+    void openRecycleBin();
 
     CollectionStore& store_;
     Settings settings_;

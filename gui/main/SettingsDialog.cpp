@@ -65,9 +65,9 @@ SettingsDialog::SettingsDialog(const QString& collectionFolder, QWidget* parent)
     column->addStretch(1);
     column->addWidget(buttons);
 
-    connect(browse, &QPushButton::clicked, this, [this] { guard([this] { BackupFolderBrowseClick(); }); });
-    connect(standard, &QPushButton::clicked, this, [this] { guard([this] { BackupFolderDefaultClick(); }); });
-    connect(ok, &QPushButton::clicked, this, [this] { guard([this] { OkButtonClick(); }); });
+    connect(browse, &QPushButton::clicked, this, [this] { guard([this] { chooseBackupFolder(); }); });
+    connect(standard, &QPushButton::clicked, this, [this] { guard([this] { useDefaultBackupFolder(); }); });
+    connect(ok, &QPushButton::clicked, this, [this] { guard([this] { keepBackupFolder(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -87,7 +87,7 @@ QString SettingsDialog::typedFolder() const {
     return QDir::fromNativeSeparators(BackupFolder->text().trimmed());
 }
 
-void SettingsDialog::BackupFolderBrowseClick() {
+void SettingsDialog::chooseBackupFolder() {
     const QFileInfo typed(typedFolder());
     QFileDialog chooser(this, QStringLiteral("选择自动备份的文件夹"),
                         typed.isAbsolute() && typed.isDir() ? typed.filePath() : collectionFolder_);
@@ -99,11 +99,11 @@ void SettingsDialog::BackupFolderBrowseClick() {
         BackupFolder->setText(QDir::toNativeSeparators(chooser.selectedFiles().first()));
 }
 
-void SettingsDialog::BackupFolderDefaultClick() {
+void SettingsDialog::useDefaultBackupFolder() {
     BackupFolder->setText(QDir::toNativeSeparators(AutomaticBackups::defaultFolder(collectionFolder_)));
 }
 
-void SettingsDialog::OkButtonClick() {
+void SettingsDialog::keepBackupFolder() {
     const QString typed = typedFolder();
     // The default is kept as no setting at all.
     if (typed.isEmpty() ||

@@ -24,9 +24,9 @@ public:
     static void addMenuAction(QMenu* menu, const QString& collectionFolder);
 
 private:
-    void BackupFolderBrowseClick();
-    void BackupFolderDefaultClick();
-    void OkButtonClick();
+    void chooseBackupFolder();
+    void useDefaultBackupFolder();
+    void keepBackupFolder();
     QString typedFolder() const;
 
     QString collectionFolder_;
