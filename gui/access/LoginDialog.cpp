@@ -9,9 +9,11 @@
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ModalResult.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace koravel {
 
@@ -27,31 +29,51 @@ LoginDialog::LoginDialog(CollectionStore& store, Settings settings, QWidget* par
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(16, 8, 41, 41);
+    Image1->setFixedSize(41, 41);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(settings.logo);
 
     Label2 = new QLabel(QStringLiteral("KoravelV1.0"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(72, 24);
 
     Label1 = new QLabel(QStringLiteral("访问密码："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(16, 60);
 
     pass = new QLineEdit(this);
     pass->setObjectName(QStringLiteral("pass"));
-    pass->setGeometry(80, 57, 121, 19);
+    pass->setFixedSize(121, 19);
     pass->setEchoMode(QLineEdit::Password);
     Label1->setBuddy(pass);
 
-    RzBitBtn1 =
-        new BitButton("RzBitBtn1", QStringLiteral("登   录"), ImageList1[0], QRect(16, 88, 75, 25), this);
+    RzBitBtn1 = new BitButton("RzBitBtn1", QStringLiteral("登   录"), ImageList1[0], QSize(75, 25), this);
     RzBitBtn1->setDefault(true);
 
-    RzBitBtn2 =
-        new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QRect(120, 88, 75, 25), this);
+    RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QSize(75, 25), this);
     RzBitBtn2->setModalResult(ModalResult::Cancel);
+
+    auto* emblem = new QHBoxLayout;
+    emblem->setSpacing(15);
+    emblem->addWidget(Image1);
+    emblem->addWidget(Label2);
+    emblem->addStretch(1);
+    auto* password = new QHBoxLayout;
+    password->setSpacing(0);
+    password->addWidget(Label1, 1);
+    password->addWidget(pass);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(29);
+    buttons->addWidget(RzBitBtn1);
+    buttons->addWidget(RzBitBtn2);
+    buttons->addStretch(1);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(16, 8, 12, 0);
+    rows->setSpacing(0);
+    rows->addLayout(emblem);
+    rows->addSpacing(8);
+    rows->addLayout(password);
+    rows->addSpacing(12);
+    rows->addLayout(buttons);
+    rows->addStretch(1);
 
     setTabOrder(pass, RzBitBtn1);
     setTabOrder(RzBitBtn1, RzBitBtn2);

@@ -10,17 +10,20 @@
 #include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ModalResult.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace koravel {
 namespace {
 
-QLineEdit* passwordEdit(QWidget* parent, const char* name, int top) {
+QLineEdit* passwordEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(80, top, 121, 19);
+    edit->setFixedSize(121, 19);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
 }
@@ -28,7 +31,6 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name, int top) {
 QLabel* editCaption(QWidget* parent, const char* name, const QString& text, QLineEdit* edit) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->move(16, edit->y() + 3);
     label->setBuddy(edit);
     return label;
 }
@@ -45,19 +47,37 @@ PasswordDialog::PasswordDialog(CollectionStore& store, Settings settings, QWidge
     ImageList1 = {style()->standardIcon(QStyle::SP_DialogApplyButton),
                   style()->standardIcon(QStyle::SP_DialogCancelButton)};
 
-    pass = passwordEdit(this, "pass", 9);
-    repass = passwordEdit(this, "repass", 33);
-    // Each caption sits level with its edit, whatever the line height of the font.
+    pass = passwordEdit(this, "pass");
+    repass = passwordEdit(this, "repass");
     Label1 = editCaption(this, "Label1", QStringLiteral("访问密码："), pass);
     Label2 = editCaption(this, "Label2", QStringLiteral("确认密码："), repass);
 
-    RzBitBtn1 =
-        new BitButton("RzBitBtn1", QStringLiteral("修   改"), ImageList1[0], QRect(16, 64, 75, 25), this);
+    RzBitBtn1 = new BitButton("RzBitBtn1", QStringLiteral("修   改"), ImageList1[0], QSize(75, 25), this);
     RzBitBtn1->setDefault(true);
 
-    RzBitBtn2 =
-        new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QRect(120, 64, 75, 25), this);
+    RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QSize(75, 25), this);
     RzBitBtn2->setModalResult(ModalResult::Cancel);
+
+    // Each caption stands level with its edit, whatever the line height of the font.
+    auto* entries = new QGridLayout;
+    entries->setHorizontalSpacing(0);
+    entries->setVerticalSpacing(5);
+    entries->setColumnStretch(0, 1);
+    entries->addWidget(Label1, 0, 0);
+    entries->addWidget(pass, 0, 1);
+    entries->addWidget(Label2, 1, 0);
+    entries->addWidget(repass, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(29);
+    buttons->addWidget(RzBitBtn1);
+    buttons->addWidget(RzBitBtn2);
+    buttons->addStretch(1);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(16, 9, 14, 0);
+    rows->setSpacing(12);
+    rows->addLayout(entries);
+    rows->addLayout(buttons);
+    rows->addStretch(1);
 
     // The confirmation edit comes last in the tab order, after the buttons; kept as users know it.
     setTabOrder(pass, RzBitBtn1);

@@ -259,9 +259,9 @@ void ItemEditor::buildButtonStrip() {
     fCollModify->setObjectName(QStringLiteral("fCollModify"));
     fCollModify->setFixedHeight(52);
 
+    const QSize buttonSize(121, 25);
     Modify = new BitButton("Modify", QStringLiteral("修    改"),
-                           style()->standardIcon(QStyle::SP_DialogApplyButton), QRect(24, 16, 121, 25),
-                           fCollModify);
+                           style()->standardIcon(QStyle::SP_DialogApplyButton), buttonSize, fCollModify);
     Modify->setDefault(true);
     // The confirm button closes the editor itself, with Ok, once the record is written: a write
     // that fails must leave the editor open. So it has no modal result of its own.
@@ -269,8 +269,13 @@ void ItemEditor::buildButtonStrip() {
     connect(Modify, &QAbstractButton::clicked, this, [this] { guard([this] { confirm(); }); });
 
     RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取    消"),
-                              style()->standardIcon(QStyle::SP_DialogCancelButton), QRect(152, 16, 121, 25),
-                              fCollModify);
+                              style()->standardIcon(QStyle::SP_DialogCancelButton), buttonSize, fCollModify);
+    auto* row = new QHBoxLayout(fCollModify);
+    row->setContentsMargins(24, 16, 0, 11);
+    row->setSpacing(7);
+    row->addWidget(Modify);
+    row->addWidget(RzBitBtn2);
+    row->addStretch(1);
     RzBitBtn2->setModalResult(ModalResult::Cancel);
 }
 

@@ -32,12 +32,14 @@
 namespace koravel {
 namespace {
 
-BitButton* stripButton(QWidget* column, const char* name, const QString& hint, QStyle::StandardPixmap icon,
-                       int top) {
+BitButton* stripButton(QBoxLayout* column, const char* name, const QString& hint,
+                       QStyle::StandardPixmap icon) {
+    QWidget* buttons = column->parentWidget();
     auto* button =
-        new BitButton(name, QString(), column->style()->standardIcon(icon), QRect(8, top, 25, 25), column);
+        new BitButton(name, QString(), buttons->style()->standardIcon(icon), QSize(25, 25), buttons);
     // The hint names the button for assistive tools; the window does not show hints.
     button->setAccessibleName(hint);
+    column->addWidget(button);
     return button;
 }
 
@@ -120,9 +122,12 @@ QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {
     QPalette white = buttons->palette();
     white.setColor(QPalette::Window, Qt::white);
     buttons->setPalette(white);
-    RzBitBtn3 =
-        stripButton(buttons, "RzBitBtn3", QStringLiteral("添加图片"), QStyle::SP_FileDialogNewFolder, 8);
-    RzBitBtn4 = stripButton(buttons, "RzBitBtn4", QStringLiteral("删除图片"), QStyle::SP_TrashIcon, 40);
+    auto* column = new QVBoxLayout(buttons);
+    column->setContentsMargins(8, 8, 8, 0);
+    column->setSpacing(7);
+    RzBitBtn3 = stripButton(column, "RzBitBtn3", QStringLiteral("添加图片"), QStyle::SP_FileDialogNewFolder);
+    RzBitBtn4 = stripButton(column, "RzBitBtn4", QStringLiteral("删除图片"), QStyle::SP_TrashIcon);
+    column->addStretch(1);
     connect(RzBitBtn3, &QAbstractButton::clicked, this, [this] { guard([this] { addPictures(); }); });
     connect(RzBitBtn4, &QAbstractButton::clicked, this,
             [this] { guard([this] { deleteSelectedPicture(); }); });

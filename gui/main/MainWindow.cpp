@@ -41,11 +41,23 @@ namespace {
 const QColor buttonFrame(0, 60, 116);
 const QColor buttonFace(244, 244, 240);
 
-BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image,
-                         int left) {
-    auto* button = new BitButton(name, caption, image, QRect(left, 8, 105, 25), group);
+// The toolbar's buttons stand 8 pixels below its top, 7 apart, in two groups: the category's
+// commands at the left, the item's and the password's at the right.
+const QSize toolbarButtonSize(105, 25);
+const int toolbarButtonGap = 7;
+
+BitButton* toolbarButton(QBoxLayout* group, const char* name, const QString& caption, const QIcon& image) {
+    auto* button = new BitButton(name, caption, image, toolbarButtonSize, group->parentWidget());
     button->setFramed(buttonFrame, buttonFace);
+    group->addWidget(button);
     return button;
+}
+
+QHBoxLayout* toolbarGroup(QWidget* group, const QMargins& margins) {
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(margins);
+    row->setSpacing(toolbarButtonGap);
+    return row;
 }
 
 QAction* menuEntry(QMenu* menu, const char* name, const QString& caption, const QIcon& image) {
@@ -146,23 +158,25 @@ void MainWindow::buildToolbar() {
     row->setSpacing(0);
 
     auto* left = new QWidget(Panel1);
-    left->setFixedWidth(345);
-    RzBitBtn2 =
-        toolbarButton(left, "RzBitBtn2", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet], 8);
-    RzBitBtn1 =
-        toolbarButton(left, "RzBitBtn1", QStringLiteral("添加分类"), ImageList1[Artwork::RosetteFolder], 120);
-    deletefload =
-        toolbarButton(left, "deletefload", QStringLiteral("删除分类"), ImageList1[Artwork::RedCross], 232);
+    QHBoxLayout* categoryButtons = toolbarGroup(left, QMargins(8, 8, 8, 8));
+    RzBitBtn2 = toolbarButton(categoryButtons, "RzBitBtn2", QStringLiteral("新增藏品"),
+                              ImageList1[Artwork::FormSheet]);
+    RzBitBtn1 = toolbarButton(categoryButtons, "RzBitBtn1", QStringLiteral("添加分类"),
+                              ImageList1[Artwork::RosetteFolder]);
+    deletefload = toolbarButton(categoryButtons, "deletefload", QStringLiteral("删除分类"),
+                                ImageList1[Artwork::RedCross]);
     row->addWidget(left);
     row->addStretch(1);
 
     Panel2 = new QWidget(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedWidth(457);
-    RzBitBtn3 = toolbarButton(Panel2, "RzBitBtn3", QStringLiteral("修改密码"), ImageList1[Artwork::Key], 112);
+    QHBoxLayout* itemButtons = toolbarGroup(Panel2, QMargins(0, 8, 14, 8));
+    itemButtons->addStretch(1);
+    RzBitBtn3 = toolbarButton(itemButtons, "RzBitBtn3", QStringLiteral("修改密码"), ImageList1[Artwork::Key]);
     colldelete =
-        toolbarButton(Panel2, "colldelete", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross], 226);
-    collEdit = toolbarButton(Panel2, "collEdit", QStringLiteral("藏品编辑"), ImageList1[Artwork::Pen], 338);
+        toolbarButton(itemButtons, "colldelete", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross]);
+    collEdit = toolbarButton(itemButtons, "collEdit", QStringLiteral("藏品编辑"), ImageList1[Artwork::Pen]);
     row->addWidget(Panel2);
 
     connectGuarded(RzBitBtn1, &QAbstractButton::clicked, this, [this] { addCategory(); });
