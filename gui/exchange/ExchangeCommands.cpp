@@ -194,7 +194,7 @@ void ExchangeCommands::importCsv() {
     RefreshCategoryNode(tree_, dialog.reading() == PathReading::FromRoot ? tree_.rootNode(0) : node);
     if (host_.collectionReplaced)
         host_.collectionReplaced();
-    host_.showSelectedColl();
+    host_.showFocusedNode();
     QString done = QStringLiteral("已导入 %1 件藏品").arg(result->imported);
     if (!result->rejected.empty())
         done += QStringLiteral("；%1 行有错误，没有导入").arg(result->rejected.size());

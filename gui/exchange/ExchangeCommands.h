@@ -30,7 +30,7 @@ public:
         // Writes the catalogue document to tree.xml; throws on failure.
         std::function<void()> saveCatalogue;
         // Closes the item viewer and shows it again for the focused node when that is an item.
-        std::function<void()> showSelectedColl;
+        std::function<void()> showFocusedNode;
         // The item elements of the search results the window shows, in their order; empty when
         // it shows none. An export takes them in place of the focused category.
         std::function<std::vector<XmlNode>()> searchResults = {};

@@ -62,7 +62,7 @@ void ItemEntries::addItem() {
     }
     editor.reset();
     QApplication::processEvents();
-    host_.showSelectedColl();
+    host_.showFocusedNode();
 }
 
 void ItemEntries::editItem() {
@@ -83,7 +83,7 @@ void ItemEntries::editItem() {
     }
     editor.reset();
     QApplication::processEvents();
-    host_.showSelectedColl();
+    host_.showFocusedNode();
 }
 
 void ItemEntries::removeItem() {
@@ -104,7 +104,7 @@ void ItemEntries::removeItem() {
     nodeData(tree_, parent)->Element.removeChild(focused->index());
     RefreshCategoryNode(tree_, parent);
     host_.saveCatalogue();
-    host_.showSelectedColl();
+    host_.showFocusedNode();
 }
 
 } // namespace koravel
