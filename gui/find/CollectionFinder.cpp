@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QMenu>
 #include <QMetaObject>
 #include <QStatusBar>
 #include <QTableView>
@@ -73,18 +72,18 @@ CollectionFinder::CollectionFinder(Host host, QObject* parent)
     host_.statusBar->addWidget(IndexMessage);
     IndexMessage->hide();
 
-    actionSearch = host_.editMenu->addAction(QStringLiteral("搜索(&F)"));
-    actionSearch->setObjectName(QStringLiteral("actionSearch"));
-    actionSearch->setShortcut(QKeySequence::Find);
-    actionSearch->setShortcutContext(Qt::WindowShortcut);
-    actionSummary = host_.viewMenu->addAction(QStringLiteral("统计(&S)"));
-    actionSummary->setObjectName(QStringLiteral("actionSummary"));
+    actions_.search = new QAction(QStringLiteral("搜索(&F)"), this);
+    actions_.search->setObjectName(QStringLiteral("actionSearch"));
+    actions_.search->setShortcut(QKeySequence::Find);
+    actions_.search->setShortcutContext(Qt::WindowShortcut);
+    actions_.summary = new QAction(QStringLiteral("统计(&S)"), this);
+    actions_.summary->setObjectName(QStringLiteral("actionSummary"));
 
-    connect(actionSearch, &QAction::triggered, SearchEdit_, [this] {
+    connect(actions_.search, &QAction::triggered, SearchEdit_, [this] {
         SearchEdit_->setFocus(Qt::ShortcutFocusReason);
         SearchEdit_->selectAll();
     });
-    connect(actionSummary, &QAction::triggered, this, [this] { guard([this] { openSummary(); }); });
+    connect(actions_.summary, &QAction::triggered, this, [this] { guard([this] { openSummary(); }); });
     connect(SearchEdit_, &SearchEdit::searchRequested, this,
             [this](const QString& text) { guard([this, text] { runSearch(text); }); });
     connect(SearchEdit_, &SearchEdit::escaped, this, [this] {

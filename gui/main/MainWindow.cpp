@@ -81,7 +81,6 @@ MainWindow::MainWindow(CollectionStore& store, Settings settings, QWidget* paren
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
     menus_ = MenuBar::build(*this);
-    StoragePlacesDialog::addMenuAction(menus_.tools, store_);
     connect(&saves_, &SaveQueue::failed, this, [](const QString& message) { showErrorBox(message); });
     // The menu bar comes on top of the window's client area, which keeps its size.
     resize(865, 573 + menuBar()->sizeHint().height());
@@ -133,9 +132,8 @@ MainWindow::MainWindow(CollectionStore& store, Settings settings, QWidget* paren
                                [this] { saveCatalogueNow(); }, [this] { showFocusedNode(); },
                                [this] { return finder_->shownResults(); },
                                [this] { replacement_->announceReplaced(); }});
-    exchangeCommands_->addActions(*menus_.file);
     finder_ = new CollectionFinder(CollectionFinder::Host{*CollTree, CollDoc, store_.path(), RzPanel1,
-                                                          treeColumn, StatusBar1, menus_.edit, menus_.view,
+                                                          treeColumn, StatusBar1,
                                                           [this] {
                                                               if (viewer_ != nullptr)
                                                                   viewer_->close();
@@ -144,7 +142,7 @@ MainWindow::MainWindow(CollectionStore& store, Settings settings, QWidget* paren
                                                           [this] { showFocusedNode(); }, *replacement_},
                                    this);
     buildSafetyNet();
-    buildAmountsSwitch();
+    buildMenuBar();
 }
 
 MainWindow::~MainWindow() = default;
@@ -430,23 +428,47 @@ void MainWindow::buildSafetyNet() {
         this, BackupActions::Host{folder, [this] { releaseCollection(); }, [this] { reloadCollection(); },
                                   [this] { collectionRewritten(); }, [this] { return store_.rowsChanged(); },
                                   [this] { finishSaving(); }});
-    backupActions_->addTo(menus_);
-    SettingsDialog::addMenuAction(menus_.tools, folder);
-    QAction* recycleBin = menus_.view->addAction(QStringLiteral("回收站"));
-    recycleBin->setObjectName(QStringLiteral("actionRecycleBin"));
-    connectGuarded(recycleBin, &QAction::triggered, this, [this] { openRecycleBin(); });
 }
 
-void MainWindow::buildAmountsSwitch() {
+void MainWindow::buildMenuBar() {
+    const BackupActions::Actions& backups = backupActions_->actions();
+    const ExchangeCommands::Actions& exchange = exchangeCommands_->actions();
+    menus_.place(
+        {.backups = {backups.backup, backups.restore},
+         .imports = {exchange.importCsv},
+         .exports = {exchange.exportCsv, exchange.exportPdf, exchange.exportHtml},
+         .search = finder_->actions().search,
+         .summary = finder_->actions().summary,
+         .recycleBin = command("actionRecycleBin", QStringLiteral("回收站"), [this] { openRecycleBin(); }),
+         .hideAmounts = amountsSwitch(),
+         .places = command("actionPlaces", QStringLiteral("存放位置(&L)…"),
+                           [this] { StoragePlacesDialog::run(store_, this); }),
+         .compact = backups.compact,
+         .settings = command("actionSettings", QStringLiteral("设置(&S)…"), [this] { openSettings(); })});
+}
+
+QAction* MainWindow::command(const char* name, const QString& caption, std::function<void()> run) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    connectGuarded(action, &QAction::triggered, this, std::move(run));
+    return action;
+}
+
+QAction* MainWindow::amountsSwitch() {
     HiddenAmounts& amounts = HiddenAmounts::instance();
     amounts.takeRemembered();
-    menus_.view->addSeparator();
-    QAction* hide = menus_.view->addAction(QStringLiteral("隐藏金额"));
+    auto* hide = new QAction(QStringLiteral("隐藏金额"), this);
     hide->setObjectName(QStringLiteral("actionHideAmounts"));
     hide->setCheckable(true);
     hide->setChecked(amounts.hidden());
     connect(hide, &QAction::toggled, &amounts, &HiddenAmounts::setHidden);
     connect(&amounts, &HiddenAmounts::changed, hide, &QAction::setChecked);
+    return hide;
+}
+
+void MainWindow::openSettings() {
+    SettingsDialog dialog(QFileInfo(store_.path()).absolutePath(), this);
+    dialog.exec();
 }
 
 void MainWindow::releaseCollection() {

@@ -111,8 +111,13 @@ private:
     void saveCatalogueNow();
 
     void buildSafetyNet();
-    // "隐藏金额" in the view menu: the program's switch (HiddenAmounts), as the last run left it.
-    void buildAmountsSwitch();
+    // The menus' commands, in their places (MenuBar).
+    void buildMenuBar();
+    // A command of the window's own, run inside the error guard.
+    QAction* command(const char* name, const QString& caption, std::function<void()> run);
+    // "隐藏金额": the program's switch (HiddenAmounts), as the last run left it.
+    QAction* amountsSwitch();
+    void openSettings();
     // Lets go of the collection's files (the viewer and the database connection closed) and
     // reads them again, around a restore, a purge and a compacting.
     void releaseCollection();

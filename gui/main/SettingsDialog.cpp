@@ -7,7 +7,6 @@
 #include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/MessageBox.h"
 
-#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -16,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,18 +67,6 @@ SettingsDialog::SettingsDialog(const QString& collectionFolder, QWidget* parent)
     connect(standard, &QPushButton::clicked, this, [this] { guard([this] { useDefaultBackupFolder(); }); });
     connect(ok, &QPushButton::clicked, this, [this] { guard([this] { keepBackupFolder(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void SettingsDialog::addMenuAction(QMenu* menu, const QString& collectionFolder) {
-    menu->addSeparator();
-    QAction* action = menu->addAction(QStringLiteral("设置(&S)…"));
-    action->setObjectName(QStringLiteral("actionSettings"));
-    QObject::connect(action, &QAction::triggered, menu, [menu, collectionFolder] {
-        guard([menu, collectionFolder] {
-            SettingsDialog dialog(collectionFolder, menu->window());
-            dialog.exec();
-        });
-    });
 }
 
 QString SettingsDialog::typedFolder() const {

@@ -6,7 +6,6 @@
 #include <QString>
 
 class QLineEdit;
-class QMenu;
 
 namespace koravel {
 
@@ -18,10 +17,6 @@ class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     SettingsDialog(const QString& collectionFolder, QWidget* parent = nullptr);
-
-    // Adds "设置…" ("actionSettings") to `menu`, which opens the dialog for the collection in
-    // `collectionFolder`.
-    static void addMenuAction(QMenu* menu, const QString& collectionFolder);
 
 private:
     void chooseBackupFolder();

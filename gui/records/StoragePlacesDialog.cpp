@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -70,15 +69,9 @@ StoragePlacesDialog::StoragePlacesDialog(sqlite3* db, QWidget* parent)
     guard([this] { fill(0); });
 }
 
-void StoragePlacesDialog::addMenuAction(QMenu* menu, CollectionStore& store) {
-    QAction* action = menu->addAction(QStringLiteral("存放位置(&L)…"));
-    action->setObjectName(QStringLiteral("actionPlaces"));
-    QObject::connect(action, &QAction::triggered, menu, [menu, &store] {
-        guard([menu, &store] {
-            StoragePlacesDialog manager(store.connection().handle(), menu->window());
-            manager.exec();
-        });
-    });
+void StoragePlacesDialog::run(CollectionStore& store, QWidget* parent) {
+    StoragePlacesDialog manager(store.connection().handle(), parent);
+    manager.exec();
 }
 
 void StoragePlacesDialog::fill(qint64 current) {

@@ -611,6 +611,24 @@ TEST(MainWindow, TheViewerFillsTheRightPaneForTheFocusedItemOnly) {
     EXPECT_TRUE(f.control<QLabel>("Image1")->isVisible());
 }
 
+// The manager of the storage places is the tools menu's first entry.
+TEST(MainWindow, TheToolsMenuOpensTheStoragePlacesManager) {
+    MainWindowFixture f(threeLevels);
+    QAction* places = f.action("actionPlaces");
+    ASSERT_NE(places, nullptr);
+    EXPECT_EQ(places->text(), QStringLiteral("存放位置(&L)…"));
+    EXPECT_EQ(f.control<QMenu>("menuTools")->actions().first(), places);
+    QString opened;
+    ModalAnswerer answers;
+    answers.then([&opened](QWidget* manager) {
+        opened = manager->objectName();
+        manager->close();
+    });
+    places->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(opened, QStringLiteral("fplaces"));
+}
+
 // Every control and menu entry the main window's contract names, of its kind. The item viewer
 // is not in the right-hand pane yet: it has names of its own there.
 TEST(MainWindow, HasEveryControlOfItsContract) {

@@ -29,7 +29,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -720,18 +719,13 @@ TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
     EXPECT_EQ(cellText(moves, 1, 3), QStringLiteral("送展"));
 }
 
-TEST(StoragePlacesManager,
-     OpensFromItsMenuActionOnTheCollectionsPlacesAndRefusesARemovalThatWouldLoseAnItem) {
+TEST(StoragePlacesManager, OpensOnTheCollectionsPlacesAndRefusesARemovalThatWouldLoseAnItem) {
     RecordsBench bench;
     qint64 study = 0;
     bench.stored([&] {
         study = StoragePlaces::add(bench.db(), 0, QStringLiteral("书房"));
         StoragePlaces::moveItem(bench.db(), bench.itemId, study, QDate(2024, 1, 1), QString());
     });
-    QMenu tools;
-    StoragePlacesDialog::addMenuAction(&tools, bench.collection.store);
-    QAction* action = tools.findChild<QAction*>(QStringLiteral("actionPlaces"));
-    ASSERT_NE(action, nullptr);
     QStringList shown;
     ModalAnswerer answers;
     answers
@@ -751,7 +745,7 @@ TEST(StoragePlacesManager,
             EXPECT_EQ(message->icon(), QMessageBox::Critical);
             message->button(QMessageBox::Ok)->click();
         });
-    action->trigger();
+    StoragePlacesDialog::run(bench.collection.store, nullptr);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(shown, QStringList{QStringLiteral("书房")});
     EXPECT_EQ(StoragePlaces::placeOf(bench.db(), bench.itemId), study);
