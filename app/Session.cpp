@@ -8,8 +8,8 @@
 #include "core/store/CollectionDatabase.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
+#include "gui/application/Artwork.h"
 #include "gui/backup/BackupSettings.h"
-#include "gui/main/Artwork.h"
 #include "gui/widgets/MessageBox.h"
 
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 #include "gui/pictures/ItemPicturePicker.h"
 
 #include "core/store/CollectionStore.h"
-#include "gui/main/Artwork.h"
-#include "gui/main/CatalogueNodeLook.h"
+#include "gui/application/Artwork.h"
 #include "gui/pictures/ThumbnailSources.h"
+#include "gui/tree/CatalogueNodeLook.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/ErrorGuard.h"

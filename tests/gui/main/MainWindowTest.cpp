@@ -2,7 +2,7 @@
 
 #include "tests/gui/main/MainWindowFixture.h"
 
-#include "gui/main/Artwork.h"
+#include "gui/application/Artwork.h"
 #include "gui/widgets/Splitter.h"
 #include "tests/support/core/Unprivileged.h"
 #include "tests/support/gui/MainLoop.h"
