@@ -9,8 +9,8 @@
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
 #include "gui/application/Artwork.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
-#include "gui/widgets/MessageBox.h"
 
 #include <QFileInfo>
 

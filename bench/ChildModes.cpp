@@ -12,10 +12,10 @@
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/store/CollectionStore.h"
 #include "gui/access/LoginDialog.h"
+#include "gui/application/KoravelApplication.h"
 #include "gui/main/MainWindow.h"
 #include "gui/tree/VirtualNode.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/KoravelApplication.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "bench/EditorUser.h"
 
 #include "core/store/CollectionStore.h"
+#include "gui/application/ModalResult.h"
 #include "gui/items/ItemEditor.h"
-#include "gui/widgets/ModalResult.h"
 
 #include <QLineEdit>
 

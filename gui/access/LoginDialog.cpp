@@ -4,10 +4,10 @@
 
 #include "core/access/Crypt.h"
 #include "core/store/CollectionStore.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
+#include "gui/application/ModalResult.h"
 #include "gui/widgets/BitButton.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
-#include "gui/widgets/ModalResult.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,9 +9,9 @@
 #include "core/backup/CollectionRestore.h"
 #include "core/backup/Compaction.h"
 #include "core/collection/CollectionOpening.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ProgressWindow.h"
 
 #include <QAction>

@@ -8,10 +8,10 @@
 #include "core/catalogue/CatalogueElement.h"
 #include "core/picture/ThumbnailMaker.h"
 #include "core/store/CollectionStore.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
 #include "gui/backup/CategoryChoices.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ProgressWindow.h"
 
 #include <QDir>

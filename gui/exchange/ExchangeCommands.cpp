@@ -10,14 +10,14 @@
 #include "core/exchange/HtmlCatalogue.h"
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
 #include "gui/exchange/ExportSettings.h"
 #include "gui/exchange/ImportDialog.h"
 #include "gui/exchange/ImportSettings.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ProgressWindow.h"
 
 #include <QAction>

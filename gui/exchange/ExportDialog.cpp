@@ -2,9 +2,9 @@
 
 #include "gui/exchange/ExportDialog.h"
 
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/HiddenAmounts.h"
-#include "gui/widgets/MessageBox.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/HiddenAmounts.h"
+#include "gui/application/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "core/catalogue/CatalogueElement.h"
 #include "core/catalogue/CategoryPath.h"
 #include "core/exchange/ExchangeFields.h"
-#include "gui/widgets/ErrorGuard.h"
+#include "gui/application/ErrorGuard.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

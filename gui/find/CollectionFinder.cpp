@@ -7,6 +7,9 @@
 #include "core/search/CollectionSearch.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/SearchQuery.h"
+#include "gui/application/CollectionReplaced.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/HiddenAmounts.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/ItemTablePane.h"
 #include "gui/find/SearchEdit.h"
@@ -16,9 +19,6 @@
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/CollNodeData.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/CollectionReplaced.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/HiddenAmounts.h"
 
 #include <QAction>
 #include <QCheckBox>

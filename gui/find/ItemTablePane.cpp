@@ -2,11 +2,11 @@
 
 #include "gui/find/ItemTablePane.h"
 
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
+#include "gui/application/ProgramSettings.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/ThumbnailCache.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
-#include "gui/widgets/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,10 +3,10 @@
 #include "gui/find/SummaryWindow.h"
 
 #include "core/text/DisplayFormat.h"
+#include "gui/application/HiddenAmounts.h"
 #include "gui/find/BarChart.h"
 #include "gui/find/LineChart.h"
 #include "gui/find/TotalsText.h"
-#include "gui/widgets/HiddenAmounts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,6 +5,10 @@
 #include "core/database/Transaction.h"
 #include "core/store/CollectionStore.h"
 #include "core/store/ItemFields.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
+#include "gui/application/ModalResult.h"
+#include "gui/application/ScreenFit.h"
 #include "gui/items/FieldControls.h"
 #include "gui/items/FieldGrid.h"
 #include "gui/items/PictureStrip.h"
@@ -13,11 +17,7 @@
 #include "gui/records/ItemRecordsPanel.h"
 #include "gui/widgets/BitButton.h"
 #include "gui/widgets/DateEdit.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
-#include "gui/widgets/ModalResult.h"
 #include "gui/widgets/NumericEdit.h"
-#include "gui/widgets/ScreenFit.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -4,12 +4,12 @@
 
 #include "core/catalogue/CatalogueElement.h"
 #include "core/store/CollectionStore.h"
+#include "gui/application/MessageBox.h"
+#include "gui/application/ModalResult.h"
 #include "gui/backup/DeletionNote.h"
 #include "gui/items/ItemEditor.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/MessageBox.h"
-#include "gui/widgets/ModalResult.h"
 
 #include <QApplication>
 

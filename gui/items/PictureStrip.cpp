@@ -6,14 +6,14 @@
 #include "core/picture/PictureDecoder.h"
 #include "core/picture/PicturePreview.h"
 #include "core/store/CollectionStore.h"
+#include "gui/application/CachedScrollBarStyle.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/items/PictureAdding.h"
 #include "gui/items/PictureOpenDialog.h"
 #include "gui/pictures/PictureWindow.h"
 #include "gui/pictures/ThumbnailSources.h"
 #include "gui/widgets/BitButton.h"
-#include "gui/widgets/CachedScrollBarStyle.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/PictureBox.h"
 
 #include <QCoreApplication>

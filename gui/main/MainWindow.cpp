@@ -4,6 +4,10 @@
 
 #include "core/store/CollectionStore.h"
 #include "gui/application/Artwork.h"
+#include "gui/application/CollectionReplaced.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/HiddenAmounts.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupActions.h"
 #include "gui/backup/DeletionNote.h"
 #include "gui/backup/RecycleBinWindow.h"
@@ -17,10 +21,6 @@
 #include "gui/tree/OpenBranches.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/BitButton.h"
-#include "gui/widgets/CollectionReplaced.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/HiddenAmounts.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/Splitter.h"
 
 #include <QAction>

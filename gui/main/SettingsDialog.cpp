@@ -3,9 +3,9 @@
 #include "gui/main/SettingsDialog.h"
 
 #include "core/backup/AutomaticBackups.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

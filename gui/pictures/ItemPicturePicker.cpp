@@ -4,11 +4,11 @@
 
 #include "core/store/CollectionStore.h"
 #include "gui/application/Artwork.h"
+#include "gui/application/ErrorGuard.h"
 #include "gui/pictures/ThumbnailSources.h"
 #include "gui/tree/CatalogueNodeLook.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/ErrorGuard.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/database/Transaction.h"
 #include "core/records/StoragePlaces.h"
 #include "core/store/CollectionStore.h"
-#include "gui/widgets/ErrorGuard.h"
+#include "gui/application/ErrorGuard.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

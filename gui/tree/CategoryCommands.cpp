@@ -3,9 +3,9 @@
 #include "gui/tree/CategoryCommands.h"
 
 #include "core/backup/CatalogueItems.h"
+#include "gui/application/MessageBox.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/MessageBox.h"
 
 namespace koravel {
 

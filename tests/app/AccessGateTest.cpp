@@ -5,7 +5,7 @@
 #include "core/store/CollectionStore.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
-#include "gui/widgets/ModalResult.h"
+#include "gui/application/ModalResult.h"
 #include "tests/gui/access/PasswordDatabase.h"
 #include "tests/support/gui/Controls.h"
 #include "tests/support/gui/MainLoop.h"

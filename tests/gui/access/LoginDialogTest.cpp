@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "gui/access/LoginDialog.h"
-#include "gui/widgets/ModalResult.h"
+#include "gui/application/ModalResult.h"
 #include "tests/core/access/CheckCodes.h"
 #include "tests/gui/access/PasswordDatabase.h"
 #include "tests/support/gui/ModalAnswerer.h"

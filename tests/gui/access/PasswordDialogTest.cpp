@@ -2,7 +2,7 @@
 
 #include "gui/access/PasswordDialog.h"
 #include "gui/access/LoginDialog.h"
-#include "gui/widgets/ModalResult.h"
+#include "gui/application/ModalResult.h"
 #include "tests/core/access/CheckCodes.h"
 #include "tests/gui/access/PasswordDatabase.h"
 #include "tests/support/core/Unprivileged.h"

@@ -5,8 +5,8 @@
 
 #include "core/picture/PictureIntake.h"
 #include "core/store/ItemChoices.h"
+#include "gui/application/ProgramSettings.h"
 #include "gui/widgets/NumericEdit.h"
-#include "gui/widgets/ProgramSettings.h"
 #include "tests/core/picture/PictureFixtures.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/core/store/StoredItem.h"
