@@ -51,6 +51,16 @@ LoginDialog::LoginDialog(CollectionStore& store, Settings settings, QWidget* par
     RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QSize(75, 25), this);
     RzBitBtn2->setModalResult(ModalResult::Cancel);
 
+    layOutControls();
+
+    setTabOrder(pass, RzBitBtn1);
+    setTabOrder(RzBitBtn1, RzBitBtn2);
+    pass->setFocus();
+
+    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { logIn(); }); });
+}
+
+void LoginDialog::layOutControls() {
     auto* emblem = new QHBoxLayout;
     emblem->setSpacing(15);
     emblem->addWidget(Image1);
@@ -74,12 +84,6 @@ LoginDialog::LoginDialog(CollectionStore& store, Settings settings, QWidget* par
     rows->addSpacing(12);
     rows->addLayout(buttons);
     rows->addStretch(1);
-
-    setTabOrder(pass, RzBitBtn1);
-    setTabOrder(RzBitBtn1, RzBitBtn2);
-    pass->setFocus();
-
-    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { logIn(); }); });
 }
 
 void LoginDialog::reject() {

@@ -39,6 +39,8 @@ public:
     void reject() override;
 
 private:
+    // The rows (emblem, password, buttons) at the spacing the dialog was drawn with.
+    void layOutControls();
     void logIn();
 
     CollectionStore& store_;

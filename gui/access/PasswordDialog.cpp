@@ -58,6 +58,29 @@ PasswordDialog::PasswordDialog(CollectionStore& store, Settings settings, QWidge
     RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取   消"), ImageList1[1], QSize(75, 25), this);
     RzBitBtn2->setModalResult(ModalResult::Cancel);
 
+    layOutControls();
+
+    // The confirmation edit comes last in the tab order, after the buttons; kept as users know it.
+    setTabOrder(pass, RzBitBtn1);
+    setTabOrder(RzBitBtn1, RzBitBtn2);
+    setTabOrder(RzBitBtn2, repass);
+    pass->setFocus();
+
+    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { changePassword(); }); });
+}
+
+void PasswordDialog::setVisible(bool visible) {
+    // The hidden text of the last change would otherwise be typed onto: the password stored
+    // would be the old one and the new one together.
+    if (visible && !isVisible()) {
+        pass->clear();
+        repass->clear();
+        pass->setFocus();
+    }
+    QDialog::setVisible(visible);
+}
+
+void PasswordDialog::layOutControls() {
     // Each caption stands level with its edit, whatever the line height of the font.
     auto* entries = new QGridLayout;
     entries->setHorizontalSpacing(0);
@@ -78,25 +101,6 @@ PasswordDialog::PasswordDialog(CollectionStore& store, Settings settings, QWidge
     rows->addLayout(entries);
     rows->addLayout(buttons);
     rows->addStretch(1);
-
-    // The confirmation edit comes last in the tab order, after the buttons; kept as users know it.
-    setTabOrder(pass, RzBitBtn1);
-    setTabOrder(RzBitBtn1, RzBitBtn2);
-    setTabOrder(RzBitBtn2, repass);
-    pass->setFocus();
-
-    connect(RzBitBtn1, &QAbstractButton::clicked, this, [this] { guard([this] { changePassword(); }); });
-}
-
-void PasswordDialog::setVisible(bool visible) {
-    // The hidden text of the last change would otherwise be typed onto: the password stored
-    // would be the old one and the new one together.
-    if (visible && !isVisible()) {
-        pass->clear();
-        repass->clear();
-        pass->setFocus();
-    }
-    QDialog::setVisible(visible);
 }
 
 void PasswordDialog::reject() {

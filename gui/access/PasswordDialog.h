@@ -35,6 +35,8 @@ public:
     void reject() override;
 
 private:
+    // The two entries with their captions, and the buttons under them.
+    void layOutControls();
     void changePassword();
 
     CollectionStore& store_;

@@ -75,8 +75,10 @@ private:
     void buildTree();
     void buildMenus();
 
+    // Before the window first appears: the login gate, then, when access is granted, the
+    // catalogue opened.
     void loginAndOpenCatalogue();
-    // The exit question; true when the user wants to leave.
+    // The exit question; true unless the user answers No.
     bool exitConfirmed();
     // Writes the catalogue for the last time; true when the window may close.
     bool savedForClosing();
