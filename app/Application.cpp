@@ -7,8 +7,8 @@
 #include "core/collection/CollectionLock.h"
 #include "core/collection/CollectionOpening.h"
 #include "core/collection/StartupFolder.h"
-#include "gui/widgets/KoravelApplication.h"
-#include "gui/widgets/MessageBox.h"
+#include "gui/application/KoravelApplication.h"
+#include "gui/application/MessageBox.h"
 
 #include <QTimer>
 

@@ -8,9 +8,9 @@
 #include "core/store/CollectionDatabase.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
+#include "gui/application/Artwork.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
-#include "gui/main/Artwork.h"
-#include "gui/widgets/MessageBox.h"
 
 #include <QFileInfo>
 
@@ -21,17 +21,17 @@ namespace koravel {
 
 Session::Session(Files files)
     : folder_(QFileInfo(files.databasePath).absolutePath()), store_(files.databasePath),
-      Form1(store_, {.treePath = files.treePath,
-                     .accessGate =
-                         [this] {
-                             fLogin->exec();
-                             return fLogin->accessGranted() && bringUpToDate();
-                         },
-                     .passwordChange = [this] { fchangepas->exec(); }}) {
-    Form1.setItemViewer(&fcollectshow);
-    fLogin =
-        std::make_unique<TfLogin>(store_, TfLogin::Settings{Artwork::emblem().pixmap(41, 41), files.keyPath});
-    fchangepas = std::make_unique<Tfchangepas>(store_, Tfchangepas::Settings{files.keyPath});
+      mainWindow_(store_, {.treePath = files.treePath,
+                           .accessGate =
+                               [this] {
+                                   loginDialog_->exec();
+                                   return loginDialog_->accessGranted() && bringUpToDate();
+                               },
+                           .passwordChange = [this] { passwordDialog_->exec(); }}) {
+    mainWindow_.setItemViewer(&viewer_);
+    loginDialog_ = std::make_unique<LoginDialog>(
+        store_, LoginDialog::Settings{Artwork::emblem().pixmap(41, 41), files.keyPath});
+    passwordDialog_ = std::make_unique<PasswordDialog>(store_, PasswordDialog::Settings{files.keyPath});
 }
 
 Session::~Session() = default;
@@ -73,8 +73,8 @@ Session::Files Session::ofStartupFolder() {
 
 void Session::showMainWindow() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        Form1.move(screen->availableGeometry().center() - Form1.rect().center());
-    Form1.show();
+        mainWindow_.move(screen->availableGeometry().center() - mainWindow_.rect().center());
+    mainWindow_.show();
 }
 
 } // namespace koravel

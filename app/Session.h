@@ -14,8 +14,8 @@
 
 namespace koravel {
 
-class TfLogin;
-class Tfchangepas;
+class LoginDialog;
+class PasswordDialog;
 
 // The program's composition: the collection database and the windows, made in the program's
 // order and joined as the program joins them. The main window is made first, then the item
@@ -43,10 +43,10 @@ public:
     void showMainWindow();
 
     CollectionStore& store() { return store_; }
-    TForm1& mainWindow() { return Form1; }
-    Tfcollectshow& itemViewer() { return fcollectshow; }
-    TfLogin& login() { return *fLogin; }
-    Tfchangepas& passwordDialog() { return *fchangepas; }
+    MainWindow& mainWindow() { return mainWindow_; }
+    ItemViewer& itemViewer() { return viewer_; }
+    LoginDialog& loginDialog() { return *loginDialog_; }
+    PasswordDialog& passwordDialog() { return *passwordDialog_; }
 
 private:
     // After the login: an older database is backed up and brought up to date before the
@@ -61,11 +61,11 @@ private:
     // Indexes the photos an earlier version stored, once the database is brought up to date.
     ScanIndexBackfill scanIndexes_{store_};
     // Called on by the main window's start-up and button, so held from before it.
-    std::unique_ptr<TfLogin> fLogin;
-    std::unique_ptr<Tfchangepas> fchangepas;
-    TForm1 Form1;
-    // After Form1, so that it goes first at the end, before the pane it sits in.
-    Tfcollectshow fcollectshow;
+    std::unique_ptr<LoginDialog> loginDialog_;
+    std::unique_ptr<PasswordDialog> passwordDialog_;
+    MainWindow mainWindow_;
+    // After mainWindow_, so that it goes first at the end, before the pane it sits in.
+    ItemViewer viewer_;
 };
 
 } // namespace koravel

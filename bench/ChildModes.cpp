@@ -12,10 +12,10 @@
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/store/CollectionStore.h"
 #include "gui/access/LoginDialog.h"
+#include "gui/application/KoravelApplication.h"
 #include "gui/main/MainWindow.h"
 #include "gui/tree/VirtualNode.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/KoravelApplication.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -35,7 +35,7 @@
 namespace koravel::bench {
 namespace {
 
-VirtualStringTree& treeOf(TForm1& window) {
+VirtualStringTree& treeOf(MainWindow& window) {
     return *window.findChild<VirtualStringTree*>(QStringLiteral("CollTree"));
 }
 
@@ -66,7 +66,7 @@ struct OpenWindow {
           form(store, {treePath, {}}) {}
 
     CollectionStore store;
-    TForm1 form;
+    MainWindow form;
 };
 
 // The window opens the catalogue as it does at start, then paints the tree with the root's
@@ -74,7 +74,7 @@ struct OpenWindow {
 // plain parse's document outlives its timing too.
 std::unique_ptr<OpenWindow> openAndPaint(const QString& treePath) {
     auto window = std::make_unique<OpenWindow>(treePath);
-    TForm1& form = window->form;
+    MainWindow& form = window->form;
     form.show();
     QCoreApplication::processEvents();
     form.grab();
@@ -91,7 +91,7 @@ int openForm(int argc, char** argv, const QString& treePath) {
     {
         const QDir none(QDir::temp().filePath(QStringLiteral("koravel-bench-none")));
         CollectionStore store(none.filePath(QStringLiteral("Database.dat")));
-        TForm1 warmUp(store, {none.filePath(QStringLiteral("tree.xml")), {}});
+        MainWindow warmUp(store, {none.filePath(QStringLiteral("tree.xml")), {}});
         warmUp.show();
         QCoreApplication::processEvents();
         warmUp.grab();
@@ -129,7 +129,7 @@ int start(int argc, char** argv, const QString& treePath) {
     KoravelApplication app(argc, argv);
     KoravelApplication::useProgramFont();
     CollectionStore store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat")));
-    TForm1 form(store, {treePath, {}});
+    MainWindow form(store, {treePath, {}});
     QTimer::singleShot(0, &form, [&form] {
         form.show();
         // Usable: shown, painted, and the event loop back to waiting for the user.
@@ -172,7 +172,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* login = qobject_cast<TfLogin*>(watched);
+        auto* login = qobject_cast<LoginDialog*>(watched);
         if (login == nullptr || event->type() != QEvent::Show || untilDialog > 0)
             return false;
         untilDialog = secondsSince(spawned_);

@@ -5,8 +5,8 @@
 #include "bench/EditorUser.h"
 
 #include "core/store/CollectionStore.h"
+#include "gui/application/ModalResult.h"
 #include "gui/items/ItemEditor.h"
-#include "gui/widgets/ModalResult.h"
 
 #include <QLineEdit>
 
@@ -20,7 +20,7 @@ namespace {
 constexpr int roundTripsPerRun = 10;
 
 void addItem(CollectionStore& store, EditorUser& user) {
-    auto editor = std::make_unique<TfcollModify>(store, EditorMode::Add, 0, QStringLiteral("新增藏品"));
+    auto editor = std::make_unique<ItemEditor>(store, EditorMode::Add, 0, QStringLiteral("新增藏品"));
     editor->findChild<QLineEdit*>(QStringLiteral("CPBH"))->setText(QStringLiteral("QH-NEW"));
     user.boxTexts.clear();
     const int result = editor->exec();

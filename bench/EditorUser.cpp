@@ -35,7 +35,7 @@ void EditorUser::answer() {
         if (answering)
             answering(box->text());
         box->button(QMessageBox::Ok)->click();
-    } else if (auto* editor = qobject_cast<TfcollModify*>(modal)) {
+    } else if (auto* editor = qobject_cast<ItemEditor*>(modal)) {
         auto* number = editor->findChild<QLineEdit*>(QStringLiteral("CPBH"));
         if (number->text().isEmpty())
             number->setText(QStringLiteral("QH-NEW"));

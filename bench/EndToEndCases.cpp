@@ -35,7 +35,7 @@ double secondsBetween(Clock::time_point start, Clock::time_point end) {
 struct Window {
     explicit Window(const QString& treePath)
         : store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat"))),
-          form(store, TForm1::Settings{.treePath = treePath}),
+          form(store, MainWindow::Settings{.treePath = treePath}),
           tree(*form.findChild<VirtualStringTree*>(QStringLiteral("CollTree"))) {
         // As the program holds it: the viewer shows the item the add selects.
         form.setItemViewer(&viewer);
@@ -62,8 +62,8 @@ struct Window {
     }
 
     CollectionStore store;
-    Tfcollectshow viewer;
-    TForm1 form;
+    ItemViewer viewer;
+    MainWindow form;
     VirtualStringTree& tree;
 };
 

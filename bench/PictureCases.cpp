@@ -25,7 +25,7 @@ const QSize boxSize(400, 300);
 // item, the pane sized so that the picture box beside the details is 400 x 300.
 struct ViewerPane {
     explicit ViewerPane(CollectionStore& collection)
-        : store(collection), viewer(new Tfcollectshow(&pane)),
+        : store(collection), viewer(new ItemViewer(&pane)),
           box(viewer->findChild<PictureBox*>(QStringLiteral("Image1"))),
           names(viewer->findChild<QListWidget*>(QStringLiteral("RzListBox1"))) {
         auto* layout = new QVBoxLayout(&pane);
@@ -62,7 +62,7 @@ struct ViewerPane {
 
     CollectionStore& store;
     QWidget pane;
-    Tfcollectshow* viewer;
+    ItemViewer* viewer;
     PictureBox* box;
     QListWidget* names;
 };

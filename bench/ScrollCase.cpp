@@ -17,7 +17,7 @@
 namespace koravel::bench {
 namespace {
 
-VirtualStringTree& treeOf(TForm1& window) {
+VirtualStringTree& treeOf(MainWindow& window) {
     return *window.findChild<VirtualStringTree*>(QStringLiteral("CollTree"));
 }
 
@@ -40,10 +40,10 @@ qsizetype scrollThrough(VirtualStringTree& tree, VirtualNode* category) {
 
 CaseResult scrollCase(const QString& treePath, int bigCategoryItems, int smallCategories) {
     CollectionStore store(QFileInfo(treePath).dir().filePath(QStringLiteral("Database.dat")));
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     const auto openWindow = [&] {
         form.reset();
-        form = std::make_unique<TForm1>(store, TForm1::Settings{.treePath = treePath});
+        form = std::make_unique<MainWindow>(store, MainWindow::Settings{.treePath = treePath});
         form->show();
         QCoreApplication::processEvents();
     };

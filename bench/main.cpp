@@ -16,7 +16,7 @@
 #include "bench/PictureViewerCases.h"
 #include "bench/SaveCases.h"
 #include "bench/ScrollCase.h"
-#include "gui/widgets/KoravelApplication.h"
+#include "gui/application/KoravelApplication.h"
 
 #include <QTemporaryDir>
 

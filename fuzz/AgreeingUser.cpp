@@ -60,14 +60,14 @@ void AgreeingUser::answer(QWidget* window) {
             box->close();
         return;
     }
-    if (qobject_cast<TfLogin*>(window) != nullptr) {
+    if (qobject_cast<LoginDialog*>(window) != nullptr) {
         press(window, "RzBitBtn1");
         // Refused (a key file missing, say): the user gives up, and the program does not start.
         if (window->isVisible())
             window->close();
         return;
     }
-    if (auto* editor = qobject_cast<TfcollModify*>(window)) {
+    if (auto* editor = qobject_cast<ItemEditor*>(window)) {
         press(editor, "Modify");
         // A write that failed keeps the editor open; the user then gives up.
         if (editor->isVisible())

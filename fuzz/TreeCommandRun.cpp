@@ -59,42 +59,42 @@ void finishRename(VirtualStringTree& tree, const QString& name, Qt::Key key) {
     }
 }
 
-VirtualStringTree* treeOf(TForm1& window) {
+VirtualStringTree* treeOf(MainWindow& window) {
     return window.findChild<VirtualStringTree*>(QStringLiteral("CollTree"));
 }
 
-void trigger(TForm1& window, const char* action) {
+void trigger(MainWindow& window, const char* action) {
     window.findChild<QAction*>(QLatin1String(action))->trigger();
 }
 
 struct Command {
     const char* name;
-    std::function<void(TForm1& window)> run;
+    std::function<void(MainWindow& window)> run;
 };
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
-        {"click", [](TForm1&) {}},
-        {"expand all", [](TForm1& w) { QTest::keyClick(treeOf(w), Qt::Key_Asterisk); }},
+        {"click", [](MainWindow&) {}},
+        {"expand all", [](MainWindow& w) { QTest::keyClick(treeOf(w), Qt::Key_Asterisk); }},
         {"rename by F2",
-         [](TForm1& w) {
+         [](MainWindow& w) {
              QTest::keyClick(treeOf(w), Qt::Key_F2);
              finishRename(*treeOf(w), QStringLiteral("改名"), Qt::Key_Return);
          }},
         {"rename abandoned",
-         [](TForm1& w) {
+         [](MainWindow& w) {
              trigger(w, "asd2");
              finishRename(*treeOf(w), QStringLiteral("不要"), Qt::Key_Escape);
          }},
         {"add category",
-         [](TForm1& w) {
+         [](MainWindow& w) {
              trigger(w, "N6");
              finishRename(*treeOf(w), QStringLiteral("新名"), Qt::Key_Return);
          }},
-        {"add item", [](TForm1& w) { trigger(w, "N8"); }},
-        {"edit item", [](TForm1& w) { trigger(w, "N7"); }},
-        {"remove item", [](TForm1& w) { trigger(w, "asd1"); }},
-        {"delete category", [](TForm1& w) { trigger(w, "N5"); }},
+        {"add item", [](MainWindow& w) { trigger(w, "N8"); }},
+        {"edit item", [](MainWindow& w) { trigger(w, "N7"); }},
+        {"remove item", [](MainWindow& w) { trigger(w, "asd1"); }},
+        {"delete category", [](MainWindow& w) { trigger(w, "N5"); }},
     };
     return all;
 }
@@ -164,7 +164,7 @@ void runOnRows(const Command& command, const QString& treePath, const QString& d
                CommandReport& report) {
     AgreeingUser user;
     Session session({.treePath = treePath, .databasePath = databasePath});
-    TForm1& window = session.mainWindow();
+    MainWindow& window = session.mainWindow();
     session.showMainWindow();
     settle();
     if (!window.isVisible()) {

@@ -2,7 +2,7 @@
 
 #include "fuzz/FuzzChecks.h"
 
-#include "gui/widgets/KoravelApplication.h"
+#include "gui/application/KoravelApplication.h"
 
 #include <QString>
 

@@ -10,9 +10,9 @@
 
 namespace koravel {
 
-TForm1& showPastBlankLogin(Session& session) {
-    QTimer::singleShot(0, &session.login(), [&session] {
-        session.login().findChild<QAbstractButton*>(QStringLiteral("RzBitBtn1"))->click();
+MainWindow& showPastBlankLogin(Session& session) {
+    QTimer::singleShot(0, &session.loginDialog(), [&session] {
+        session.loginDialog().findChild<QAbstractButton*>(QStringLiteral("RzBitBtn1"))->click();
     });
     session.showMainWindow();
     return session.mainWindow();

@@ -5,10 +5,10 @@
 namespace koravel {
 
 class Session;
-class TForm1;
+class MainWindow;
 
 // Shows the session's main window, passing the login as the user of a collection without a
 // password does: the blank entry, the login button.
-TForm1& showPastBlankLogin(Session& session);
+MainWindow& showPastBlankLogin(Session& session);
 
 } // namespace koravel

@@ -108,7 +108,7 @@ void saveRecordTotalsWindows(const QDir& out) {
     makeCollection(folder.path());
     Session session({.treePath = QDir(folder.path()).filePath(QStringLiteral("tree.xml")),
                      .databasePath = QDir(folder.path()).filePath(QStringLiteral("Database.dat"))});
-    TForm1& window = showPastBlankLogin(session);
+    MainWindow& window = showPastBlankLogin(session);
     window.resize(1240, 520);
     QApplication::processEvents();
 

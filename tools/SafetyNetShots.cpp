@@ -8,7 +8,7 @@
 #include "core/catalogue/CatalogueDocument.h"
 #include "core/store/CollectionDatabase.h"
 #include "core/text/Gbk.h"
-#include "gui/backup/RecycleBin.h"
+#include "gui/backup/RecycleBinWindow.h"
 #include "gui/widgets/ProgressWindow.h"
 #include "tools/BlankLogin.h"
 #include "tools/FileChoice.h"
@@ -89,7 +89,7 @@ void saveSafetyNetWindows(const QDir& out) {
 
     Session session({.treePath = QDir(folder.path()).filePath(QStringLiteral("tree.xml")),
                      .databasePath = QDir(folder.path()).filePath(QStringLiteral("Database.dat"))});
-    TForm1& window = showPastBlankLogin(session);
+    MainWindow& window = showPastBlankLogin(session);
     QApplication::processEvents();
 
     {
@@ -101,7 +101,7 @@ void saveSafetyNetWindows(const QDir& out) {
 
     CatalogueDocument catalogue;
     catalogue.open(QDir(folder.path()).filePath(QStringLiteral("tree.xml")));
-    Tfrecycle recycle(catalogue, session.store(), {}, &window);
+    RecycleBinWindow recycle(catalogue, session.store(), {}, &window);
     recycle.show();
     QApplication::processEvents();
     save(recycle, out.filePath(QStringLiteral("recycle-bin.png")));

@@ -9,12 +9,12 @@
 #include "core/text/Gbk.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
+#include "gui/application/KoravelApplication.h"
 #include "gui/items/ItemEditor.h"
 #include "gui/main/SettingsDialog.h"
 #include "gui/pictures/PictureView.h"
 #include "gui/pictures/PictureWindow.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/KoravelApplication.h"
 #include "gui/widgets/PictureBox.h"
 #include "tools/BlankLogin.h"
 #include "tools/FileChoice.h"
@@ -85,7 +85,7 @@ struct Collection {
             writeCatalogue(tree, treeXml);
     }
 
-    TForm1& showMainWindow() { return showPastBlankLogin(session); }
+    MainWindow& showMainWindow() { return showPastBlankLogin(session); }
 
     QTemporaryDir folder;
     QString database;
@@ -97,7 +97,7 @@ struct Collection {
 // The login dialog with a password typed, as the user sees it before pressing "登   录".
 void saveLoginDialog(const QDir& out) {
     Collection collection;
-    TfLogin& dialog = collection.session.login();
+    LoginDialog& dialog = collection.session.loginDialog();
     part<QLineEdit>(dialog, "pass")->setText(QStringLiteral("secret"));
     dialog.show();
     QApplication::processEvents();
@@ -117,7 +117,7 @@ void saveSettingsDialog(const QDir& out) {
 
 void savePasswordDialog(const QDir& out) {
     Collection collection;
-    Tfchangepas& dialog = collection.session.passwordDialog();
+    PasswordDialog& dialog = collection.session.passwordDialog();
     part<QLineEdit>(dialog, "pass")->setText(QStringLiteral("secret"));
     part<QLineEdit>(dialog, "repass")->setText(QStringLiteral("secret"));
     dialog.show();
@@ -290,7 +290,7 @@ void saveItemViewer(const QDir& out) {
     addPhotos(store, itemId,
               {{QStringLiteral("landscape.jpg"), QSize(1200, 800)},
                {QStringLiteral("portrait.jpg"), QSize(600, 900)}});
-    Tfcollectshow& viewer = collection.session.itemViewer();
+    ItemViewer& viewer = collection.session.itemViewer();
     viewer.resize(689, 508);
     viewer.showItem(store, itemId, QStringLiteral("青花缠枝莲纹碗"));
     settleThumbnails();
@@ -312,7 +312,7 @@ void saveRecordedItem(const QDir& out) {
     const int itemId = addRecord(store);
     addPhotos(store, itemId, {{QStringLiteral("底款.jpg"), QSize(900, 700)}});
     recordFully(store, itemId, store.pictures(itemId).front().id);
-    Tfcollectshow& viewer = collection.session.itemViewer();
+    ItemViewer& viewer = collection.session.itemViewer();
     viewer.resize(860, 720);
     viewer.showItem(store, itemId, QStringLiteral("青花缠枝莲纹碗"));
     QTabWidget& records = *part<QTabWidget>(viewer, "ItemRecords");
@@ -322,7 +322,7 @@ void saveRecordedItem(const QDir& out) {
         save(viewer, out.filePath(QStringLiteral("item-viewer-records-%1.png").arg(tab + 1)));
     }
     viewer.hide();
-    TfcollModify editor(store, EditorMode::Edit, itemId, QStringLiteral("青花缠枝莲纹碗"));
+    ItemEditor editor(store, EditorMode::Edit, itemId, QStringLiteral("青花缠枝莲纹碗"));
     editor.show();
     part<QTabWidget>(editor, "ItemRecords")->setCurrentIndex(3);
     QApplication::processEvents();
@@ -341,8 +341,8 @@ void saveItemEditor(const QDir& out) {
                   {{QStringLiteral("碗心.jpg"), QSize(1000, 800)},
                    {QStringLiteral("侧面.jpg"), QSize(1200, 700)},
                    {QStringLiteral("底款.jpg"), QSize(700, 900)}});
-        TfcollModify editor(store, adding ? EditorMode::Add : EditorMode::Edit, adding ? 0 : itemId,
-                            adding ? QStringLiteral("新增藏品") : QStringLiteral("青花缠枝莲纹碗"));
+        ItemEditor editor(store, adding ? EditorMode::Add : EditorMode::Edit, adding ? 0 : itemId,
+                          adding ? QStringLiteral("新增藏品") : QStringLiteral("青花缠枝莲纹碗"));
         editor.show();
         settleThumbnails();
         save(editor, out.filePath(adding ? QStringLiteral("item-editor-add.png")
@@ -356,7 +356,7 @@ void saveItemEditor(const QDir& out) {
 void saveMainWindows(const QDir& out) {
     {
         Collection collection;
-        TForm1& window = collection.showMainWindow();
+        MainWindow& window = collection.showMainWindow();
         QApplication::processEvents();
         save(window, out.filePath(QStringLiteral("main-window-new.png")));
         window.hide();
@@ -364,7 +364,7 @@ void saveMainWindows(const QDir& out) {
     Collection collection(sampleCatalogue);
     addPhotos(collection.session.store(), addRecord(collection.session.store()),
               {{QStringLiteral("碗心.jpg"), QSize(1000, 800)}});
-    TForm1& window = collection.showMainWindow();
+    MainWindow& window = collection.showMainWindow();
     QApplication::processEvents();
     VirtualStringTree& t = *part<VirtualStringTree>(window, "CollTree");
     VirtualNode* porcelain = t.rootNode(0)->child(0);
@@ -461,7 +461,7 @@ void saveExchange(const QDir& out) {
             store, itemId,
             {{QStringLiteral("正面.jpg"), QSize(1200, 900)}, {QStringLiteral("底款.jpg"), QSize(700, 900)}});
     }
-    TForm1& window = collection.showMainWindow();
+    MainWindow& window = collection.showMainWindow();
     QApplication::processEvents();
     const QString csv = QDir(collection.folder.path()).filePath(QStringLiteral("新藏品.csv"));
     QFile file(csv);
@@ -515,7 +515,7 @@ void saveFindWindows(const QDir& out) {
         store.writeItem(itemId, record);
         addPhotos(store, itemId, {{QStringLiteral("照片.jpg"), sizes[at]}});
     }
-    TForm1& window = collection.showMainWindow();
+    MainWindow& window = collection.showMainWindow();
     window.resize(1100, 640);
     QApplication::processEvents();
     VirtualStringTree& t = *part<VirtualStringTree>(window, "CollTree");

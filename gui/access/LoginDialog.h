@@ -19,7 +19,7 @@ class CollectionStore;
 
 // The login dialog: asks for the access password before the main window first appears. It is
 // closed either way with ModalResult::Cancel, so the caller reads accessGranted(), not exec().
-class TfLogin : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
     struct Settings {
@@ -30,21 +30,22 @@ public:
     };
 
     // `store` (lent) keeps the code of the access password.
-    TfLogin(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
+    LoginDialog(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
 
     // True once a typed password matched the stored code; never set back.
-    bool accessGranted() const { return AccessGranted; }
+    bool accessGranted() const { return accessGranted_; }
 
     // Esc and the close box end the dialog like the cancel button.
     void reject() override;
 
 private:
-    void FormCreate();
-    void RzBitBtn1Click();
+    // The rows (emblem, password, buttons) at the spacing the dialog was drawn with.
+    void layOutControls();
+    void logIn();
 
     CollectionStore& store_;
     QString keyPath_;
-    bool AccessGranted = false;
+    bool accessGranted_ = false;
     QLabel* Image1;
     QLabel* Label2;
     QLabel* Label1;

@@ -18,7 +18,7 @@ class CollectionStore;
 
 // The password dialog: stores the code of a new access password, which counts from the next
 // login. The current password is not asked for. Every showing starts with both edits empty.
-class Tfchangepas : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
     struct Settings {
@@ -28,14 +28,16 @@ public:
 
     // `store` (lent) keeps the code of the access password. Every way the dialog closes, a
     // stored change included, gives ModalResult::Cancel.
-    Tfchangepas(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
+    PasswordDialog(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
 
     void setVisible(bool visible) override;
     // Esc and the close box end the dialog like the cancel button.
     void reject() override;
 
 private:
-    void RzBitBtn1Click();
+    // The two entries with their captions, and the buttons under them.
+    void layOutControls();
+    void changePassword();
 
     CollectionStore& store_;
     QString keyPath_;

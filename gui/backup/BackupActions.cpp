@@ -9,26 +9,25 @@
 #include "core/backup/CollectionRestore.h"
 #include "core/backup/Compaction.h"
 #include "core/collection/CollectionOpening.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
-#include "gui/main/MenuBar.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ProgressWindow.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QLocale>
-#include <QMenu>
 
 #include <memory>
 
 namespace koravel {
 namespace {
 
-QAction* addAction(QMenu* menu, const char* name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
+QAction* command(QWidget* window, const char* name, const QString& caption, std::function<void()> run) {
+    auto* action = new QAction(caption, window);
     action->setObjectName(QLatin1String(name));
+    QObject::connect(action, &QAction::triggered, window, [run = std::move(run)] { guard(run); });
     return action;
 }
 
@@ -63,22 +62,13 @@ QString createdText(const QString& created) {
 
 } // namespace
 
-BackupActions::BackupActions(QWidget* window, Host host) : window_(window), host_(std::move(host)) {}
+BackupActions::BackupActions(QWidget* window, Host host)
+    : window_(window), host_(std::move(host)),
+      actions_{command(window, "actionBackup", QStringLiteral("备份…"), [this] { backup(); }),
+               command(window, "actionRestore", QStringLiteral("从备份恢复…"), [this] { restore(); }),
+               command(window, "actionCompact", QStringLiteral("压缩数据库"), [this] { compact(); })} {}
 
 BackupActions::~BackupActions() = default;
-
-void BackupActions::addTo(const MenuBar& menus) {
-    QAction* first = menus.file->actions().isEmpty() ? nullptr : menus.file->actions().first();
-    QAction* backup = addAction(menus.file, "actionBackup", QStringLiteral("备份…"));
-    QAction* restore = addAction(menus.file, "actionRestore", QStringLiteral("从备份恢复…"));
-    // Above "退出", which stays the file menu's last entry.
-    menus.file->insertActions(first, {backup, restore});
-    menus.file->insertSeparator(first);
-    QAction* compact = addAction(menus.tools, "actionCompact", QStringLiteral("压缩数据库"));
-    QObject::connect(backup, &QAction::triggered, window_, [this] { guard([this] { this->backup(); }); });
-    QObject::connect(restore, &QAction::triggered, window_, [this] { guard([this] { this->restore(); }); });
-    QObject::connect(compact, &QAction::triggered, window_, [this] { guard([this] { this->compact(); }); });
-}
 
 void BackupActions::backup() {
     host_.finishSaving();

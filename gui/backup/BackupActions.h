@@ -9,11 +9,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QWidget;
 
 namespace koravel {
-
-struct MenuBar;
 
 // The main window's backup commands: "备份…" into a folder the user picks, "从备份恢复…",
 // "压缩数据库", the offer to compact when much of the database is unused, and the automatic
@@ -38,11 +37,17 @@ public:
         std::function<void()> finishSaving;
     };
 
+    // The commands the menus offer: actionBackup, actionRestore and actionCompact.
+    struct Actions {
+        QAction* backup;
+        QAction* restore;
+        QAction* compact;
+    };
+
     BackupActions(QWidget* window, Host host);
     ~BackupActions();
 
-    // Puts actionBackup and actionRestore in the file menu, actionCompact in the tools menu.
-    void addTo(const MenuBar& menus);
+    const Actions& actions() const { return actions_; }
 
     void backup();
     void restore();
@@ -63,6 +68,7 @@ public:
 private:
     QWidget* window_;
     Host host_;
+    Actions actions_;
     std::unique_ptr<CollectionChanges> changes_;
     bool compactOffered_ = false;
 };

@@ -3,7 +3,7 @@
 #include "gui/backup/BackupSettings.h"
 
 #include "core/backup/AutomaticBackups.h"
-#include "gui/widgets/ProgramSettings.h"
+#include "gui/application/ProgramSettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -10,21 +10,20 @@
 #include "core/exchange/HtmlCatalogue.h"
 #include "core/exchange/PdfCatalogue.h"
 #include "core/exchange/PdfInsuranceList.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
 #include "gui/exchange/ExportSettings.h"
 #include "gui/exchange/ImportDialog.h"
 #include "gui/exchange/ImportSettings.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ProgressWindow.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMenu>
 
 namespace koravel {
 namespace {
@@ -81,31 +80,26 @@ bool write(ExportKind kind, int format, ExportAmounts amounts, const ExportColle
     return false;
 }
 
-QAction* entry(QMenu& menu, QAction* before, const char* name, const QString& caption) {
-    auto* action = new QAction(caption, &menu);
+QAction* command(QWidget& window, const char* name, const QString& caption, std::function<void()> run) {
+    auto* action = new QAction(caption, &window);
     action->setObjectName(QLatin1String(name));
-    menu.insertAction(before, action);
+    QObject::connect(action, &QAction::triggered, &window, [run = std::move(run)] { guard(run); });
     return action;
 }
 
 } // namespace
 
-void ExchangeCommands::addActions(QMenu& menu) {
-    QAction* before = menu.actions().isEmpty() ? nullptr : menu.actions().first();
-    const auto connectTo = [this](QAction* action, std::function<void()> command) {
-        QObject::connect(action, &QAction::triggered, &window_, [command] { guard(command); });
-    };
-    connectTo(entry(menu, before, "actionImportCsv", QStringLiteral("导入 CSV 文件…(&I)")),
-              [this] { importCsv(); });
-    menu.insertSeparator(before);
-    connectTo(entry(menu, before, "actionExportCsv", QStringLiteral("导出 CSV 文件…(&C)")),
-              [this] { exportTo(ExportKind::Csv); });
-    connectTo(entry(menu, before, "actionExportPdf", QStringLiteral("导出 PDF 目录…(&P)")),
-              [this] { exportTo(ExportKind::Pdf); });
-    connectTo(entry(menu, before, "actionExportHtml", QStringLiteral("导出 HTML 目录…(&H)")),
-              [this] { exportTo(ExportKind::Html); });
-    menu.insertSeparator(before);
-}
+ExchangeCommands::ExchangeCommands(VirtualStringTree& tree, QWidget& window, Host host)
+    : tree_(tree), window_(window),
+      host_(std::move(host)), actions_{
+                                  command(window, "actionImportCsv", QStringLiteral("导入 CSV 文件…(&I)"),
+                                          [this] { importCsv(); }),
+                                  command(window, "actionExportCsv", QStringLiteral("导出 CSV 文件…(&C)"),
+                                          [this] { exportTo(ExportKind::Csv); }),
+                                  command(window, "actionExportPdf", QStringLiteral("导出 PDF 目录…(&P)"),
+                                          [this] { exportTo(ExportKind::Pdf); }),
+                                  command(window, "actionExportHtml", QStringLiteral("导出 HTML 目录…(&H)"),
+                                          [this] { exportTo(ExportKind::Html); })} {}
 
 VirtualNode* ExchangeCommands::category() {
     if (VirtualNode* focused = TargetCategory(tree_))
@@ -194,7 +188,7 @@ void ExchangeCommands::importCsv() {
     RefreshCategoryNode(tree_, dialog.reading() == PathReading::FromRoot ? tree_.rootNode(0) : node);
     if (host_.collectionReplaced)
         host_.collectionReplaced();
-    host_.showSelectedColl();
+    host_.showFocusedNode();
     QString done = QStringLiteral("已导入 %1 件藏品").arg(result->imported);
     if (!result->rejected.empty())
         done += QStringLiteral("；%1 行有错误，没有导入").arg(result->rejected.size());

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-class QMenu;
+class QAction;
 class QWidget;
 
 namespace koravel {
@@ -30,7 +30,7 @@ public:
         // Writes the catalogue document to tree.xml; throws on failure.
         std::function<void()> saveCatalogue;
         // Closes the item viewer and shows it again for the focused node when that is an item.
-        std::function<void()> showSelectedColl;
+        std::function<void()> showFocusedNode;
         // The item elements of the search results the window shows, in their order; empty when
         // it shows none. An export takes them in place of the focused category.
         std::function<std::vector<XmlNode>()> searchResults = {};
@@ -38,12 +38,17 @@ public:
         std::function<void()> collectionReplaced = {};
     };
 
-    ExchangeCommands(VirtualStringTree& tree, QWidget& window, Host host)
-        : tree_(tree), window_(window), host_(std::move(host)) {}
+    // The commands the menus offer, each running one of the functions below.
+    struct Actions {
+        QAction* importCsv;
+        QAction* exportCsv;
+        QAction* exportPdf;
+        QAction* exportHtml;
+    };
 
-    // actionImportCsv, actionExportCsv, actionExportPdf and actionExportHtml, put in the menu
-    // before what it holds already.
-    void addActions(QMenu& menu);
+    ExchangeCommands(VirtualStringTree& tree, QWidget& window, Host host);
+
+    const Actions& actions() const { return actions_; }
 
     void exportTo(ExportKind kind);
     void importCsv();
@@ -55,6 +60,7 @@ private:
     VirtualStringTree& tree_;
     QWidget& window_;
     Host host_;
+    Actions actions_;
 };
 
 } // namespace koravel

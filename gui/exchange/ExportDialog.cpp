@@ -2,9 +2,9 @@
 
 #include "gui/exchange/ExportDialog.h"
 
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/HiddenAmounts.h"
-#include "gui/widgets/MessageBox.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/HiddenAmounts.h"
+#include "gui/application/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,8 +95,8 @@ ExportDialog::ExportDialog(ExportKind kind, const QString& what, const QString& 
     cancel->setObjectName(QStringLiteral("CancelButton"));
     column->addWidget(buttons);
 
-    connect(browse, &QPushButton::clicked, this, [this] { guard([this] { BrowseClick(); }); });
-    connect(ok, &QPushButton::clicked, this, [this] { guard([this] { OkButtonClick(); }); });
+    connect(browse, &QPushButton::clicked, this, [this] { guard([this] { chooseTarget(); }); });
+    connect(ok, &QPushButton::clicked, this, [this] { guard([this] { acceptTarget(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // An insurance list is its amounts.
     const auto offerNoAmounts = [this] {
@@ -118,7 +118,7 @@ bool ExportDialog::withoutAmounts() const {
     return NoAmounts->isEnabled() && !NoAmounts->isHidden() && NoAmounts->isChecked();
 }
 
-void ExportDialog::BrowseClick() {
+void ExportDialog::chooseTarget() {
     const QString current = target();
     // The HTML catalogue is a folder of its own: the one chosen is where it goes.
     if (kind_ == ExportKind::Html) {
@@ -137,7 +137,7 @@ void ExportDialog::BrowseClick() {
         Target->setText(QDir::toNativeSeparators(chosen));
 }
 
-void ExportDialog::OkButtonClick() {
+void ExportDialog::acceptTarget() {
     if (target().isEmpty()) {
         MessageBox::message(kind_ == ExportKind::Html ? QStringLiteral("请选择导出到哪个文件夹")
                                                       : QStringLiteral("请选择导出到哪个文件"));

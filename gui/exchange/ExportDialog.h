@@ -34,8 +34,8 @@ public:
     bool withoutAmounts() const;
 
 private:
-    void BrowseClick();
-    void OkButtonClick();
+    void chooseTarget();
+    void acceptTarget();
 
     ExportKind kind_;
     QLineEdit* Target;

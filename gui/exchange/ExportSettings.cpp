@@ -2,7 +2,7 @@
 
 #include "gui/exchange/ExportSettings.h"
 
-#include "gui/widgets/ProgramSettings.h"
+#include "gui/application/ProgramSettings.h"
 
 #include <QFileInfo>
 

@@ -6,7 +6,7 @@
 #include "core/catalogue/CatalogueElement.h"
 #include "core/catalogue/CategoryPath.h"
 #include "core/exchange/ExchangeFields.h"
-#include "gui/widgets/ErrorGuard.h"
+#include "gui/application/ErrorGuard.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -167,15 +167,16 @@ ImportDialog::ImportDialog(const QString& file, const XmlNode& category, const Q
     cancel->setObjectName(QStringLiteral("CancelButton"));
     column->addWidget(buttons);
 
-    connect(Encoding, &QComboBox::currentIndexChanged, this, [this] { guard([this] { EncodingChange(); }); });
+    connect(Encoding, &QComboBox::currentIndexChanged, this,
+            [this] { guard([this] { readInChosenEncoding(); }); });
     connect(PathReadingChoice, &QComboBox::currentIndexChanged, this,
-            [this](int index) { guard([this, index] { ReadingChange(index); }); });
+            [this](int index) { guard([this, index] { choosePathReading(index); }); });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     showTable();
 }
 
-void ImportDialog::EncodingChange() {
+void ImportDialog::readInChosenEncoding() {
     const int choice = Encoding->currentIndex();
     const std::optional<CsvEncoding> chosen =
         choice == 0 ? std::nullopt
@@ -218,15 +219,14 @@ void ImportDialog::showTable() {
         target->setObjectName(QStringLiteral("Target%1").arg(index));
         target->addItems(choices);
         target->setCurrentIndex(choiceOf(mapping_[index]));
-        connect(target, &QComboBox::currentIndexChanged, this, [this, index](int choice) {
-            guard([this, index, choice] { MappingChange(index, choice); });
-        });
+        connect(target, &QComboBox::currentIndexChanged, this,
+                [this, index](int choice) { guard([this, index, choice] { mapColumn(index, choice); }); });
         Mapping->setCellWidget(index, 1, target);
     }
     replan();
 }
 
-void ImportDialog::MappingChange(int column, int choice) {
+void ImportDialog::mapColumn(int column, int choice) {
     const QList<ColumnTarget> before = mapping_;
     ImportMapping::choose(mapping_, column, targetOf(choice));
     // The column that had the target before is left out now: its list says so.
@@ -240,7 +240,7 @@ void ImportDialog::MappingChange(int column, int choice) {
     replan();
 }
 
-void ImportDialog::ReadingChange(int index) {
+void ImportDialog::choosePathReading(int index) {
     if (index < 0)
         return;
     reading_ = PathReading(PathReadingChoice->itemData(index).toInt());

@@ -52,9 +52,9 @@ public:
     const std::vector<RepeatedNumber>& repeats() const { return repeats_; }
 
 private:
-    void EncodingChange();
-    void MappingChange(int column, int choice);
-    void ReadingChange(int index);
+    void readInChosenEncoding();
+    void mapColumn(int column, int choice);
+    void choosePathReading(int index);
     void showTable();
     void replan();
     void showLandings();

@@ -2,7 +2,7 @@
 
 #include "gui/exchange/ImportSettings.h"
 
-#include "gui/widgets/ProgramSettings.h"
+#include "gui/application/ProgramSettings.h"
 
 namespace koravel {
 namespace {

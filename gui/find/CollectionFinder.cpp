@@ -7,6 +7,9 @@
 #include "core/search/CollectionSearch.h"
 #include "core/search/SearchIndex.h"
 #include "core/search/SearchQuery.h"
+#include "gui/application/CollectionReplaced.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/HiddenAmounts.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/ItemTablePane.h"
 #include "gui/find/SearchEdit.h"
@@ -16,16 +19,12 @@
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/CollNodeData.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/CollectionReplaced.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/HiddenAmounts.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QMenu>
 #include <QMetaObject>
 #include <QStatusBar>
 #include <QTableView>
@@ -73,18 +72,18 @@ CollectionFinder::CollectionFinder(Host host, QObject* parent)
     host_.statusBar->addWidget(IndexMessage);
     IndexMessage->hide();
 
-    actionSearch = host_.editMenu->addAction(QStringLiteral("搜索(&F)"));
-    actionSearch->setObjectName(QStringLiteral("actionSearch"));
-    actionSearch->setShortcut(QKeySequence::Find);
-    actionSearch->setShortcutContext(Qt::WindowShortcut);
-    actionSummary = host_.viewMenu->addAction(QStringLiteral("统计(&S)"));
-    actionSummary->setObjectName(QStringLiteral("actionSummary"));
+    actions_.search = new QAction(QStringLiteral("搜索(&F)"), this);
+    actions_.search->setObjectName(QStringLiteral("actionSearch"));
+    actions_.search->setShortcut(QKeySequence::Find);
+    actions_.search->setShortcutContext(Qt::WindowShortcut);
+    actions_.summary = new QAction(QStringLiteral("统计(&S)"), this);
+    actions_.summary->setObjectName(QStringLiteral("actionSummary"));
 
-    connect(actionSearch, &QAction::triggered, SearchEdit_, [this] {
+    connect(actions_.search, &QAction::triggered, SearchEdit_, [this] {
         SearchEdit_->setFocus(Qt::ShortcutFocusReason);
         SearchEdit_->selectAll();
     });
-    connect(actionSummary, &QAction::triggered, this, [this] { guard([this] { openSummary(); }); });
+    connect(actions_.summary, &QAction::triggered, this, [this] { guard([this] { openSummary(); }); });
     connect(SearchEdit_, &SearchEdit::searchRequested, this,
             [this](const QString& text) { guard([this, text] { runSearch(text); }); });
     connect(SearchEdit_, &SearchEdit::escaped, this, [this] {
@@ -152,8 +151,8 @@ void CollectionFinder::collectionReplaced() {
     table_->clear();
     summaryBar_->clear();
     totalsCategory_ = XmlNode();
-    if (fsummary_ != nullptr)
-        fsummary_->clear();
+    if (summaryWindow_ != nullptr)
+        summaryWindow_->clear();
     collectionOpened();
     // The window shows the focused node again; search results are found anew in what is there now.
     if (searching_ && resultsShown_)
@@ -356,21 +355,21 @@ void CollectionFinder::chooseItem(int item) {
 }
 
 void CollectionFinder::openSummary() {
-    if (!fsummary_) {
-        fsummary_ = new Tfsummary(host_.tree.window());
-        connect(summaryBar_, &SummaryBar::computed, fsummary_, [this] {
-            if (fsummary_->isVisible() && summaryBar_->totals())
-                fsummary_->showTotals(totalsSubject_, *summaryBar_->totals());
+    if (!summaryWindow_) {
+        summaryWindow_ = new SummaryWindow(host_.tree.window());
+        connect(summaryBar_, &SummaryBar::computed, summaryWindow_, [this] {
+            if (summaryWindow_->isVisible() && summaryBar_->totals())
+                summaryWindow_->showTotals(totalsSubject_, *summaryBar_->totals());
         });
     }
     // The totals and their subject go together: those shown in the status bar, or none while
     // they are computed (they come when they are).
     if (summaryBar_->totals())
-        fsummary_->showTotals(totalsSubject_, *summaryBar_->totals());
+        summaryWindow_->showTotals(totalsSubject_, *summaryBar_->totals());
     else
-        fsummary_->clear();
-    fsummary_->show();
-    fsummary_->raise();
+        summaryWindow_->clear();
+    summaryWindow_->show();
+    summaryWindow_->raise();
 }
 
 } // namespace koravel

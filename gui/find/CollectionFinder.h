@@ -20,7 +20,6 @@
 class QAction;
 class QCheckBox;
 class QLabel;
-class QMenu;
 class QStatusBar;
 class QWidget;
 
@@ -31,7 +30,7 @@ class CollectionReplaced;
 class ItemTablePane;
 class SearchEdit;
 class SummaryBar;
-class Tfsummary;
+class SummaryWindow;
 class VirtualStringTree;
 
 // Finding and counting in the main window: the table of a focused category's items in the
@@ -49,8 +48,6 @@ public:
         QWidget* pane;
         QWidget* treeColumn;
         QStatusBar* statusBar;
-        QMenu* editMenu;
-        QMenu* viewMenu;
         // Hides the item viewer and the background picture, for the table to cover the pane.
         std::function<void()> coverPane;
         // Shows in the pane what the focused node calls for, as a focus change does.
@@ -59,8 +56,17 @@ public:
         CollectionReplaced& replacement;
     };
 
+    // The commands the menus offer: actionSearch (Ctrl+F) puts the focus in the search field,
+    // actionSummary opens the totals window.
+    struct Actions {
+        QAction* search;
+        QAction* summary;
+    };
+
     CollectionFinder(Host host, QObject* parent);
     ~CollectionFinder() override;
+
+    const Actions& actions() const { return actions_; }
 
     // The focused node is the category of this element: its table (unless nothing is below it),
     // and its subtree's totals.
@@ -117,10 +123,9 @@ private:
     QLabel* SearchMessage;
     SummaryBar* summaryBar_;
     QLabel* IndexMessage;
-    QAction* actionSearch;
-    QAction* actionSummary;
+    Actions actions_;
     // A child of the main window, made when first asked for.
-    Tfsummary* fsummary_ = nullptr;
+    SummaryWindow* summaryWindow_ = nullptr;
     bool searching_ = false;
     // Whether the table lists search results rather than a category's items.
     bool resultsShown_ = false;

@@ -10,9 +10,9 @@
 #include "core/search/RecordBatches.h"
 #include "core/store/ItemFields.h"
 #include "core/text/DisplayFormat.h"
+#include "gui/application/HiddenAmounts.h"
 #include "gui/find/ItemOrder.h"
 #include "gui/find/ThumbnailCache.h"
-#include "gui/widgets/HiddenAmounts.h"
 
 #include <QMetaObject>
 

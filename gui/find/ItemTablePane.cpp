@@ -2,11 +2,11 @@
 
 #include "gui/find/ItemTablePane.h"
 
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
+#include "gui/application/ProgramSettings.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/ThumbnailCache.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
-#include "gui/widgets/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -75,7 +75,7 @@ ItemTablePane::ItemTablePane(const QString& databasePath, ThumbnailCache& thumbn
             emit itemChosen(model_->itemAt(index.row()));
     });
     connect(IncludeSubcategories, &QAbstractButton::clicked, this,
-            [this] { guard([this] { IncludeSubcategoriesClick(); }); });
+            [this] { guard([this] { switchSubcategories(); }); });
     connect(model_, &ItemTableModel::failed, this,
             [](const QString& message) { MessageBox::error(message); });
     connect(ItemTable->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { saveColumns(); });
@@ -210,7 +210,7 @@ void ItemTablePane::clear() {
     model_->clear();
 }
 
-void ItemTablePane::IncludeSubcategoriesClick() {
+void ItemTablePane::switchSubcategories() {
     programSettings().setValue(subcategoriesKey, IncludeSubcategories->isChecked());
     if (category_ >= 0 && model_->catalogueIndex() != nullptr)
         showCategory(model_->catalogueIndex(), category_);

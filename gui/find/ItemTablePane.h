@@ -53,7 +53,7 @@ private:
     void restoreColumns();
     void saveColumns() const;
     void makeColumnMenu();
-    void IncludeSubcategoriesClick();
+    void switchSubcategories();
     // Sorts the rows shown as the user last sorted a table, when they did.
     void sortAsBefore();
 

@@ -3,7 +3,7 @@
 #include "gui/find/LineChart.h"
 
 #include "core/text/DisplayFormat.h"
-#include "gui/widgets/HiddenAmounts.h"
+#include "gui/application/HiddenAmounts.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,10 +3,10 @@
 #include "gui/find/SummaryWindow.h"
 
 #include "core/text/DisplayFormat.h"
+#include "gui/application/HiddenAmounts.h"
 #include "gui/find/BarChart.h"
 #include "gui/find/LineChart.h"
 #include "gui/find/TotalsText.h"
-#include "gui/widgets/HiddenAmounts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,7 +50,7 @@ QTableWidgetItem* cell(const QString& text, bool number) {
 
 } // namespace
 
-Tfsummary::Tfsummary(QWidget* parent) : QDialog(parent) {
+SummaryWindow::SummaryWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fsummary"));
     setWindowTitle(QStringLiteral("藏品统计"));
     resize(640, 600);
@@ -108,17 +108,17 @@ Tfsummary::Tfsummary(QWidget* parent) : QDialog(parent) {
     });
 }
 
-void Tfsummary::showTotals(const QString& what, const CollectionTotals& totals) {
+void SummaryWindow::showTotals(const QString& what, const CollectionTotals& totals) {
     Subject->setText(what);
     totals_ = totals;
     fill();
 }
 
-void Tfsummary::clear() {
+void SummaryWindow::clear() {
     showTotals(QString(), CollectionTotals());
 }
 
-void Tfsummary::fill() {
+void SummaryWindow::fill() {
     const bool hidden = HiddenAmounts::instance().hidden();
     QString text = TotalsText::line(totals_, hidden);
     Totals->setText(text);

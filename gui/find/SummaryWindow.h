@@ -21,10 +21,10 @@ class LineChart;
 // result), their breakdown by 藏品年代, 藏品材质, 藏品品相 or storage place as a table and as a bar
 // chart, and the market value over time as a line chart. Its "隐藏金额" box is the program's
 // switch (HiddenAmounts), here at hand: it hides every amount in every window.
-class Tfsummary : public QDialog {
+class SummaryWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfsummary(QWidget* parent = nullptr);
+    explicit SummaryWindow(QWidget* parent = nullptr);
 
     // `what` names what the totals are of: a category's path, or the search.
     void showTotals(const QString& what, const CollectionTotals& totals);

@@ -4,7 +4,7 @@
 
 #include "core/search/CollectionTotals.h"
 #include "core/text/DisplayFormat.h"
-#include "gui/widgets/HiddenAmounts.h"
+#include "gui/application/HiddenAmounts.h"
 
 namespace koravel {
 

@@ -5,6 +5,10 @@
 #include "core/database/Transaction.h"
 #include "core/store/CollectionStore.h"
 #include "core/store/ItemFields.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
+#include "gui/application/ModalResult.h"
+#include "gui/application/ScreenFit.h"
 #include "gui/items/FieldControls.h"
 #include "gui/items/FieldGrid.h"
 #include "gui/items/PictureStrip.h"
@@ -13,11 +17,7 @@
 #include "gui/records/ItemRecordsPanel.h"
 #include "gui/widgets/BitButton.h"
 #include "gui/widgets/DateEdit.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
-#include "gui/widgets/ModalResult.h"
 #include "gui/widgets/NumericEdit.h"
-#include "gui/widgets/ScreenFit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -144,9 +144,9 @@ void enterValue(const QWidget* control, const ItemField& item, ItemRecord& recor
 
 } // namespace
 
-TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
-                           QWidget* owner)
-    : QDialog(owner), store_(store), mode_(mode), CollID(0) {
+ItemEditor::ItemEditor(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
+                       QWidget* owner)
+    : QDialog(owner), store_(store), mode_(mode) {
     setObjectName(QStringLiteral("fcollModify"));
     setSizeGripEnabled(true);
     resize(initialOuterSize);
@@ -194,23 +194,23 @@ TfcollModify::TfcollModify(CollectionStore& store, EditorMode mode, int itemId, 
         previous = next;
     }
 
-    FormCreate();
-    FormResize();
+    showTodayInDateFields();
+    fitFieldsToWidth();
 
     if (mode_ == EditorMode::Add) {
         Modify->setText(QStringLiteral("添    加"));
         setWindowTitle(addCaption());
         offerRecentValues();
     } else {
-        CollID = itemId;
+        itemId_ = itemId;
         setWindowTitle(editCaption());
     }
     eCollName->setText(name);
 }
 
-TfcollModify::~TfcollModify() = default;
+ItemEditor::~ItemEditor() = default;
 
-void TfcollModify::buildNameStrip() {
+void ItemEditor::buildNameStrip() {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(49);
@@ -236,7 +236,7 @@ void TfcollModify::buildNameStrip() {
     row->addWidget(eCollName, 1);
 }
 
-void TfcollModify::buildDetails() {
+void ItemEditor::buildDetails() {
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedWidth(FieldGrid::startingWidth);
@@ -254,52 +254,56 @@ void TfcollModify::buildDetails() {
                       .captionAlignment = Qt::AlignRight | Qt::AlignVCenter});
 }
 
-void TfcollModify::buildButtonStrip() {
+void ItemEditor::buildButtonStrip() {
     fCollModify = new QWidget(this);
     fCollModify->setObjectName(QStringLiteral("fCollModify"));
     fCollModify->setFixedHeight(52);
 
+    const QSize buttonSize(121, 25);
     Modify = new BitButton("Modify", QStringLiteral("修    改"),
-                           style()->standardIcon(QStyle::SP_DialogApplyButton), QRect(24, 16, 121, 25),
-                           fCollModify);
+                           style()->standardIcon(QStyle::SP_DialogApplyButton), buttonSize, fCollModify);
     Modify->setDefault(true);
     // The confirm button closes the editor itself, with Ok, once the record is written: a write
     // that fails must leave the editor open. So it has no modal result of its own.
     Modify->setModalResult(0);
-    connect(Modify, &QAbstractButton::clicked, this, [this] { guard([this] { ModifyClick(); }); });
+    connect(Modify, &QAbstractButton::clicked, this, [this] { guard([this] { confirm(); }); });
 
     RzBitBtn2 = new BitButton("RzBitBtn2", QStringLiteral("取    消"),
-                              style()->standardIcon(QStyle::SP_DialogCancelButton), QRect(152, 16, 121, 25),
-                              fCollModify);
+                              style()->standardIcon(QStyle::SP_DialogCancelButton), buttonSize, fCollModify);
+    auto* row = new QHBoxLayout(fCollModify);
+    row->setContentsMargins(24, 16, 0, 11);
+    row->setSpacing(7);
+    row->addWidget(Modify);
+    row->addWidget(RzBitBtn2);
+    row->addStretch(1);
     RzBitBtn2->setModalResult(ModalResult::Cancel);
 }
 
-void TfcollModify::FormCreate() {
-    CollID = 0;
+void ItemEditor::showTodayInDateFields() {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (itemFields()[i].kind() == FieldKind::Date)
             qobject_cast<QDateEdit*>(fields_[i])->setDate(QDate::currentDate());
 }
 
-QString TfcollModify::itemName() const {
+QString ItemEditor::itemName() const {
     return eCollName->text();
 }
 
-void TfcollModify::setCatalogue(std::function<XmlNode()> topLevel) {
+void ItemEditor::setCatalogue(std::function<XmlNode()> topLevel) {
     pictures->setCatalogue(std::move(topLevel));
 }
 
-void TfcollModify::setCategoryPath(const QStringList& categoryPath) {
+void ItemEditor::setCategoryPath(const QStringList& categoryPath) {
     records_->setCategoryPath(categoryPath);
 }
 
-void TfcollModify::setVisible(bool visible) {
+void ItemEditor::setVisible(bool visible) {
     if (visible && !isVisible()) {
         const bool starting = size() == initialOuterSize;
         ScreenFit::fit(this);
         if (starting)
             outerSize_ = size();
-        guard([this] { FormShow(); });
+        guard([this] { openRecord(); });
         opened_ = enteredRecord();
         openedName_ = itemName();
         limitTyping(eCollName, nameLimit);
@@ -313,7 +317,7 @@ void TfcollModify::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void TfcollModify::showEvent(QShowEvent* event) {
+void ItemEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Once the window system tells the frame, the outer size is made what it should be.
     if (framed_ || windowHandle() == nullptr)
@@ -325,32 +329,32 @@ void TfcollModify::showEvent(QShowEvent* event) {
     ScreenFit::fit(this);
 }
 
-void TfcollModify::FormShow() {
-    const std::optional<ItemRecord> stored = store_.readItem(CollID);
+void ItemEditor::openRecord() {
+    const std::optional<ItemRecord> stored = store_.readItem(itemId_);
     if (!stored && mode_ == EditorMode::Edit) {
         MessageBox::message(QStringLiteral("抱歉，用户数据受损，请重新添加相关信息；"));
-        CollID = 0;
+        itemId_ = 0;
     }
-    if (CollID > 0 && stored) {
+    if (itemId_ > 0 && stored) {
         showRecord(*stored);
         shown_ = enteredRecord();
     }
-    if (CollID == 0)
-        CollID = store_.addPlaceholderItem();
-    pictures->showPictures(store_, CollID);
-    records_->showRecords(store_, CollID);
+    if (itemId_ == 0)
+        itemId_ = store_.addPlaceholderItem();
+    pictures->showPictures(store_, itemId_);
+    records_->showRecords(store_, itemId_);
 }
 
-void TfcollModify::resizeEvent(QResizeEvent* event) {
+void ItemEditor::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    FormResize();
+    fitFieldsToWidth();
 }
 
-void TfcollModify::FormResize() {
+void ItemEditor::fitFieldsToWidth() {
     Panel3->setFixedWidth(FieldGrid::panelWidth(frameGeometry().width(), initialOuterSize.width()));
 }
 
-void TfcollModify::ModifyClick() {
+void ItemEditor::confirm() {
     if (itemName().trimmed().isEmpty()) {
         MessageBox::message(QStringLiteral("请输入藏品名称"));
         eCollName->setFocus();
@@ -359,7 +363,7 @@ void TfcollModify::ModifyClick() {
     // The records come after the twelve fields, so that the newest valuation and condition check
     // write SZJG and CPPX over what the fields hold.
     Transaction transaction(store_.connection());
-    store_.writeItem(CollID, enteredRecord(), shown_ ? &*shown_ : nullptr);
+    store_.writeItem(itemId_, enteredRecord(), shown_ ? &*shown_ : nullptr);
     records_->write();
     pictures->keepChanges();
     transaction.commit();
@@ -369,7 +373,7 @@ void TfcollModify::ModifyClick() {
     done(ModalResult::Ok);
 }
 
-void TfcollModify::offerRecentValues() {
+void ItemEditor::offerRecentValues() {
     for (QWidget* field : fields_) {
         if (!RecentValues::isKept(field->objectName()))
             continue;
@@ -380,7 +384,7 @@ void TfcollModify::offerRecentValues() {
     }
 }
 
-void TfcollModify::noteRecentValues() const {
+void ItemEditor::noteRecentValues() const {
     for (QWidget* field : fields_) {
         if (auto* box = qobject_cast<QComboBox*>(field))
             RecentValues::note(field->objectName(), box->currentText());
@@ -389,49 +393,48 @@ void TfcollModify::noteRecentValues() const {
     }
 }
 
-void TfcollModify::reject() {
+void ItemEditor::reject() {
     done(ModalResult::Cancel);
 }
 
-void TfcollModify::done(int result) {
+void ItemEditor::done(int result) {
     if (result != ModalResult::Ok && !discardConfirmed())
         return;
     setResult(result);
-    bool canClose = true;
-    guard([this, &canClose] { FormCloseQuery(canClose); });
+    guard([this] { undoUnconfirmed(); });
     QDialog::done(result);
 }
 
-bool TfcollModify::discardConfirmed() {
+bool ItemEditor::discardConfirmed() {
     if (!isVisible() || !hasChanges())
         return true;
     return MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("放弃所做的修改吗？"),
                            MessageBox::Answer::No) == MessageBox::Answer::Yes;
 }
 
-bool TfcollModify::hasChanges() const {
+bool ItemEditor::hasChanges() const {
     return itemName() != openedName_ || enteredRecord() != opened_ || records_->hasChanges() ||
            pictures->hasChanges();
 }
 
-void TfcollModify::FormCloseQuery(bool&) {
+void ItemEditor::undoUnconfirmed() {
     if (result() == ModalResult::Ok)
         return;
     if (mode_ == EditorMode::Add)
-        store_.discardItem(CollID);
+        store_.discardItem(itemId_);
     else
         pictures->dropChanges();
     store_.close();
 }
 
-void TfcollModify::showRecord(const ItemRecord& record) {
+void ItemEditor::showRecord(const ItemRecord& record) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         showFieldValue(fields_[i], itemFields()[i], record, [&](QLineEdit* edit, const QString& text) {
             showText(edit, text, itemFields()[i].maxLength);
         });
 }
 
-ItemRecord TfcollModify::enteredRecord() const {
+ItemRecord ItemEditor::enteredRecord() const {
     ItemRecord record;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         enterValue(fields_[i], itemFields()[i], record);

@@ -46,20 +46,20 @@ enum class EditorMode { Add, Edit };
 // It opens at its starting size, frame included, in the middle of the screen it is on; on a screen
 // too small for that, as large as the screen's available area, the notes and then the records
 // (whose pages scroll) taking less height (ScreenFit).
-class TfcollModify : public QDialog {
+class ItemEditor : public QDialog {
     Q_OBJECT
 public:
     // An editor on `store` (lent) for a new item, or for the item `itemId`; `name` is the item's
     // name in the catalogue, or the one proposed for a new item.
-    TfcollModify(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
-                 QWidget* owner = nullptr);
-    ~TfcollModify() override;
+    ItemEditor(CollectionStore& store, EditorMode mode, int itemId, const QString& name,
+               QWidget* owner = nullptr);
+    ~ItemEditor() override;
 
     static QString addCaption() { return QStringLiteral("添加藏品信息"); }
     static QString editCaption() { return QStringLiteral("修改藏品信息"); }
 
     // The item the editor works on; 0 while it has no record.
-    int itemId() const { return CollID; }
+    int itemId() const { return itemId_; }
     // The name as entered.
     QString itemName() const;
     // The path of the item's category from the root, which decides what parts the records offer
@@ -71,7 +71,7 @@ public:
     void setVisible(bool visible) override;
     // Every way of closing ends here. Closing with changes (to the name, the fields, the records or
     // the pictures) other than by confirming asks whether to let them go, and stays open on No;
-    // the close query runs then, and never refuses.
+    // once it closes, what was not confirmed is undone.
     void done(int result) override;
     // Esc and the close box: Cancel, as the cancel button.
     void reject() override;
@@ -85,11 +85,12 @@ private:
     void buildDetails();
     void buildButtonStrip();
 
-    void FormCreate();
-    void FormShow();
-    void FormResize();
-    void ModifyClick();
-    void FormCloseQuery(bool& CanClose);
+    void showTodayInDateFields();
+    void openRecord();
+    void fitFieldsToWidth();
+    void confirm();
+    // Closing other than by confirming: the new row goes, or the picture changes are undone.
+    void undoUnconfirmed();
 
     // In a new item: the values the last new items were given (RecentValues), offered, and noted
     // once the item is added.
@@ -103,7 +104,7 @@ private:
 
     CollectionStore& store_;
     const EditorMode mode_;
-    int CollID;
+    int itemId_ = 0;
 
     QWidget* Panel1;
     QLabel* Label1;

@@ -4,12 +4,12 @@
 
 #include "core/catalogue/CatalogueElement.h"
 #include "core/store/CollectionStore.h"
+#include "gui/application/MessageBox.h"
+#include "gui/application/ModalResult.h"
 #include "gui/backup/DeletionNote.h"
 #include "gui/items/ItemEditor.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/MessageBox.h"
-#include "gui/widgets/ModalResult.h"
 
 #include <QApplication>
 
@@ -48,7 +48,7 @@ void ItemEntries::addItem() {
         return;
     }
     auto editor =
-        std::make_unique<TfcollModify>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
+        std::make_unique<ItemEditor>(store_, EditorMode::Add, 0, QStringLiteral("新增藏品"), owner_);
     editor->setCategoryPath(categoryPath(nodeData(tree_, TargetCategory(tree_))->Element));
     editor->setCatalogue(catalogueOf(tree_));
     if (editor->exec() == ModalResult::Ok) {
@@ -62,7 +62,7 @@ void ItemEntries::addItem() {
     }
     editor.reset();
     QApplication::processEvents();
-    host_.showSelectedColl();
+    host_.showFocusedNode();
 }
 
 void ItemEntries::editItem() {
@@ -70,7 +70,7 @@ void ItemEntries::editItem() {
     if (!isItem(tree_, focused))
         return;
     TCollNodeData* data = nodeData(tree_, focused);
-    auto editor = std::make_unique<TfcollModify>(store_, EditorMode::Edit, data->ID, data->Name, owner_);
+    auto editor = std::make_unique<ItemEditor>(store_, EditorMode::Edit, data->ID, data->Name, owner_);
     editor->setCategoryPath(categoryPath(data->Element));
     editor->setCatalogue(catalogueOf(tree_));
     if (editor->exec() == ModalResult::Ok) {
@@ -83,7 +83,7 @@ void ItemEntries::editItem() {
     }
     editor.reset();
     QApplication::processEvents();
-    host_.showSelectedColl();
+    host_.showFocusedNode();
 }
 
 void ItemEntries::removeItem() {
@@ -104,7 +104,7 @@ void ItemEntries::removeItem() {
     nodeData(tree_, parent)->Element.removeChild(focused->index());
     RefreshCategoryNode(tree_, parent);
     host_.saveCatalogue();
-    host_.showSelectedColl();
+    host_.showFocusedNode();
 }
 
 } // namespace koravel

@@ -19,7 +19,7 @@ class ItemEntries {
 public:
     struct Host {
         // Closes the item viewer and shows it again for the focused node when that is an item.
-        std::function<void()> showSelectedColl;
+        std::function<void()> showFocusedNode;
         // Writes the catalogue document to tree.xml; throws on failure.
         std::function<void()> saveCatalogue;
     };

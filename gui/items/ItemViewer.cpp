@@ -5,14 +5,14 @@
 #include "core/Error.h"
 #include "core/store/CollectionStore.h"
 #include "core/store/ItemFields.h"
+#include "gui/application/CachedScrollBarStyle.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/HiddenAmounts.h"
 #include "gui/items/FieldControls.h"
 #include "gui/items/FieldGrid.h"
 #include "gui/items/PictureStrip.h"
 #include "gui/items/WholeText.h"
 #include "gui/records/ItemRecordsPanel.h"
-#include "gui/widgets/CachedScrollBarStyle.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/HiddenAmounts.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/PictureBox.h"
 
@@ -111,7 +111,7 @@ QWidget* fieldControl(QWidget* panel, const ItemField& item) {
 
 } // namespace
 
-Tfcollectshow::Tfcollectshow(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
+ItemViewer::ItemViewer(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("fcollectshow"));
     setWindowTitle(QStringLiteral("藏品展示"));
     resize(startWidth, 508);
@@ -140,10 +140,10 @@ Tfcollectshow::Tfcollectshow(QWidget* parent) : QWidget(parent, Qt::FramelessWin
     records_ = new ItemRecordsPanel(ItemRecordsPanel::Mode::Viewer, this);
     column->addWidget(records_);
 
-    connect(pictures->pictureBox(), &PictureBox::clicked, this, [this] { Image1Click(); });
+    connect(pictures->pictureBox(), &PictureBox::clicked, this, [this] { toggleFields(); });
 }
 
-void Tfcollectshow::buildNameStrip() {
+void ItemViewer::buildNameStrip() {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(49);
@@ -169,7 +169,7 @@ void Tfcollectshow::buildNameStrip() {
     row->addWidget(eCollName, 1);
 }
 
-void Tfcollectshow::buildDetails() {
+void ItemViewer::buildDetails() {
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedWidth(FieldGrid::startingWidth);
@@ -191,17 +191,17 @@ void Tfcollectshow::buildDetails() {
     connect(&HiddenAmounts::instance(), &HiddenAmounts::changed, this, maskAmounts);
 }
 
-void Tfcollectshow::showRecord(const ItemRecord& record) {
+void ItemViewer::showRecord(const ItemRecord& record) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         showFieldValue(fields_[i], itemFields()[i], record,
                        [](QLineEdit* edit, const QString& text) { showFromStart(edit, text); });
 }
 
-void Tfcollectshow::setCatalogue(std::function<XmlNode()> topLevel) {
+void ItemViewer::setCatalogue(std::function<XmlNode()> topLevel) {
     pictures->setCatalogue(std::move(topLevel));
 }
 
-void Tfcollectshow::showItem(CollectionStore& store, int itemId, const QString& name) {
+void ItemViewer::showItem(CollectionStore& store, int itemId, const QString& name) {
     if (isVisible())
         hide();
     store_ = &store;
@@ -210,15 +210,15 @@ void Tfcollectshow::showItem(CollectionStore& store, int itemId, const QString& 
     show();
 }
 
-void Tfcollectshow::setVisible(bool visible) {
+void ItemViewer::setVisible(bool visible) {
     const bool showing = visible && isHidden();
     QWidget::setVisible(visible);
     // Loaded once the viewer is laid out, so that pictures are decoded for the box's real size.
     if (showing)
-        FormShow();
+        showStoredItem();
 }
 
-void Tfcollectshow::FormShow() {
+void ItemViewer::showStoredItem() {
     guard([this] {
         if (store_ == nullptr)
             throw Error(QStringLiteral("藏品展示没有数据库连接"));
@@ -230,16 +230,16 @@ void Tfcollectshow::FormShow() {
     });
 }
 
-void Tfcollectshow::resizeEvent(QResizeEvent* event) {
+void ItemViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FormResize();
+    fitFieldsToWidth();
 }
 
-void Tfcollectshow::FormResize() {
+void ItemViewer::fitFieldsToWidth() {
     Panel3->setFixedWidth(FieldGrid::panelWidth(width(), startWidth));
 }
 
-void Tfcollectshow::Image1Click() {
+void ItemViewer::toggleFields() {
     Panel3->setVisible(Panel3->isHidden());
 }
 

@@ -24,10 +24,10 @@ class PictureStrip;
 // instance lives for the whole run; the main window places it in its right-hand pane and shows
 // it for every item that gets the focus. Every showing reads the item afresh; closing it only
 // hides it. Without a parent it is a borderless window.
-class Tfcollectshow : public QWidget {
+class ItemViewer : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfcollectshow(QWidget* parent = nullptr);
+    explicit ItemViewer(QWidget* parent = nullptr);
 
     // Shows the item of that ID under its name in the catalogue, read from `store` (lent, and
     // used until the next showing), hiding the viewer first when it is shown. The item is read
@@ -45,9 +45,9 @@ protected:
 private:
     void buildNameStrip();
     void buildDetails();
-    void FormShow();
-    void FormResize();
-    void Image1Click();
+    void showStoredItem();
+    void fitFieldsToWidth();
+    void toggleFields();
     void showRecord(const ItemRecord& record);
 
     QWidget* Panel1;

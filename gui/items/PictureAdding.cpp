@@ -3,7 +3,7 @@
 #include "gui/items/PictureAdding.h"
 
 #include "core/store/PictureBatch.h"
-#include "gui/widgets/MessageBox.h"
+#include "gui/application/MessageBox.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "core/Error.h"
 #include "core/picture/PictureDecoder.h"
 #include "core/picture/PictureFileReader.h"
-#include "gui/widgets/MessageBox.h"
+#include "gui/application/MessageBox.h"
 #include "gui/widgets/PictureBox.h"
 
 #include <QComboBox>

@@ -6,14 +6,14 @@
 #include "core/picture/PictureDecoder.h"
 #include "core/picture/PicturePreview.h"
 #include "core/store/CollectionStore.h"
+#include "gui/application/CachedScrollBarStyle.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/items/PictureAdding.h"
 #include "gui/items/PictureOpenDialog.h"
 #include "gui/pictures/PictureWindow.h"
 #include "gui/pictures/ThumbnailSources.h"
 #include "gui/widgets/BitButton.h"
-#include "gui/widgets/CachedScrollBarStyle.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/PictureBox.h"
 
 #include <QCoreApplication>
@@ -32,12 +32,14 @@
 namespace koravel {
 namespace {
 
-BitButton* stripButton(QWidget* column, const char* name, const QString& hint, QStyle::StandardPixmap icon,
-                       int top) {
+BitButton* stripButton(QBoxLayout* column, const char* name, const QString& hint,
+                       QStyle::StandardPixmap icon) {
+    QWidget* buttons = column->parentWidget();
     auto* button =
-        new BitButton(name, QString(), column->style()->standardIcon(icon), QRect(8, top, 25, 25), column);
+        new BitButton(name, QString(), buttons->style()->standardIcon(icon), QSize(25, 25), buttons);
     // The hint names the button for assistive tools; the window does not show hints.
     button->setAccessibleName(hint);
+    column->addWidget(button);
     return button;
 }
 
@@ -96,7 +98,7 @@ PictureStrip::PictureStrip(Mode mode, QWidget* parent) : QWidget(parent) {
     column->addWidget(strip);
 
     connect(RzListBox1, &QListWidget::itemSelectionChanged, this,
-            [this] { guard([this] { RzListBox1Click(); }); });
+            [this] { guard([this] { showSelectedPicture(); }); });
     connect(RzListBox1, &QListWidget::itemActivated, this, [this] { guard([this] { openViewer(); }); });
     connect(Image1, &PictureBox::activated, this, [this] { guard([this] { openViewer(); }); });
     connect(&thumbnails_, &QFutureWatcherBase::resultReadyAt, this, [this](int index) {
@@ -120,11 +122,15 @@ QWidget* PictureStrip::buildButtonColumn(QWidget* strip) {
     QPalette white = buttons->palette();
     white.setColor(QPalette::Window, Qt::white);
     buttons->setPalette(white);
-    RzBitBtn3 =
-        stripButton(buttons, "RzBitBtn3", QStringLiteral("添加图片"), QStyle::SP_FileDialogNewFolder, 8);
-    RzBitBtn4 = stripButton(buttons, "RzBitBtn4", QStringLiteral("删除图片"), QStyle::SP_TrashIcon, 40);
-    connect(RzBitBtn3, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn3Click(); }); });
-    connect(RzBitBtn4, &QAbstractButton::clicked, this, [this] { guard([this] { RzBitBtn4Click(); }); });
+    auto* column = new QVBoxLayout(buttons);
+    column->setContentsMargins(8, 8, 8, 0);
+    column->setSpacing(7);
+    RzBitBtn3 = stripButton(column, "RzBitBtn3", QStringLiteral("添加图片"), QStyle::SP_FileDialogNewFolder);
+    RzBitBtn4 = stripButton(column, "RzBitBtn4", QStringLiteral("删除图片"), QStyle::SP_TrashIcon);
+    column->addStretch(1);
+    connect(RzBitBtn3, &QAbstractButton::clicked, this, [this] { guard([this] { addPictures(); }); });
+    connect(RzBitBtn4, &QAbstractButton::clicked, this,
+            [this] { guard([this] { deleteSelectedPicture(); }); });
     return buttons;
 }
 
@@ -133,7 +139,7 @@ void PictureStrip::showPictures(CollectionStore& store, int itemId) {
     itemId_ = itemId;
     added_.clear();
     removed_.clear();
-    refreshpiclist();
+    refreshList();
 }
 
 std::vector<CollectionStore::PictureEntry> PictureStrip::listedPictures() const {
@@ -175,7 +181,7 @@ std::optional<qint64> PictureStrip::selectedPictureId() const {
     return pictureIds_[row];
 }
 
-void PictureStrip::refreshpiclist() {
+void PictureStrip::refreshList() {
     fillList(std::nullopt);
 }
 
@@ -205,7 +211,7 @@ void PictureStrip::fillList(std::optional<qint64> selected) {
             RzListBox1->setCurrentRow(selectedRow);
     }
     startThumbnails();
-    RzListBox1Click();
+    showSelectedPicture();
     emit picturesChanged();
 }
 
@@ -221,7 +227,7 @@ void PictureStrip::showPlaceholder() {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("nopic.jpg"))));
 }
 
-void PictureStrip::RzListBox1Click() {
+void PictureStrip::showSelectedPicture() {
     const std::optional<qint64> pictureId = selectedPictureId();
     if (!pictureId)
         return;
@@ -281,13 +287,13 @@ void PictureStrip::replaceOutgrownPreview() {
         showStoredPicture(*pictureId);
 }
 
-void PictureStrip::RzBitBtn3Click() {
+void PictureStrip::addPictures() {
     store();
     PictureOpenDialog dialog(this);
     dialog.exec();
     const QStringList paths = dialog.chosenFiles();
     if (paths.isEmpty())
-        refreshpiclist();
+        refreshList();
     else
         addFiles(paths);
 }
@@ -322,7 +328,7 @@ void PictureStrip::openViewer() {
             [this] { guard([this] { fillList(selectedPictureId()); }); });
 }
 
-void PictureStrip::RzBitBtn4Click() {
+void PictureStrip::deleteSelectedPicture() {
     const std::optional<qint64> pictureId = selectedPictureId();
     if (!pictureId)
         return;
@@ -337,7 +343,7 @@ void PictureStrip::RzBitBtn4Click() {
     } else {
         removed_.push_back(*pictureId);
     }
-    refreshpiclist();
+    refreshList();
 }
 
 } // namespace koravel

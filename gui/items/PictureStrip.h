@@ -55,7 +55,7 @@ public:
     void showPictures(CollectionStore& store, int itemId);
     // Fills the lists again with the item's pictures, selects the first and shows it; with none,
     // shows the placeholder nopic.jpg from the program's directory.
-    void refreshpiclist();
+    void refreshList();
     // Adds picture files as the add button does once they are chosen, then fills the lists again
     // and shows the last picture added.
     void addFiles(const QStringList& paths);
@@ -94,13 +94,13 @@ private:
     CollectionStore& store() const;
     // Shows the selected entry's picture, or its preview; does nothing without a selection. Data
     // of a kind other than jpg or bmp leaves the box empty.
-    void RzListBox1Click();
+    void showSelectedPicture();
     // Adds the pictures picked in the picture-open dialog, with their previews, then fills the
     // strip again.
-    void RzBitBtn3Click();
+    void addPictures();
     // Deletes the selected picture after asking (No the default: once the edit is kept, nothing
     // brings a picture back), then fills the strip again.
-    void RzBitBtn4Click();
+    void deleteSelectedPicture();
     // The picture ID of the selected entry; nothing without a selection.
     std::optional<qint64> selectedPictureId() const;
     void showPlaceholder();

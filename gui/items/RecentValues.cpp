@@ -2,7 +2,7 @@
 
 #include "gui/items/RecentValues.h"
 
-#include "gui/widgets/ProgramSettings.h"
+#include "gui/application/ProgramSettings.h"
 
 #include <QComboBox>
 #include <QCompleter>

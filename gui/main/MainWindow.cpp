@@ -3,24 +3,24 @@
 #include "gui/main/MainWindow.h"
 
 #include "core/store/CollectionStore.h"
+#include "gui/application/Artwork.h"
+#include "gui/application/CollectionReplaced.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/HiddenAmounts.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupActions.h"
 #include "gui/backup/DeletionNote.h"
-#include "gui/backup/RecycleBin.h"
+#include "gui/backup/RecycleBinWindow.h"
 #include "gui/find/CollectionFinder.h"
 #include "gui/items/ItemViewer.h"
-#include "gui/main/Artwork.h"
-#include "gui/main/CatalogueNodeLook.h"
 #include "gui/main/SettingsDialog.h"
 #include "gui/main/TreeKeys.h"
 #include "gui/records/StoragePlacesDialog.h"
+#include "gui/tree/CatalogueNodeLook.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/OpenBranches.h"
 #include "gui/tree/VirtualStringTree.h"
 #include "gui/widgets/BitButton.h"
-#include "gui/widgets/CollectionReplaced.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/HiddenAmounts.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/Splitter.h"
 
 #include <QAction>
@@ -41,11 +41,23 @@ namespace {
 const QColor buttonFrame(0, 60, 116);
 const QColor buttonFace(244, 244, 240);
 
-BitButton* toolbarButton(QWidget* group, const char* name, const QString& caption, const QIcon& image,
-                         int left) {
-    auto* button = new BitButton(name, caption, image, QRect(left, 8, 105, 25), group);
+// The toolbar's buttons stand 8 pixels below its top, 7 apart, in two groups: the category's
+// commands at the left, the item's and the password's at the right.
+const QSize toolbarButtonSize(105, 25);
+const int toolbarButtonGap = 7;
+
+BitButton* toolbarButton(QBoxLayout* group, const char* name, const QString& caption, const QIcon& image) {
+    auto* button = new BitButton(name, caption, image, toolbarButtonSize, group->parentWidget());
     button->setFramed(buttonFrame, buttonFace);
+    group->addWidget(button);
     return button;
+}
+
+QHBoxLayout* toolbarGroup(QWidget* group, const QMargins& margins) {
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(margins);
+    row->setSpacing(toolbarButtonGap);
+    return row;
 }
 
 QAction* menuEntry(QMenu* menu, const char* name, const QString& caption, const QIcon& image) {
@@ -62,14 +74,13 @@ void connectGuarded(Sender* sender, Signal signal, QObject* context, Handler han
 
 } // namespace
 
-TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
+MainWindow::MainWindow(CollectionStore& store, Settings settings, QWidget* parent)
     : QMainWindow(parent), store_(store), settings_(std::move(settings)), ImageList1(Artwork::imageList()),
       windowState_(settings_.treePath) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Koravel"));
     setWindowIcon(Artwork::emblem());
     menus_ = MenuBar::build(*this);
-    StoragePlacesDialog::addMenuAction(menus_.tools, store_);
     connect(&saves_, &SaveQueue::failed, this, [](const QString& message) { showErrorBox(message); });
     // The menu bar comes on top of the window's client area, which keeps its size.
     resize(865, 573 + menuBar()->sizeHint().height());
@@ -118,26 +129,25 @@ TForm1::TForm1(CollectionStore& store, Settings settings, QWidget* parent)
     exchangeCommands_ = std::make_unique<ExchangeCommands>(
         *CollTree, *this,
         ExchangeCommands::Host{QFileInfo(store_.path()).absolutePath(), store_.path(),
-                               [this] { saveCatalogueNow(); }, [this] { ShowSelectedColl(); },
+                               [this] { saveCatalogueNow(); }, [this] { showFocusedNode(); },
                                [this] { return finder_->shownResults(); },
                                [this] { replacement_->announceReplaced(); }});
-    exchangeCommands_->addActions(*menus_.file);
     finder_ = new CollectionFinder(CollectionFinder::Host{*CollTree, CollDoc, store_.path(), RzPanel1,
-                                                          treeColumn, StatusBar1, menus_.edit, menus_.view,
+                                                          treeColumn, StatusBar1,
                                                           [this] {
-                                                              if (fcollectshow_ != nullptr)
-                                                                  fcollectshow_->close();
+                                                              if (viewer_ != nullptr)
+                                                                  viewer_->close();
                                                               Image1->hide();
                                                           },
-                                                          [this] { ShowSelectedColl(); }, *replacement_},
+                                                          [this] { showFocusedNode(); }, *replacement_},
                                    this);
     buildSafetyNet();
-    buildAmountsSwitch();
+    buildMenuBar();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::buildToolbar() {
+void MainWindow::buildToolbar() {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
@@ -146,31 +156,33 @@ void TForm1::buildToolbar() {
     row->setSpacing(0);
 
     auto* left = new QWidget(Panel1);
-    left->setFixedWidth(345);
-    RzBitBtn2 =
-        toolbarButton(left, "RzBitBtn2", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet], 8);
-    RzBitBtn1 =
-        toolbarButton(left, "RzBitBtn1", QStringLiteral("添加分类"), ImageList1[Artwork::RosetteFolder], 120);
-    deletefload =
-        toolbarButton(left, "deletefload", QStringLiteral("删除分类"), ImageList1[Artwork::RedCross], 232);
+    QHBoxLayout* categoryButtons = toolbarGroup(left, QMargins(8, 8, 8, 8));
+    RzBitBtn2 = toolbarButton(categoryButtons, "RzBitBtn2", QStringLiteral("新增藏品"),
+                              ImageList1[Artwork::FormSheet]);
+    RzBitBtn1 = toolbarButton(categoryButtons, "RzBitBtn1", QStringLiteral("添加分类"),
+                              ImageList1[Artwork::RosetteFolder]);
+    deletefload = toolbarButton(categoryButtons, "deletefload", QStringLiteral("删除分类"),
+                                ImageList1[Artwork::RedCross]);
     row->addWidget(left);
     row->addStretch(1);
 
     Panel2 = new QWidget(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedWidth(457);
-    RzBitBtn3 = toolbarButton(Panel2, "RzBitBtn3", QStringLiteral("修改密码"), ImageList1[Artwork::Key], 112);
+    QHBoxLayout* itemButtons = toolbarGroup(Panel2, QMargins(0, 8, 14, 8));
+    itemButtons->addStretch(1);
+    RzBitBtn3 = toolbarButton(itemButtons, "RzBitBtn3", QStringLiteral("修改密码"), ImageList1[Artwork::Key]);
     colldelete =
-        toolbarButton(Panel2, "colldelete", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross], 226);
-    collEdit = toolbarButton(Panel2, "collEdit", QStringLiteral("藏品编辑"), ImageList1[Artwork::Pen], 338);
+        toolbarButton(itemButtons, "colldelete", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross]);
+    collEdit = toolbarButton(itemButtons, "collEdit", QStringLiteral("藏品编辑"), ImageList1[Artwork::Pen]);
     row->addWidget(Panel2);
 
-    connectGuarded(RzBitBtn1, &QAbstractButton::clicked, this, [this] { RzBitBtn1Click(); });
-    connectGuarded(deletefload, &QAbstractButton::clicked, this, [this] { deletefloadClick(); });
-    connectGuarded(RzBitBtn3, &QAbstractButton::clicked, this, [this] { RzBitBtn3Click(); });
+    connectGuarded(RzBitBtn1, &QAbstractButton::clicked, this, [this] { addCategory(); });
+    connectGuarded(deletefload, &QAbstractButton::clicked, this, [this] { deleteCategory(); });
+    connectGuarded(RzBitBtn3, &QAbstractButton::clicked, this, [this] { changePassword(); });
 }
 
-void TForm1::buildTree() {
+void MainWindow::buildTree() {
     CollTree = new VirtualStringTree(RzSplitter1);
     CollTree->setObjectName(QStringLiteral("CollTree"));
     CollTree->setFrameShape(QFrame::NoFrame);
@@ -213,11 +225,11 @@ void TForm1::buildTree() {
 
     categoryCommands_ = std::make_unique<CategoryCommands>(
         *CollTree, CategoryCommands::Host{
-                       [this] { ShowSelectedColl(); }, [this] { saveCatalogue(); },
+                       [this] { showFocusedNode(); }, [this] { saveCatalogue(); },
                        [this](const XmlNode& category) { noteDeletedItems(store_.path(), category); }});
 }
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
     collfloadpop = new QMenu(this);
     collfloadpop->setObjectName(QStringLiteral("collfloadpop"));
     N8 = menuEntry(collfloadpop, "N8", QStringLiteral("新增藏品"), ImageList1[Artwork::FormSheet]);
@@ -233,15 +245,15 @@ void TForm1::buildMenus() {
     asd1 = menuEntry(collpop, "asd1", QStringLiteral("删除藏品"), ImageList1[Artwork::RedCross]);
 
     // A menu entry runs its button's click handler whether or not the button is enabled.
-    connectGuarded(asd2, &QAction::triggered, this, [this] { asd2Click(); });
-    connectGuarded(N5, &QAction::triggered, this, [this] { deletefloadClick(); });
-    connectGuarded(N6, &QAction::triggered, this, [this] { RzBitBtn1Click(); });
+    connectGuarded(asd2, &QAction::triggered, this, [this] { renameCategory(); });
+    connectGuarded(N5, &QAction::triggered, this, [this] { deleteCategory(); });
+    connectGuarded(N6, &QAction::triggered, this, [this] { addCategory(); });
 }
 
-void TForm1::setVisible(bool visible) {
+void MainWindow::setVisible(bool visible) {
     if (visible && !shown_) {
         shown_ = true;
-        FormShow();
+        loginAndOpenCatalogue();
         // Access refused: the program ends without the window ever appearing.
         if (accessRefused_)
             return;
@@ -250,7 +262,7 @@ void TForm1::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
 }
 
-void TForm1::FormShow() {
+void MainWindow::loginAndOpenCatalogue() {
     if (settings_.accessGate && !settings_.accessGate()) {
         accessRefused_ = true;
         QCoreApplication::quit();
@@ -265,7 +277,7 @@ void TForm1::FormShow() {
     backupActions_->collectionOpened();
 }
 
-void TForm1::resetTree(const OpenBranches& kept) {
+void MainWindow::resetTree(const OpenBranches& kept) {
     CollTree->setRootNodeCount(0);
     CollTree->setRootNodeCount(CollDoc.treeRootCount());
     deletefload->setEnabled(false);
@@ -274,13 +286,11 @@ void TForm1::resetTree(const OpenBranches& kept) {
     kept.reopen(*CollTree);
     // A node focused again is shown, with its buttons, as its change is reported.
     if (!kept.refocus(*CollTree))
-        ShowSelectedColl();
+        showFocusedNode();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (!canClose || !FormClose()) {
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!exitConfirmed() || !savedForClosing()) {
         event->ignore();
         return;
     }
@@ -290,13 +300,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void TForm1::FormCloseQuery(bool& CanClose) {
-    if (MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) ==
-        MessageBox::Answer::No)
-        CanClose = false;
+bool MainWindow::exitConfirmed() {
+    return MessageBox::ask(MessageBox::Kind::Confirmation, QStringLiteral("您确定退出了吗?")) !=
+           MessageBox::Answer::No;
 }
 
-bool TForm1::FormClose() {
+bool MainWindow::savedForClosing() {
     // A catalogue that failed to load has nothing to write, and the unreadable file stays as it is.
     if (!CollDoc.hasContent())
         return true;
@@ -312,50 +321,50 @@ bool TForm1::FormClose() {
                            MessageBox::Answer::No) == MessageBox::Answer::Yes;
 }
 
-void TForm1::saveCatalogue() {
+void MainWindow::saveCatalogue() {
     backupActions_->collectionChanged();
     finder_->catalogueChanged();
     CollDoc.saveThrough(saves_, settings_.treePath);
 }
 
-void TForm1::saveCatalogueNow() {
+void MainWindow::saveCatalogueNow() {
     backupActions_->collectionChanged();
     finder_->catalogueChanged();
     finishSaving();
     CollDoc.save(settings_.treePath);
 }
 
-void TForm1::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
+void MainWindow::CollTreeGetNodeDataSize(NodeDataType& NodeDataSize) {
     NodeDataSize = NodeDataType::of<TCollNodeData>();
 }
 
-void TForm1::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
+void MainWindow::CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node) {
     InitCatalogueNode(*CollTree, CollDoc.topLevelElement(), ParentNode, Node);
 }
 
-void TForm1::CollTreeInitChildren(VirtualNode* Node, int& ChildCount) {
+void MainWindow::CollTreeInitChildren(VirtualNode* Node, int& ChildCount) {
     ChildCount = CatalogueChildCount(Node);
 }
 
-void TForm1::CollTreeGetText(VirtualNode* Node, int Column, QString& CellText) {
+void MainWindow::CollTreeGetText(VirtualNode* Node, int Column, QString& CellText) {
     CatalogueNodeText(Node, Column, CellText);
 }
 
-void TForm1::CollTreeGetImageIndex(VirtualNode* Node, int Column, bool&, int& ImageIndex) {
+void MainWindow::CollTreeGetImageIndex(VirtualNode* Node, int Column, bool&, int& ImageIndex) {
     CatalogueNodeImage(*CollTree, Node, Column, ImageIndex);
 }
 
-void TForm1::CollTreeEditing(VirtualNode* Node, int, bool& Allowed) {
+void MainWindow::CollTreeEditing(VirtualNode* Node, int, bool& Allowed) {
     // Items are renamed in the item editor; text or a comment has no name to take.
     if (!CatalogueElement::isCategory(Node->dataAs<TCollNodeData>()->Element))
         Allowed = false;
 }
 
-void TForm1::CollTreeNewText(VirtualNode* Node, int, const QString& NewText) {
+void MainWindow::CollTreeNewText(VirtualNode* Node, int, const QString& NewText) {
     categoryCommands_->commitRename(Node, NewText);
 }
 
-void TForm1::CollTreeChange(VirtualNode* Node) {
+void MainWindow::CollTreeChange(VirtualNode* Node) {
     if (Node == nullptr)
         return;
     const bool category = nodeData(*CollTree, Node)->NodeKind == ElementKind::Category;
@@ -363,14 +372,14 @@ void TForm1::CollTreeChange(VirtualNode* Node) {
     collEdit->setEnabled(!category);
     colldelete->setEnabled(!category);
     deletefload->setEnabled(category);
-    ShowSelectedColl();
+    showFocusedNode();
 }
 
-void TForm1::ShowSelectedColl() {
-    if (fcollectshow_ == nullptr)
+void MainWindow::showFocusedNode() {
+    if (viewer_ == nullptr)
         return;
     // The pane shows the background picture unless the viewer covers it.
-    fcollectshow_->close();
+    viewer_->close();
     finder_->hideTable();
     Image1->show();
     VirtualNode* focused = CollTree->focusedNode();
@@ -382,25 +391,25 @@ void TForm1::ShowSelectedColl() {
         return;
     }
     finder_->showItem(record->Element);
-    if (fcollectshow_->parentWidget() != RzPanel1) {
-        fcollectshow_->setParent(RzPanel1, Qt::Widget);
-        RzPanel1->layout()->addWidget(fcollectshow_);
+    if (viewer_->parentWidget() != RzPanel1) {
+        viewer_->setParent(RzPanel1, Qt::Widget);
+        RzPanel1->layout()->addWidget(viewer_);
     }
     Image1->hide();
-    fcollectshow_->setCatalogue([this] { return CollDoc.topLevelElement(); });
-    fcollectshow_->showItem(store_, record->ID, record->Name);
+    viewer_->setCatalogue([this] { return CollDoc.topLevelElement(); });
+    viewer_->showItem(store_, record->ID, record->Name);
 }
 
-void TForm1::buildItemEntries() {
+void MainWindow::buildItemEntries() {
     itemEntries_ = std::make_unique<ItemEntries>(
         *CollTree, store_, this,
-        ItemEntries::Host{[this] { ShowSelectedColl(); }, [this] { saveCatalogue(); }});
-    connectGuarded(RzBitBtn2, &QAbstractButton::clicked, this, [this] { RzBitBtn2Click(); });
-    connectGuarded(collEdit, &QAbstractButton::clicked, this, [this] { collEditClick(); });
-    connectGuarded(colldelete, &QAbstractButton::clicked, this, [this] { colldeleteClick(); });
-    connectGuarded(N8, &QAction::triggered, this, [this] { RzBitBtn2Click(); });
-    connectGuarded(N7, &QAction::triggered, this, [this] { collEditClick(); });
-    connectGuarded(asd1, &QAction::triggered, this, [this] { colldeleteClick(); });
+        ItemEntries::Host{[this] { showFocusedNode(); }, [this] { saveCatalogue(); }});
+    connectGuarded(RzBitBtn2, &QAbstractButton::clicked, this, [this] { addItem(); });
+    connectGuarded(collEdit, &QAbstractButton::clicked, this, [this] { editItem(); });
+    connectGuarded(colldelete, &QAbstractButton::clicked, this, [this] { deleteItem(); });
+    connectGuarded(N8, &QAction::triggered, this, [this] { addItem(); });
+    connectGuarded(N7, &QAction::triggered, this, [this] { editItem(); });
+    connectGuarded(asd1, &QAction::triggered, this, [this] { deleteItem(); });
 
     N8->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     N6->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
@@ -408,46 +417,70 @@ void TForm1::buildItemEntries() {
     moveCommands_ = std::make_unique<MoveCommands>(*CollTree, store_, this,
                                                    MoveCommands::Menus{collfloadpop, collpop, menus_.edit},
                                                    CatalogueMoves::Host{[this] { saveCatalogue(); }});
-    TreeKeys::install(*CollTree, {.deleteCategory = [this] { deletefloadClick(); },
-                                  .deleteItem = [this] { colldeleteClick(); },
-                                  .editItem = [this] { collEditClick(); }});
+    TreeKeys::install(*CollTree, {.deleteCategory = [this] { deleteCategory(); },
+                                  .deleteItem = [this] { deleteItem(); },
+                                  .editItem = [this] { editItem(); }});
 }
 
-void TForm1::buildSafetyNet() {
+void MainWindow::buildSafetyNet() {
     const QString folder = QFileInfo(store_.path()).absolutePath();
     backupActions_ = std::make_unique<BackupActions>(
         this, BackupActions::Host{folder, [this] { releaseCollection(); }, [this] { reloadCollection(); },
                                   [this] { collectionRewritten(); }, [this] { return store_.rowsChanged(); },
                                   [this] { finishSaving(); }});
-    backupActions_->addTo(menus_);
-    SettingsDialog::addMenuAction(menus_.tools, folder);
-    QAction* recycleBin = menus_.view->addAction(QStringLiteral("回收站"));
-    recycleBin->setObjectName(QStringLiteral("actionRecycleBin"));
-    connectGuarded(recycleBin, &QAction::triggered, this, [this] { actionRecycleBinClick(); });
 }
 
-void TForm1::buildAmountsSwitch() {
+void MainWindow::buildMenuBar() {
+    const BackupActions::Actions& backups = backupActions_->actions();
+    const ExchangeCommands::Actions& exchange = exchangeCommands_->actions();
+    menus_.place(
+        {.backups = {backups.backup, backups.restore},
+         .imports = {exchange.importCsv},
+         .exports = {exchange.exportCsv, exchange.exportPdf, exchange.exportHtml},
+         .search = finder_->actions().search,
+         .summary = finder_->actions().summary,
+         .recycleBin = command("actionRecycleBin", QStringLiteral("回收站"), [this] { openRecycleBin(); }),
+         .hideAmounts = amountsSwitch(),
+         .places = command("actionPlaces", QStringLiteral("存放位置(&L)…"),
+                           [this] { StoragePlacesDialog::run(store_, this); }),
+         .compact = backups.compact,
+         .settings = command("actionSettings", QStringLiteral("设置(&S)…"), [this] { openSettings(); })});
+}
+
+QAction* MainWindow::command(const char* name, const QString& caption, std::function<void()> run) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    connectGuarded(action, &QAction::triggered, this, std::move(run));
+    return action;
+}
+
+QAction* MainWindow::amountsSwitch() {
     HiddenAmounts& amounts = HiddenAmounts::instance();
     amounts.takeRemembered();
-    menus_.view->addSeparator();
-    QAction* hide = menus_.view->addAction(QStringLiteral("隐藏金额"));
+    auto* hide = new QAction(QStringLiteral("隐藏金额"), this);
     hide->setObjectName(QStringLiteral("actionHideAmounts"));
     hide->setCheckable(true);
     hide->setChecked(amounts.hidden());
     connect(hide, &QAction::toggled, &amounts, &HiddenAmounts::setHidden);
     connect(&amounts, &HiddenAmounts::changed, hide, &QAction::setChecked);
+    return hide;
 }
 
-void TForm1::releaseCollection() {
+void MainWindow::openSettings() {
+    SettingsDialog dialog(QFileInfo(store_.path()).absolutePath(), this);
+    dialog.exec();
+}
+
+void MainWindow::releaseCollection() {
     finishSaving();
-    if (fcollectshow_ != nullptr)
-        fcollectshow_->close();
+    if (viewer_ != nullptr)
+        viewer_->close();
     Image1->show();
     replacement_->announceReleasing();
     store_.close();
 }
 
-void TForm1::reloadCollection() {
+void MainWindow::reloadCollection() {
     // Taken while the nodes still stand for the catalogue as it was.
     const OpenBranches kept = OpenBranches::of(*CollTree);
     CollDoc.open(settings_.treePath);
@@ -455,62 +488,62 @@ void TForm1::reloadCollection() {
     resetTree(kept);
 }
 
-void TForm1::collectionRewritten() {
+void MainWindow::collectionRewritten() {
     replacement_->announceReplaced();
-    ShowSelectedColl();
+    showFocusedNode();
 }
 
-void TForm1::actionRecycleBinClick() {
-    Tfrecycle recycle(CollDoc, store_,
-                      {.collectionFolder = QFileInfo(store_.path()).absolutePath(),
-                       .focusedCategory =
-                           [this] {
-                               VirtualNode* category = TargetCategory(*CollTree);
-                               return category == nullptr ? XmlNode()
-                                                          : nodeData(*CollTree, category)->Element;
-                           },
-                       .catalogueChanged =
-                           [this] {
-                               resetTree(OpenBranches::of(*CollTree));
-                               saveCatalogue();
-                           },
-                       .release = [this] { releaseCollection(); },
-                       .rewritten = [this] { collectionRewritten(); },
-                       .purged =
-                           [this] {
-                               backupActions_->collectionChanged();
-                               backupActions_->offerCompact();
-                           }},
-                      this);
+void MainWindow::openRecycleBin() {
+    RecycleBinWindow recycle(CollDoc, store_,
+                             {.collectionFolder = QFileInfo(store_.path()).absolutePath(),
+                              .focusedCategory =
+                                  [this] {
+                                      VirtualNode* category = TargetCategory(*CollTree);
+                                      return category == nullptr ? XmlNode()
+                                                                 : nodeData(*CollTree, category)->Element;
+                                  },
+                              .catalogueChanged =
+                                  [this] {
+                                      resetTree(OpenBranches::of(*CollTree));
+                                      saveCatalogue();
+                                  },
+                              .release = [this] { releaseCollection(); },
+                              .rewritten = [this] { collectionRewritten(); },
+                              .purged =
+                                  [this] {
+                                      backupActions_->collectionChanged();
+                                      backupActions_->offerCompact();
+                                  }},
+                             this);
     recycle.exec();
 }
 
-void TForm1::RzBitBtn2Click() {
+void MainWindow::addItem() {
     itemEntries_->addItem();
 }
 
-void TForm1::collEditClick() {
+void MainWindow::editItem() {
     itemEntries_->editItem();
 }
 
-void TForm1::colldeleteClick() {
+void MainWindow::deleteItem() {
     itemEntries_->removeItem();
 }
 
-void TForm1::RzBitBtn1Click() {
+void MainWindow::addCategory() {
     categoryCommands_->addCategory();
 }
 
-void TForm1::RzBitBtn3Click() {
+void MainWindow::changePassword() {
     if (settings_.passwordChange)
         settings_.passwordChange();
 }
 
-void TForm1::deletefloadClick() {
+void MainWindow::deleteCategory() {
     categoryCommands_->deleteCategory();
 }
 
-void TForm1::asd2Click() {
+void MainWindow::renameCategory() {
     categoryCommands_->renameCategory();
 }
 

@@ -32,14 +32,14 @@ class CollectionReplaced;
 class OpenBranches;
 class CollectionStore;
 class Splitter;
-class Tfcollectshow;
+class ItemViewer;
 class VirtualNode;
 class VirtualStringTree;
 struct NodeDataType;
 
 // The main window: the catalogue tree on the left, the item viewer or the background picture on
 // the right, the toolbar above and the status bar below.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     struct Settings {
@@ -53,11 +53,11 @@ public:
 
     // `store` is the collection database, lent to the item viewer and the item editors; the
     // window itself runs no statement.
-    TForm1(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(CollectionStore& store, Settings settings, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The item viewer shown in the right-hand pane; created beside the window and not owned.
-    void setItemViewer(Tfcollectshow* viewer) { fcollectshow_ = viewer; }
+    void setItemViewer(ItemViewer* viewer) { viewer_ = viewer; }
 
     // The catalogue: without content until the window is first shown, and after a failed load.
     const CatalogueDocument& catalogue() const { return CollDoc; }
@@ -75,12 +75,16 @@ private:
     void buildTree();
     void buildMenus();
 
-    void FormShow();
-    void FormCloseQuery(bool& CanClose);
-    bool FormClose();
+    // Before the window first appears: the login gate, then, when access is granted, the
+    // catalogue opened.
+    void loginAndOpenCatalogue();
+    // The exit question; true unless the user answers No.
+    bool exitConfirmed();
+    // Writes the catalogue for the last time; true when the window may close.
+    bool savedForClosing();
 
     // Closes the item viewer and shows it again for the focused node when that is an item.
-    void ShowSelectedColl();
+    void showFocusedNode();
 
     void CollTreeGetNodeDataSize(NodeDataType& NodeDataSize);
     void CollTreeInitNode(VirtualNode* ParentNode, VirtualNode* Node);
@@ -91,15 +95,15 @@ private:
     void CollTreeNewText(VirtualNode* Node, int Column, const QString& NewText);
     void CollTreeChange(VirtualNode* Node);
 
-    void RzBitBtn1Click();
-    void RzBitBtn3Click();
-    void deletefloadClick();
-    void asd2Click();
+    void addCategory();
+    void changePassword();
+    void deleteCategory();
+    void renameCategory();
 
     void buildItemEntries();
-    void RzBitBtn2Click();
-    void collEditClick();
-    void colldeleteClick();
+    void addItem();
+    void editItem();
+    void deleteItem();
 
     // Every change is saved as it is made; the file is written off this thread, and a failed
     // write shows the error box. Closing writes the file itself, once the last change is written.
@@ -109,8 +113,13 @@ private:
     void saveCatalogueNow();
 
     void buildSafetyNet();
-    // "隐藏金额" in the view menu: the program's switch (HiddenAmounts), as the last run left it.
-    void buildAmountsSwitch();
+    // The menus' commands, in their places (MenuBar).
+    void buildMenuBar();
+    // A command of the window's own, run inside the error guard.
+    QAction* command(const char* name, const QString& caption, std::function<void()> run);
+    // "隐藏金额": the program's switch (HiddenAmounts), as the last run left it.
+    QAction* amountsSwitch();
+    void openSettings();
     // Lets go of the collection's files (the viewer and the database connection closed) and
     // reads them again, around a restore, a purge and a compacting.
     void releaseCollection();
@@ -121,7 +130,7 @@ private:
     // Shows the catalogue in the tree from its root, the buttons as after the start, with what
     // was open in `kept` open again and its focused node focused.
     void resetTree(const OpenBranches& kept);
-    void actionRecycleBinClick();
+    void openRecycleBin();
 
     CollectionStore& store_;
     Settings settings_;
@@ -154,7 +163,7 @@ private:
     WindowState windowState_;
 
     std::unique_ptr<CategoryCommands> categoryCommands_;
-    Tfcollectshow* fcollectshow_ = nullptr;
+    ItemViewer* viewer_ = nullptr;
     std::unique_ptr<ItemEntries> itemEntries_;
     std::unique_ptr<ExchangeCommands> exchangeCommands_;
     // Children of the window, so that they go after the table and the tree they join.

@@ -31,4 +31,19 @@ MenuBar MenuBar::build(QMainWindow& window) {
     return menus;
 }
 
+void MenuBar::place(const Entries& entries) const {
+    QAction* quit = file->actions().last();
+    for (const QList<QAction*>& group : {entries.backups, entries.imports, entries.exports}) {
+        file->insertActions(quit, group);
+        file->insertSeparator(quit);
+    }
+    edit->addAction(entries.search);
+    view->addActions({entries.summary, entries.recycleBin});
+    view->addSeparator();
+    view->addAction(entries.hideAmounts);
+    tools->addActions({entries.places, entries.compact});
+    tools->addSeparator();
+    tools->addAction(entries.settings);
+}
+
 } // namespace koravel

@@ -3,11 +3,11 @@
 #include "gui/main/MoveCommands.h"
 
 #include "core/store/CollectionStore.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/CategoryPicker.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -3,11 +3,10 @@
 #include "gui/main/SettingsDialog.h"
 
 #include "core/backup/AutomaticBackups.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 
-#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -16,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,29 +63,17 @@ SettingsDialog::SettingsDialog(const QString& collectionFolder, QWidget* parent)
     column->addStretch(1);
     column->addWidget(buttons);
 
-    connect(browse, &QPushButton::clicked, this, [this] { guard([this] { BackupFolderBrowseClick(); }); });
-    connect(standard, &QPushButton::clicked, this, [this] { guard([this] { BackupFolderDefaultClick(); }); });
-    connect(ok, &QPushButton::clicked, this, [this] { guard([this] { OkButtonClick(); }); });
+    connect(browse, &QPushButton::clicked, this, [this] { guard([this] { chooseBackupFolder(); }); });
+    connect(standard, &QPushButton::clicked, this, [this] { guard([this] { useDefaultBackupFolder(); }); });
+    connect(ok, &QPushButton::clicked, this, [this] { guard([this] { keepBackupFolder(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void SettingsDialog::addMenuAction(QMenu* menu, const QString& collectionFolder) {
-    menu->addSeparator();
-    QAction* action = menu->addAction(QStringLiteral("设置(&S)…"));
-    action->setObjectName(QStringLiteral("actionSettings"));
-    QObject::connect(action, &QAction::triggered, menu, [menu, collectionFolder] {
-        guard([menu, collectionFolder] {
-            SettingsDialog dialog(collectionFolder, menu->window());
-            dialog.exec();
-        });
-    });
 }
 
 QString SettingsDialog::typedFolder() const {
     return QDir::fromNativeSeparators(BackupFolder->text().trimmed());
 }
 
-void SettingsDialog::BackupFolderBrowseClick() {
+void SettingsDialog::chooseBackupFolder() {
     const QFileInfo typed(typedFolder());
     QFileDialog chooser(this, QStringLiteral("选择自动备份的文件夹"),
                         typed.isAbsolute() && typed.isDir() ? typed.filePath() : collectionFolder_);
@@ -99,11 +85,11 @@ void SettingsDialog::BackupFolderBrowseClick() {
         BackupFolder->setText(QDir::toNativeSeparators(chooser.selectedFiles().first()));
 }
 
-void SettingsDialog::BackupFolderDefaultClick() {
+void SettingsDialog::useDefaultBackupFolder() {
     BackupFolder->setText(QDir::toNativeSeparators(AutomaticBackups::defaultFolder(collectionFolder_)));
 }
 
-void SettingsDialog::OkButtonClick() {
+void SettingsDialog::keepBackupFolder() {
     const QString typed = typedFolder();
     // The default is kept as no setting at all.
     if (typed.isEmpty() ||

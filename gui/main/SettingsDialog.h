@@ -6,7 +6,6 @@
 #include <QString>
 
 class QLineEdit;
-class QMenu;
 
 namespace koravel {
 
@@ -19,14 +18,10 @@ class SettingsDialog : public QDialog {
 public:
     SettingsDialog(const QString& collectionFolder, QWidget* parent = nullptr);
 
-    // Adds "设置…" ("actionSettings") to `menu`, which opens the dialog for the collection in
-    // `collectionFolder`.
-    static void addMenuAction(QMenu* menu, const QString& collectionFolder);
-
 private:
-    void BackupFolderBrowseClick();
-    void BackupFolderDefaultClick();
-    void OkButtonClick();
+    void chooseBackupFolder();
+    void useDefaultBackupFolder();
+    void keepBackupFolder();
     QString typedFolder() const;
 
     QString collectionFolder_;

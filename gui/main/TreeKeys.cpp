@@ -2,9 +2,9 @@
 
 #include "gui/main/TreeKeys.h"
 
+#include "gui/application/ErrorGuard.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/ErrorGuard.h"
 
 #include <QKeySequence>
 #include <QShortcut>

@@ -2,8 +2,8 @@
 
 #include "gui/main/WindowState.h"
 
+#include "gui/application/ProgramSettings.h"
 #include "gui/tree/OpenBranches.h"
-#include "gui/widgets/ProgramSettings.h"
 
 #include <QCryptographicHash>
 #include <QMainWindow>

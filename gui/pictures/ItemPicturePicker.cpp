@@ -3,12 +3,12 @@
 #include "gui/pictures/ItemPicturePicker.h"
 
 #include "core/store/CollectionStore.h"
-#include "gui/main/Artwork.h"
-#include "gui/main/CatalogueNodeLook.h"
+#include "gui/application/Artwork.h"
+#include "gui/application/ErrorGuard.h"
 #include "gui/pictures/ThumbnailSources.h"
+#include "gui/tree/CatalogueNodeLook.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/ErrorGuard.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -46,7 +46,7 @@ ItemPicturePicker::ItemPicturePicker(CollectionStore& store, const XmlNode& topL
         CatalogueNodeImage(*PickerTree, node, column, index);
     };
     PickerTree->OnEditing = [](VirtualNode*, int, bool& allowed) { allowed = false; };
-    PickerTree->OnChange = [this](VirtualNode* node) { guard([this, node] { PickerTreeChange(node); }); };
+    PickerTree->OnChange = [this](VirtualNode* node) { guard([this, node] { showPicturesOf(node); }); };
     lists->addWidget(PickerTree, 3);
 
     PickerPictures = new QListWidget(this);
@@ -84,7 +84,7 @@ ItemPicturePicker::~ItemPicturePicker() {
     thumbnails_.waitForFinished();
 }
 
-void ItemPicturePicker::PickerTreeChange(VirtualNode* node) {
+void ItemPicturePicker::showPicturesOf(VirtualNode* node) {
     thumbnails_.cancel();
     thumbnails_.waitForFinished();
     PickerPictures->clear();

@@ -42,7 +42,7 @@ public:
     static QString caption() { return QStringLiteral("选择对比的图片"); }
 
 private:
-    void PickerTreeChange(VirtualNode* node);
+    void showPicturesOf(VirtualNode* node);
 
     CollectionStore& store_;
     XmlNode topLevel_;

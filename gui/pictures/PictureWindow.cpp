@@ -5,12 +5,12 @@
 #include "core/Error.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/store/CollectionStore.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/ProgramSettings.h"
+#include "gui/application/ScreenFit.h"
 #include "gui/pictures/ItemPicturePicker.h"
 #include "gui/pictures/PictureTurnNotice.h"
 #include "gui/pictures/PictureView.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/ProgramSettings.h"
-#include "gui/widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -5,8 +5,8 @@
 #include "core/Error.h"
 #include "core/records/DocumentKind.h"
 #include "core/records/RecordEdit.h"
+#include "gui/application/ErrorGuard.h"
 #include "gui/records/DocumentOpener.h"
-#include "gui/widgets/ErrorGuard.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -2,9 +2,9 @@
 
 #include "gui/records/EntryDelegate.h"
 
+#include "gui/application/MessageBox.h"
 #include "gui/records/EntryCellText.h"
 #include "gui/widgets/DateEdit.h"
-#include "gui/widgets/MessageBox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

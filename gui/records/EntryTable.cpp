@@ -2,10 +2,10 @@
 
 #include "gui/records/EntryTable.h"
 
+#include "gui/application/HiddenAmounts.h"
 #include "gui/records/EntryCellText.h"
 #include "gui/records/EntryColumnWidth.h"
 #include "gui/records/EntryDelegate.h"
-#include "gui/widgets/HiddenAmounts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

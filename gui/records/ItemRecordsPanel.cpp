@@ -8,11 +8,11 @@
 #include "core/records/RecordChoices.h"
 #include "core/records/RecordTables.h"
 #include "core/store/CollectionStore.h"
+#include "gui/application/ErrorGuard.h"
 #include "gui/records/DocumentPage.h"
 #include "gui/records/EntryTable.h"
 #include "gui/records/LocationPage.h"
 #include "gui/records/RecordEntryRows.h"
-#include "gui/widgets/ErrorGuard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,9 +4,9 @@
 
 #include "core/records/RecordEdit.h"
 #include "core/records/StoragePlaces.h"
+#include "gui/application/ErrorGuard.h"
 #include "gui/records/StoragePlacesDialog.h"
 #include "gui/widgets/DateEdit.h"
-#include "gui/widgets/ErrorGuard.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -5,13 +5,12 @@
 #include "core/database/Transaction.h"
 #include "core/records/StoragePlaces.h"
 #include "core/store/CollectionStore.h"
-#include "gui/widgets/ErrorGuard.h"
+#include "gui/application/ErrorGuard.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -70,15 +69,9 @@ StoragePlacesDialog::StoragePlacesDialog(sqlite3* db, QWidget* parent)
     guard([this] { fill(0); });
 }
 
-void StoragePlacesDialog::addMenuAction(QMenu* menu, CollectionStore& store) {
-    QAction* action = menu->addAction(QStringLiteral("存放位置(&L)…"));
-    action->setObjectName(QStringLiteral("actionPlaces"));
-    QObject::connect(action, &QAction::triggered, menu, [menu, &store] {
-        guard([menu, &store] {
-            StoragePlacesDialog manager(store.connection().handle(), menu->window());
-            manager.exec();
-        });
-    });
+void StoragePlacesDialog::run(CollectionStore& store, QWidget* parent) {
+    StoragePlacesDialog manager(store.connection().handle(), parent);
+    manager.exec();
 }
 
 void StoragePlacesDialog::fill(qint64 current) {

@@ -5,7 +5,6 @@
 #include <QDialog>
 
 struct sqlite3;
-class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -24,8 +23,8 @@ public:
 
     static QString caption() { return QStringLiteral("存放位置"); }
 
-    // Adds "存放位置…" ("actionPlaces") to `menu`, which opens the manager on `store` (lent).
-    static void addMenuAction(QMenu* menu, CollectionStore& store);
+    // Shows the manager modally on the places of the collection in `store`.
+    static void run(CollectionStore& store, QWidget* parent);
 
 private:
     void fill(qint64 current);

@@ -3,9 +3,9 @@
 #include "gui/tree/CategoryCommands.h"
 
 #include "core/backup/CatalogueItems.h"
+#include "gui/application/MessageBox.h"
 #include "gui/tree/CatalogueTree.h"
 #include "gui/tree/VirtualStringTree.h"
-#include "gui/widgets/MessageBox.h"
 
 namespace koravel {
 
@@ -22,7 +22,7 @@ void CategoryCommands::addCategory() {
     // With an item focused before, the refresh took its node and the focus with it: no edit then.
     if (tree_.focusedNode() != nullptr)
         tree_.editNode(added, 0);
-    host_.showSelectedColl();
+    host_.showFocusedNode();
     host_.saveCatalogue();
 }
 
@@ -65,7 +65,7 @@ void CategoryCommands::deleteCategory() {
     VirtualNode* parent = focused->parent();
     nodeData(tree_, parent)->Element.removeChild(focused->index());
     RefreshCategoryNode(tree_, parent);
-    host_.showSelectedColl();
+    host_.showFocusedNode();
     host_.saveCatalogue();
 }
 

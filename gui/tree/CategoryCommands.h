@@ -18,7 +18,7 @@ class CategoryCommands {
 public:
     struct Host {
         // Closes the item viewer and shows it again for the focused node when that is an item.
-        std::function<void()> showSelectedColl;
+        std::function<void()> showFocusedNode;
         // Writes the catalogue document to tree.xml; throws on failure.
         std::function<void()> saveCatalogue;
         // Before a category's element is removed: notes the names of the items under it, whose

@@ -2,8 +2,8 @@
 
 #include "gui/tree/VirtualStringTree.h"
 
+#include "gui/application/ErrorGuard.h"
 #include "gui/tree/VirtualTreeModel.h"
-#include "gui/widgets/ErrorGuard.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

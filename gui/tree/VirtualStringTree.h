@@ -2,9 +2,9 @@
 
 #pragma once
 
+#include "gui/application/ErrorGuard.h"
 #include "gui/tree/MovePlace.h"
 #include "gui/tree/VirtualNode.h"
-#include "gui/widgets/ErrorGuard.h"
 
 #include <QIcon>
 #include <QList>

@@ -12,12 +12,12 @@ BitButton::BitButton(const QString& caption, QWidget* parent) : QPushButton(capt
     connect(this, &QPushButton::clicked, this, &BitButton::closeDialog);
 }
 
-BitButton::BitButton(const char* name, const QString& caption, const QIcon& image, const QRect& geometry,
+BitButton::BitButton(const char* name, const QString& caption, const QIcon& image, const QSize& size,
                      QWidget* parent)
     : BitButton(caption, parent) {
     setObjectName(QLatin1String(name));
     setIcon(image);
-    setGeometry(geometry);
+    setFixedSize(size);
 }
 
 void BitButton::setFramed(const QColor& frame, const QColor& face) {

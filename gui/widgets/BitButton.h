@@ -13,8 +13,8 @@ class BitButton : public QPushButton {
     Q_PROPERTY(int modalResult READ modalResult WRITE setModalResult)
 public:
     explicit BitButton(const QString& caption, QWidget* parent = nullptr);
-    // A button with its object name, image and place in its parent.
-    BitButton(const char* name, const QString& caption, const QIcon& image, const QRect& geometry,
+    // A button of a fixed size with its object name and image; its parent's layout places it.
+    BitButton(const char* name, const QString& caption, const QIcon& image, const QSize& size,
               QWidget* parent);
 
     int modalResult() const { return modalResult_; }

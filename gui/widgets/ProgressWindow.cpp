@@ -2,7 +2,7 @@
 
 #include "gui/widgets/ProgressWindow.h"
 
-#include "gui/widgets/MessageBox.h"
+#include "gui/application/MessageBox.h"
 
 #include <QCoreApplication>
 

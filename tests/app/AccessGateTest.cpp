@@ -5,7 +5,7 @@
 #include "core/store/CollectionStore.h"
 #include "gui/access/LoginDialog.h"
 #include "gui/access/PasswordDialog.h"
-#include "gui/widgets/ModalResult.h"
+#include "gui/application/ModalResult.h"
 #include "tests/gui/access/PasswordDatabase.h"
 #include "tests/support/gui/Controls.h"
 #include "tests/support/gui/MainLoop.h"
@@ -60,7 +60,7 @@ TEST_F(AccessGate, RefusedAccessEndsWithoutTouchingTheCatalogue) {
         Start start(database);
         ModalAnswerer answerer;
         answerer.then([](QWidget* login) {
-            ASSERT_NE(qobject_cast<TfLogin*>(login), nullptr);
+            ASSERT_NE(qobject_cast<LoginDialog*>(login), nullptr);
             auto* pass = test::control<QLineEdit>(login, "pass");
             pass->setText(QStringLiteral("wrong"));
             // The refusal's message, then Esc.
@@ -87,7 +87,7 @@ TEST_F(AccessGate, GrantedAccessOpensTheMainWindow) {
     Start start(database);
     ModalAnswerer answerer;
     answerer.then([](QWidget* login) {
-        ASSERT_NE(qobject_cast<TfLogin*>(login), nullptr);
+        ASSERT_NE(qobject_cast<LoginDialog*>(login), nullptr);
         test::control<QLineEdit>(login, "pass")->setText(QStringLiteral("secret"));
         press(login, "RzBitBtn1");
     });
@@ -95,7 +95,7 @@ TEST_F(AccessGate, GrantedAccessOpensTheMainWindow) {
     EXPECT_TRUE(answerer.done());
     EXPECT_TRUE(start.session.mainWindow().isVisible());
     EXPECT_TRUE(start.session.mainWindow().catalogue().hasContent());
-    EXPECT_EQ(start.session.login().result(), ModalResult::Cancel);
+    EXPECT_EQ(start.session.loginDialog().result(), ModalResult::Cancel);
 }
 
 // Pictures an item editor of an earlier run added and never confirmed (the run was killed) go at
@@ -126,13 +126,13 @@ TEST_F(AccessGate, TheToolbarButtonShowsThePasswordDialogModally) {
     answerer.then([](QWidget* login) { press(login, "RzBitBtn1"); });
     start.session.showMainWindow();
     ASSERT_TRUE(start.session.mainWindow().isVisible());
-    ASSERT_TRUE(start.session.login().accessGranted());
+    ASSERT_TRUE(start.session.loginDialog().accessGranted());
 
     QWidget* shown = nullptr;
     QStringList messages;
     answerer.then([&shown, &messages](QWidget* dialog) {
         shown = dialog;
-        ASSERT_NE(qobject_cast<Tfchangepas*>(dialog), nullptr);
+        ASSERT_NE(qobject_cast<PasswordDialog*>(dialog), nullptr);
         test::control<QLineEdit>(dialog, "pass")->setText(QStringLiteral("new secret"));
         test::control<QLineEdit>(dialog, "repass")->setText(QStringLiteral("new secret"));
         ModalAnswerer success;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "gui/access/LoginDialog.h"
-#include "gui/widgets/ModalResult.h"
+#include "gui/application/ModalResult.h"
 #include "tests/core/access/CheckCodes.h"
 #include "tests/gui/access/PasswordDatabase.h"
 #include "tests/support/gui/ModalAnswerer.h"
@@ -51,7 +51,7 @@ struct FileState {
     QByteArray bytes;
 };
 
-class LoginDialog : public testing::Test {
+class LoginDialogTest : public testing::Test {
 protected:
     // A login dialog on the folder's database, shown as the login gate shows it and active, so
     // that keys go where the user's would.
@@ -67,7 +67,7 @@ protected:
 };
 
 // The database is read at the first press only: a dialog shown and cancelled has not opened it.
-TEST_F(LoginDialog, HasEveryControlOfItsContract) {
+TEST_F(LoginDialogTest, HasEveryControlOfItsContract) {
     const test::NamedControl contract[] = {
         {"QLabel", "Image1"},
         {"QLabel", "Label2"},
@@ -81,7 +81,7 @@ TEST_F(LoginDialog, HasEveryControlOfItsContract) {
     EXPECT_EQ(test::missingControls(dialog.get(), contract), QString());
 }
 
-TEST_F(LoginDialog, StartsHiddenWithoutAccessAndTouchesNoDatabase) {
+TEST_F(LoginDialogTest, StartsHiddenWithoutAccessAndTouchesNoDatabase) {
     database.storeCode(latinCheck.underShippedKey);
     PasswordDatabase absent;
     QFile::remove(absent.path());
@@ -104,7 +104,7 @@ TEST_F(LoginDialog, StartsHiddenWithoutAccessAndTouchesNoDatabase) {
     EXPECT_FALSE(QFile::exists(absent.path()));
 }
 
-TEST_F(LoginDialog, TheRightPasswordGrantsAccessAndClosesWithCancel) {
+TEST_F(LoginDialogTest, TheRightPasswordGrantsAccessAndClosesWithCancel) {
     for (const auto& check : test::checkCodes()) {
         database.storeCode(check.underShippedKey);
         auto dialog = showDialog();
@@ -117,7 +117,7 @@ TEST_F(LoginDialog, TheRightPasswordGrantsAccessAndClosesWithCancel) {
 }
 
 // After a refusal the entry stays, selected and focused, so that the next try replaces it.
-TEST_F(LoginDialog, AWrongPasswordIsRefusedAsOftenAsItIsTriedAndStaysSelected) {
+TEST_F(LoginDialogTest, AWrongPasswordIsRefusedAsOftenAsItIsTriedAndStaysSelected) {
     database.storeCode(chineseCheck.underShippedKey);
     auto dialog = showDialog();
     for (const QString& entry : {QStringLiteral("藏"), QStringLiteral("藏品 "), QStringLiteral(" 藏品"),
@@ -143,7 +143,7 @@ TEST_F(LoginDialog, AWrongPasswordIsRefusedAsOftenAsItIsTriedAndStaysSelected) {
     EXPECT_TRUE(dialog->accessGranted());
 }
 
-TEST_F(LoginDialog, ThePasswordTypedAfterARefusalReplacesTheRefusedOne) {
+TEST_F(LoginDialogTest, ThePasswordTypedAfterARefusalReplacesTheRefusedOne) {
     database.storeCode(latinCheck.underShippedKey);
     auto dialog = showDialog();
     test::ModalAnswerer answerer;
@@ -166,7 +166,7 @@ TEST_F(LoginDialog, ThePasswordTypedAfterARefusalReplacesTheRefusedOne) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(LoginDialog, NoStoredPasswordAdmitsOnlyABlankEntry) {
+TEST_F(LoginDialogTest, NoStoredPasswordAdmitsOnlyABlankEntry) {
     const QString noPassword[] = {QStringLiteral("update pws set pass=''"),
                                   QStringLiteral("update pws set pass=NULL"),
                                   QStringLiteral("delete from pws")};
@@ -185,7 +185,7 @@ TEST_F(LoginDialog, NoStoredPasswordAdmitsOnlyABlankEntry) {
     }
 }
 
-TEST_F(LoginDialog, EveryWayOfCancellingLeavesAccessRefused) {
+TEST_F(LoginDialogTest, EveryWayOfCancellingLeavesAccessRefused) {
     const std::function<void(test::Login&)> cancels[] = {
         [](test::Login& dialog) { dialog.RzBitBtn2->click(); },
         [](test::Login& dialog) { QTest::keyClick(dialog.pass, Qt::Key_Escape); },
@@ -201,14 +201,14 @@ TEST_F(LoginDialog, EveryWayOfCancellingLeavesAccessRefused) {
     }
 }
 
-TEST_F(LoginDialog, EnterPressesTheLoginButton) {
+TEST_F(LoginDialogTest, EnterPressesTheLoginButton) {
     auto dialog = showDialog();
     QTest::keyClick(dialog->pass, Qt::Key_Return);
     EXPECT_TRUE(dialog->accessGranted());
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(LoginDialog, AMissingDatabaseIsAnErrorAtEveryPressAndTheDialogStays) {
+TEST_F(LoginDialogTest, AMissingDatabaseIsAnErrorAtEveryPressAndTheDialogStays) {
     QFile::remove(database.path());
     auto dialog = showDialog();
     for (int press = 0; press < 2; ++press) {
@@ -222,7 +222,7 @@ TEST_F(LoginDialog, AMissingDatabaseIsAnErrorAtEveryPressAndTheDialogStays) {
     EXPECT_FALSE(QFile::exists(database.path()));
 }
 
-TEST_F(LoginDialog, AMissingOrDamagedKeyAdmitsNoOne) {
+TEST_F(LoginDialogTest, AMissingOrDamagedKeyAdmitsNoOne) {
     database.folder.write(QStringLiteral("damaged.key"), "not a key\n");
     const struct {
         QString keyFile;
@@ -241,7 +241,7 @@ TEST_F(LoginDialog, AMissingOrDamagedKeyAdmitsNoOne) {
     }
 }
 
-TEST_F(LoginDialog, TabGoesFromThePasswordToLoginToCancel) {
+TEST_F(LoginDialogTest, TabGoesFromThePasswordToLoginToCancel) {
     auto dialog = showDialog();
     EXPECT_EQ(dialog->pass->nextInFocusChain(), dialog->RzBitBtn1);
     EXPECT_EQ(dialog->RzBitBtn1->nextInFocusChain(), dialog->RzBitBtn2);

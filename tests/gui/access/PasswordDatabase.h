@@ -23,11 +23,11 @@ struct StoreOf {
 };
 
 // A login dialog on a database of its own, with the controls its contract names.
-class Login : public StoreOf, public TfLogin {
+class Login : public StoreOf, public LoginDialog {
 public:
     explicit Login(const QString& databasePath, const QString& keyPath = PasswordKey::besideProgramPath())
-        : StoreOf(databasePath), TfLogin(store, {QPixmap(), keyPath}), pass(control<QLineEdit>(this, "pass")),
-          RzBitBtn1(control<QAbstractButton>(this, "RzBitBtn1")),
+        : StoreOf(databasePath), LoginDialog(store, {QPixmap(), keyPath}),
+          pass(control<QLineEdit>(this, "pass")), RzBitBtn1(control<QAbstractButton>(this, "RzBitBtn1")),
           RzBitBtn2(control<QAbstractButton>(this, "RzBitBtn2")) {}
 
     QLineEdit* const pass;
@@ -36,11 +36,11 @@ public:
 };
 
 // A password dialog on a database of its own, with the controls its contract names.
-class PasswordChange : public StoreOf, public Tfchangepas {
+class PasswordChange : public StoreOf, public PasswordDialog {
 public:
     explicit PasswordChange(const QString& databasePath,
                             const QString& keyPath = PasswordKey::besideProgramPath())
-        : StoreOf(databasePath), Tfchangepas(store, {keyPath}), pass(control<QLineEdit>(this, "pass")),
+        : StoreOf(databasePath), PasswordDialog(store, {keyPath}), pass(control<QLineEdit>(this, "pass")),
           repass(control<QLineEdit>(this, "repass")), RzBitBtn1(control<QAbstractButton>(this, "RzBitBtn1")),
           RzBitBtn2(control<QAbstractButton>(this, "RzBitBtn2")) {}
 

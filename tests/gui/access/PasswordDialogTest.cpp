@@ -2,7 +2,7 @@
 
 #include "gui/access/PasswordDialog.h"
 #include "gui/access/LoginDialog.h"
-#include "gui/widgets/ModalResult.h"
+#include "gui/application/ModalResult.h"
 #include "tests/core/access/CheckCodes.h"
 #include "tests/gui/access/PasswordDatabase.h"
 #include "tests/support/core/Unprivileged.h"
@@ -27,7 +27,7 @@ using test::pressAnswering;
 const QString changed = QStringLiteral("密码修改成功，下次登录请使用您本次设置的密码");
 const QString mismatch = QStringLiteral("两次密码输入不一致");
 
-class PasswordDialog : public testing::Test {
+class PasswordDialogTest : public testing::Test {
 protected:
     std::unique_ptr<test::PasswordChange>
     showDialog(const QString& keyPath = PasswordKey::besideProgramPath()) {
@@ -58,7 +58,7 @@ protected:
     PasswordDatabase database;
 };
 
-TEST_F(PasswordDialog, HasEveryControlOfItsContract) {
+TEST_F(PasswordDialogTest, HasEveryControlOfItsContract) {
     const test::NamedControl contract[] = {
         {"QLabel", "Label1"},
         {"QLabel", "Label2"},
@@ -72,7 +72,7 @@ TEST_F(PasswordDialog, HasEveryControlOfItsContract) {
     EXPECT_EQ(test::missingControls(dialog.get(), contract), QString());
 }
 
-TEST_F(PasswordDialog, AStoredChangeCountsAtTheNextLogin) {
+TEST_F(PasswordDialogTest, AStoredChangeCountsAtTheNextLogin) {
     database.storeCode(latinCheck.underShippedKey);
     for (const auto& check : {chineseCheck, digitsCheck}) {
         auto dialog = showDialog();
@@ -88,7 +88,7 @@ TEST_F(PasswordDialog, AStoredChangeCountsAtTheNextLogin) {
 
 // The user types as at the first showing; nothing of the last change is left to be typed onto,
 // not even when the same password is typed again.
-TEST_F(PasswordDialog, ShownAgainItStartsEmptyAndChangesTheSameRow) {
+TEST_F(PasswordDialogTest, ShownAgainItStartsEmptyAndChangesTheSameRow) {
     auto dialog = showDialog();
     for (const auto& check : {latinCheck, digitsCheck, latinCheck}) {
         dialog->show();
@@ -106,7 +106,7 @@ TEST_F(PasswordDialog, ShownAgainItStartsEmptyAndChangesTheSameRow) {
     }
 }
 
-TEST_F(PasswordDialog, EmptyEntriesStoreNoPassword) {
+TEST_F(PasswordDialogTest, EmptyEntriesStoreNoPassword) {
     database.storeCode(latinCheck.underShippedKey);
     auto dialog = showDialog();
     EXPECT_EQ(change(*dialog, QString(), QString()), changed);
@@ -115,7 +115,7 @@ TEST_F(PasswordDialog, EmptyEntriesStoreNoPassword) {
     EXPECT_TRUE(nextLoginAdmits(QStringLiteral("  ")));
 }
 
-TEST_F(PasswordDialog, DifferentEntriesStoreNothing) {
+TEST_F(PasswordDialogTest, DifferentEntriesStoreNothing) {
     const QString old = latinCheck.underShippedKey;
     database.storeCode(old);
     auto dialog = showDialog();
@@ -128,7 +128,7 @@ TEST_F(PasswordDialog, DifferentEntriesStoreNothing) {
     EXPECT_FALSE(dialog->store.isOpen());
 }
 
-TEST_F(PasswordDialog, WithoutTheXitongRowTheChangeCreatesIt) {
+TEST_F(PasswordDialogTest, WithoutTheXitongRowTheChangeCreatesIt) {
     database.run(QStringLiteral("delete from pws"));
     auto dialog = showDialog();
     EXPECT_EQ(change(*dialog, latinCheck.password, latinCheck.password), changed);
@@ -145,7 +145,7 @@ TEST_F(PasswordDialog, WithoutTheXitongRowTheChangeCreatesIt) {
     EXPECT_TRUE(nextLoginAdmits(digitsCheck.password));
 }
 
-TEST_F(PasswordDialog, ACharacterOutsideGbkIsRefusedAndNothingIsStored) {
+TEST_F(PasswordDialogTest, ACharacterOutsideGbkIsRefusedAndNothingIsStored) {
     const QString old = latinCheck.underShippedKey;
     database.storeCode(old);
     auto dialog = showDialog();
@@ -156,7 +156,7 @@ TEST_F(PasswordDialog, ACharacterOutsideGbkIsRefusedAndNothingIsStored) {
     EXPECT_EQ(database.storedCode(), old);
 }
 
-TEST_F(PasswordDialog, AMissingKeyOrARefusedWriteStoresNothing) {
+TEST_F(PasswordDialogTest, AMissingKeyOrARefusedWriteStoresNothing) {
     const QString old = latinCheck.underShippedKey;
     database.storeCode(old);
     {
@@ -184,7 +184,7 @@ TEST_F(PasswordDialog, AMissingKeyOrARefusedWriteStoresNothing) {
     EXPECT_EQ(database.storedCode(), old);
 }
 
-TEST_F(PasswordDialog, EnterPressesTheChangeButton) {
+TEST_F(PasswordDialogTest, EnterPressesTheChangeButton) {
     auto dialog = showDialog();
     dialog->pass->setText(QStringLiteral("x"));
     dialog->repass->setText(QStringLiteral("y"));
@@ -195,7 +195,7 @@ TEST_F(PasswordDialog, EnterPressesTheChangeButton) {
     EXPECT_EQ(answerer.texts(), QStringList{mismatch});
 }
 
-TEST_F(PasswordDialog, TabGoesFromTheFirstEntryToTheButtonsAndThenToTheConfirmation) {
+TEST_F(PasswordDialogTest, TabGoesFromTheFirstEntryToTheButtonsAndThenToTheConfirmation) {
     auto dialog = showDialog();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));

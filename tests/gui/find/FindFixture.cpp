@@ -3,11 +3,11 @@
 #include "tests/gui/find/FindFixture.h"
 
 #include "core/store/CollectionStore.h"
+#include "gui/application/HiddenAmounts.h"
+#include "gui/application/ProgramSettings.h"
 #include "gui/find/CollectionFinder.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/SearchEdit.h"
-#include "gui/widgets/HiddenAmounts.h"
-#include "gui/widgets/ProgramSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

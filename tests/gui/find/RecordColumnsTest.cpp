@@ -6,9 +6,9 @@
 #include "tests/gui/find/FindFixture.h"
 
 #include "core/database/SqliteCalls.h"
+#include "gui/application/ProgramSettings.h"
 #include "gui/find/ItemTableModel.h"
 #include "gui/find/ItemTablePane.h"
-#include "gui/widgets/ProgramSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -93,7 +93,7 @@ TEST_F(RecordSearchWindow, AMarkAddedInTheEditorIsFoundAfterTheConfirm) {
     ModalAnswerer answers;
     answers
         .then([](QWidget* window) {
-            ASSERT_NE(qobject_cast<TfcollModify*>(window), nullptr);
+            ASSERT_NE(qobject_cast<ItemEditor*>(window), nullptr);
             auto* marks = test::control<QTableWidget>(window, "MarkList");
             showRecordsPage(window, marks);
             test::control<QAbstractButton>(window, "MarkAdd")->click();

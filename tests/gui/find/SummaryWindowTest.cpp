@@ -32,7 +32,7 @@ QDate day(int year, int month, int date) {
     return {year, month, date};
 }
 
-class SummaryWindow : public testing::Test {
+class SummaryWindowTest : public testing::Test {
 protected:
     QWidget* openTotalsOfTheRoot() {
         const SqliteDatabase db = sqlite::openExisting(f.databasePath());
@@ -50,7 +50,7 @@ protected:
     FindFixture f;
 };
 
-TEST_F(SummaryWindow, BreaksTheTotalsDownByStoragePlaceWithTheItemsKeptNowhereInARowOfTheirOwn) {
+TEST_F(SummaryWindowTest, BreaksTheTotalsDownByStoragePlaceWithTheItemsKeptNowhereInARowOfTheirOwn) {
     QWidget* summary = openTotalsOfTheRoot();
     ASSERT_NE(summary, nullptr);
     control<QComboBox>(summary, "Breakdown")->setCurrentText(QStringLiteral("按存放位置"));
@@ -60,7 +60,7 @@ TEST_F(SummaryWindow, BreaksTheTotalsDownByStoragePlaceWithTheItemsKeptNowhereIn
                            QStringLiteral("库房|1|500.50|400.00")}));
 }
 
-TEST_F(SummaryWindow, ChartsTheSumOfEachItemsNewestValuationAtEachDate) {
+TEST_F(SummaryWindowTest, ChartsTheSumOfEachItemsNewestValuationAtEachDate) {
     QWidget* summary = openTotalsOfTheRoot();
     ASSERT_NE(summary, nullptr);
     const std::vector<ValuationPoint> expected{

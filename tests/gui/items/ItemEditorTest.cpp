@@ -5,8 +5,8 @@
 
 #include "core/picture/PictureIntake.h"
 #include "core/store/ItemChoices.h"
+#include "gui/application/ProgramSettings.h"
 #include "gui/widgets/NumericEdit.h"
-#include "gui/widgets/ProgramSettings.h"
 #include "tests/core/picture/PictureFixtures.h"
 #include "tests/core/store/CollectionFolder.h"
 #include "tests/core/store/StoredItem.h"
@@ -50,7 +50,7 @@ using test::StoredItem;
 // The editor's controls, found by the names of its contract.
 struct Editor {
     explicit Editor(QWidget* widget)
-        : window(qobject_cast<TfcollModify*>(widget)), eCollName(control<QLineEdit>(window, "eCollName")),
+        : window(qobject_cast<ItemEditor*>(widget)), eCollName(control<QLineEdit>(window, "eCollName")),
           CPBH(control<QLineEdit>(window, "CPBH")), CPSL(control<NumericEdit>(window, "CPSL")),
           CPND(control<QComboBox>(window, "CPND")), CPCZ(control<QComboBox>(window, "CPCZ")),
           CPCC(control<QLineEdit>(window, "CPCC")), CPZL(control<NumericEdit>(window, "CPZL")),
@@ -60,7 +60,7 @@ struct Editor {
           Modify(control<QAbstractButton>(window, "Modify")),
           RzBitBtn2(control<QAbstractButton>(window, "RzBitBtn2")) {}
 
-    TfcollModify* window;
+    ItemEditor* window;
     QLineEdit* eCollName;
     QLineEdit* CPBH;
     NumericEdit* CPSL;
@@ -86,9 +86,9 @@ Editor editorOf(QWidget* widget) {
 // for the item and name set by then.
 struct EditorBench {
     explicit EditorBench(EditorMode opening, int item = 0) : mode(opening), itemId(item) {}
-    TfcollModify& editor() {
+    ItemEditor& editor() {
         if (!editor_)
-            editor_ = std::make_unique<TfcollModify>(collection.store, mode, itemId, name);
+            editor_ = std::make_unique<ItemEditor>(collection.store, mode, itemId, name);
         return *editor_;
     }
     QString path() const { return collection.databasePath(); }
@@ -106,7 +106,7 @@ struct EditorBench {
     QString name = QStringLiteral("新增藏品");
 
 private:
-    std::unique_ptr<TfcollModify> editor_;
+    std::unique_ptr<ItemEditor> editor_;
 };
 
 // Records the texts and icons of the message boxes it answers with OK.
@@ -518,7 +518,7 @@ TEST(ItemEditor, EditingAVanishedRowStartsANewOneInEditMode) {
     ModalAnswerer answers;
     answers.then(boxes.ok())
         .then([&](QWidget* widget) {
-            EXPECT_EQ(widget->windowTitle(), TfcollModify::editCaption());
+            EXPECT_EQ(widget->windowTitle(), ItemEditor::editCaption());
             EXPECT_GT(editorOf(widget).window->itemId(), 0);
             EXPECT_NE(editorOf(widget).window->itemId(), 41);
             editorOf(widget).Modify->click();
@@ -674,7 +674,7 @@ TEST(ItemEditor, TheModeSetsTheCaptionAndTheConfirmButton) {
 
 TEST(ItemEditor, ResizingWidensTheNameAndLengthensTheNotes) {
     EditorBench bench(EditorMode::Add);
-    TfcollModify& w = bench.editor();
+    ItemEditor& w = bench.editor();
     const Editor e(&w);
     w.show();
     QApplication::processEvents();
@@ -982,7 +982,7 @@ TEST(ItemEditor, AnEmptyOrBlankNameIsRefused) {
             })
             .then(boxes.ok())
             .then([&](QWidget* widget) {
-                stillOpen = qobject_cast<TfcollModify*>(widget) != nullptr;
+                stillOpen = qobject_cast<ItemEditor*>(widget) != nullptr;
                 const Editor e = editorOf(widget);
                 e.eCollName->setText(QStringLiteral("紫砂壶"));
                 e.CPBH->setText(QStringLiteral("B-7"));

@@ -27,7 +27,7 @@ namespace {
 
 // The viewer's controls, found by the names of its contract.
 struct Viewer {
-    explicit Viewer(const Tfcollectshow& window)
+    explicit Viewer(const ItemViewer& window)
         : eCollName(control<QLineEdit>(&window, "eCollName")), CPBH(control<QLineEdit>(&window, "CPBH")),
           CPSL(control<NumericEdit>(&window, "CPSL")), CPND(control<QLineEdit>(&window, "CPND")),
           CPCZ(control<QLineEdit>(&window, "CPCZ")), CPZL(control<NumericEdit>(&window, "CPZL")),
@@ -64,7 +64,7 @@ protected:
     }
 
     CollectionFolder collection;
-    Tfcollectshow viewer;
+    ItemViewer viewer;
     const Viewer v{viewer};
 };
 

@@ -7,10 +7,10 @@
 #include "core/picture/JpegEncoder.h"
 #include "core/picture/PicturePreview.h"
 #include "core/store/CollectionSchema.h"
+#include "gui/application/ErrorGuard.h"
 #include "gui/items/PictureOpenDialog.h"
 #include "gui/items/PictureStrip.h"
 #include "gui/pictures/PictureWindow.h"
-#include "gui/widgets/ErrorGuard.h"
 #include "gui/widgets/PictureBox.h"
 #include "tests/core/picture/PictureFixtures.h"
 #include "tests/core/picture/PictureSamples.h"
@@ -122,7 +122,7 @@ TEST(PictureStrip, ShowingUsesThePreviewWhileItCoversTheBoxAndReadsThePictureBey
     // Damaged picture data is never noticed while the preview is what is shown.
     fixture.collection.run(QStringLiteral("update pic set pic=X'") + QLatin1String(corruptJpeg.toHex()) +
                            QStringLiteral("'"));
-    fixture.strip().refreshpiclist();
+    fixture.strip().refreshList();
     PictureBox& box = *fixture.box();
     EXPECT_TRUE(box.showsPreview());
     EXPECT_EQ(box.pictureSize(), QSize(1280, 853));
@@ -148,7 +148,7 @@ TEST(PictureStrip, BoxLargerThanThePreviewShowsThePictureItself) {
     PictureStripFixture fixture;
     fixture.addPicture(fixture.pictureFile(QStringLiteral("camera.jpg"), cameraJpeg));
     resizeWindow(fixture, QSize(1600, 1400));
-    fixture.strip().refreshpiclist();
+    fixture.strip().refreshList();
     EXPECT_FALSE(fixture.box()->showsPreview());
     EXPECT_EQ(fixture.box()->pictureSize(), QSize(3000, 2000));
 
@@ -163,7 +163,7 @@ TEST(PictureStrip, DamagedPreviewLeavesThePictureToBeShown) {
     for (const QByteArray& damage : {corruptJpeg, cameraJpeg.left(scan + 100)}) {
         fixture.collection.run(QStringLiteral("update picpreview set preview=X'") +
                                QLatin1String(damage.toHex()) + QStringLiteral("'"));
-        fixture.strip().refreshpiclist();
+        fixture.strip().refreshList();
         EXPECT_FALSE(fixture.box()->showsPreview());
         EXPECT_EQ(fixture.box()->pictureSize(), QSize(3000, 2000));
     }
@@ -189,7 +189,7 @@ TEST(PictureStrip, DatabaseWithoutPreviewsGetsThemAsItsPicturesAreShown) {
     fixture.collection.makeOld(false);
     insertPicture(fixture.collection, QStringLiteral("old.jpg"), cameraJpeg);
     fixture.collection.bringUpToDate();
-    fixture.strip().refreshpiclist();
+    fixture.strip().refreshList();
     EXPECT_EQ(fixture.box()->pictureSize(), QSize(3000, 2000));
     EXPECT_FALSE(fixture.box()->showsPreview());
     EXPECT_EQ(previewRows(fixture.collection), 1);
@@ -252,7 +252,7 @@ TEST(PictureStrip, DamagedPreviewsAreShownAsTheirPictureAndMadeAgain) {
         fixture.collection.run(QStringLiteral("insert into picpreview (picid, preview) select id, X'") +
                                QLatin1String(c.preview.toHex()) + QStringLiteral("' from pic"));
         fixture.collection.bringUpToDate();
-        fixture.strip().refreshpiclist();
+        fixture.strip().refreshList();
         PictureBox& box = *fixture.box();
         EXPECT_FALSE(box.showsPreview());
         EXPECT_EQ(box.pictureSize(), QSize(3000, 2000));
@@ -261,7 +261,7 @@ TEST(PictureStrip, DamagedPreviewsAreShownAsTheirPictureAndMadeAgain) {
         EXPECT_NE(storedPreview(fixture.collection, QStringLiteral("vase.jpg")), c.preview);
         expectAGoodPreview(fixture.collection, QStringLiteral("vase.jpg"));
         EXPECT_EQ(fixture.collection.version(), CollectionSchema::latest);
-        fixture.strip().refreshpiclist();
+        fixture.strip().refreshList();
         EXPECT_TRUE(box.showsPreview());
     }
 }
@@ -282,7 +282,7 @@ TEST(PictureStrip, MarkedDatabaseShowsItsPreviewsWithoutCheckingThemAgain) {
         fixture.collection.run(QStringLiteral("insert into picpreview (picid, preview) select id, X'") +
                                QLatin1String(preview.toHex()) + QStringLiteral("' from pic"));
         fixture.collection.bringUpToDate();
-        fixture.strip().refreshpiclist();
+        fixture.strip().refreshList();
         EXPECT_EQ(fixture.box()->showsPreview(), marked);
         // Unmarked, the same preview cannot be told from a damaged one: the upgrade weeds it out,
         // and it is made again.
@@ -297,7 +297,7 @@ TEST(PictureStrip, DeletingFromADatabaseWithoutPreviewsWorks) {
         QStringLiteral("insert into pic (collid, FileName, exc, pic) values (7, 'old.jpg', "
                        "'jpg', X'") +
         QLatin1String(PictureFixtures::jpeg(red).toHex()) + QStringLiteral("')"));
-    fixture.strip().refreshpiclist();
+    fixture.strip().refreshList();
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
     fixture.button("RzBitBtn4")->click();
@@ -420,7 +420,7 @@ TEST(PictureStrip, CancelledDialogStoresNothingAndShowsThePlaceholder) {
 
 TEST(PictureStrip, DeleteWithoutPicturesAsksNothing) {
     PictureStripFixture fixture;
-    fixture.strip().refreshpiclist();
+    fixture.strip().refreshList();
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Yes);
     fixture.button("RzBitBtn4")->click();
@@ -455,7 +455,7 @@ TEST(PictureStrip, CorruptStoredDataIsReportedAndTheStripGoesOn) {
                                           "'bad.jpg', 'jpg', X'FFD8FFE000104A4649460001')"));
     ModalAnswerer shownFirst;
     shownFirst.answer(QMessageBox::Ok);
-    guard([&fixture] { fixture.strip().refreshpiclist(); });
+    guard([&fixture] { fixture.strip().refreshList(); });
     ASSERT_TRUE(shownFirst.waitDone());
     EXPECT_TRUE(fixture.box()->image().isNull());
 
@@ -475,7 +475,7 @@ TEST(PictureStrip, CorruptStoredDataIsReportedAndTheStripGoesOn) {
 TEST(PictureStrip, PlaceholderComesFromTheProgramDirectoryWhateverTheWorkingDirectory) {
     PictureStripFixture fixture;
     ASSERT_NE(QDir::currentPath(), QCoreApplication::applicationDirPath());
-    fixture.strip().refreshpiclist();
+    fixture.strip().refreshList();
     EXPECT_EQ(fixture.box()->pictureSize(), PictureStripFixture::placeholderSize());
 
     QDir(fixture.pictures.path()).mkdir(QStringLiteral("third"));

@@ -41,7 +41,7 @@ QLineEdit* openNameEditor(VirtualStringTree& tree) {
 void confirmEditor(ModalAnswerer& answers, const QString& name, int* shownId = nullptr) {
     answers
         .then([name, shownId](QWidget* widget) {
-            auto* editor = qobject_cast<TfcollModify*>(widget);
+            auto* editor = qobject_cast<ItemEditor*>(widget);
             if (editor == nullptr) {
                 ADD_FAILURE() << "not the item editor: " << widget->windowTitle().toStdString();
                 widget->close();
@@ -219,7 +219,7 @@ TEST(CatalogueTree, ClickingTheItemJustAddedFocusesAndShowsIt) {
     ModalAnswerer answers;
     QString editing;
     answers.then([&editing](QWidget* widget) {
-        if (auto* editor = qobject_cast<TfcollModify*>(widget))
+        if (auto* editor = qobject_cast<ItemEditor*>(widget))
             editing = control<QLineEdit>(editor, "eCollName")->text();
         widget->close();
     });

@@ -51,7 +51,7 @@ struct Opened {
 void confirmWithName(ModalAnswerer& answers, const QString& name, Opened& opened) {
     answers
         .then([name, &opened](QWidget* widget) {
-            auto* editor = qobject_cast<TfcollModify*>(widget);
+            auto* editor = qobject_cast<ItemEditor*>(widget);
             ASSERT_NE(editor, nullptr);
             auto* itemName = editorControl<QLineEdit>(editor, "eCollName");
             auto* confirm = editorControl<QAbstractButton>(editor, "Modify");
@@ -116,7 +116,7 @@ TEST(ItemEntries, CancellingAnAdditionLeavesTheCatalogueAndTheDatabaseAsTheyWere
     ModalAnswerer answers;
     int shownId = 0;
     answers.then([&](QWidget* widget) {
-        shownId = qobject_cast<TfcollModify*>(widget)->itemId();
+        shownId = qobject_cast<ItemEditor*>(widget)->itemId();
         StoredItem::run(
             c.path(),
             {QStringLiteral("insert into pic (collid, FileName) values (%1, 'x.jpg')").arg(shownId)});

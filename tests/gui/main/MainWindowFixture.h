@@ -28,8 +28,8 @@ public:
     explicit MainWindowFixture(const QByteArray& treeBytes);
     ~MainWindowFixture();
 
-    TForm1& window() { return session_->mainWindow(); }
-    Tfcollectshow& viewer() { return session_->itemViewer(); }
+    MainWindow& window() { return session_->mainWindow(); }
+    ItemViewer& viewer() { return session_->itemViewer(); }
     CollectionStore& store() { return session_->store(); }
     VirtualStringTree& tree() { return *control<VirtualStringTree>("CollTree"); }
     // A control of the main window by its name.

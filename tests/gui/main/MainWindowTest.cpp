@@ -2,7 +2,7 @@
 
 #include "tests/gui/main/MainWindowFixture.h"
 
-#include "gui/main/Artwork.h"
+#include "gui/application/Artwork.h"
 #include "gui/widgets/Splitter.h"
 #include "tests/support/core/Unprivileged.h"
 #include "tests/support/gui/MainLoop.h"
@@ -60,7 +60,7 @@ QLineEdit* openEditor(VirtualStringTree& tree) {
 
 // Closes the window as its close button does, inside the program's main loop, until the program
 // quits or every answer was given. True when the program quit.
-bool closeInMainLoop(TForm1& window, const ModalAnswerer& answers) {
+bool closeInMainLoop(MainWindow& window, const ModalAnswerer& answers) {
     return quitsInMainLoop([&window] { window.close(); }, [&answers] { return answers.done(); });
 }
 
@@ -417,7 +417,7 @@ TEST(MainWindow, ATreeXmlThatDoesNotParseLeavesTheTreeEmptyAndTheFileUntouched) 
     TempFolder folder;
     folder.write(QStringLiteral("tree.xml"), QByteArray("<CollFload Name=\"x\">"));
     CollectionStore store(folder.file(QStringLiteral("Database.dat")));
-    TForm1 window(store, {.treePath = folder.file(QStringLiteral("tree.xml"))});
+    MainWindow window(store, {.treePath = folder.file(QStringLiteral("tree.xml"))});
     QString error;
     ModalAnswerer answers;
     answers.then(errorBox(error));
@@ -481,7 +481,7 @@ TEST(MainWindow, ATreeXmlThatIsNoFileLeavesTheTreeEmptyAndNothingWritten) {
         const QString tree = folder.file(QStringLiteral("tree.xml"));
         c.make(folder, tree);
         CollectionStore store(folder.file(QStringLiteral("Database.dat")));
-        TForm1 window(store, {.treePath = tree});
+        MainWindow window(store, {.treePath = tree});
         QString error;
         ModalAnswerer answers;
         answers.then(errorBox(error));
@@ -587,7 +587,7 @@ TEST(MainWindow, TheViewerFillsTheRightPaneForTheFocusedItemOnly) {
     ItemRecord record;
     record.CPBH = QStringLiteral("TJ-5");
     f.store().writeItem(5, record);
-    Tfcollectshow& viewer = f.viewer();
+    ItemViewer& viewer = f.viewer();
     EXPECT_FALSE(viewer.isVisible());
     auto* name = control<QLineEdit>(&viewer, "eCollName");
     auto* number = control<QLineEdit>(&viewer, "CPBH");
@@ -609,6 +609,24 @@ TEST(MainWindow, TheViewerFillsTheRightPaneForTheFocusedItemOnly) {
     f.click(f.node({QStringLiteral("空分类")}));
     EXPECT_FALSE(viewer.isVisible());
     EXPECT_TRUE(f.control<QLabel>("Image1")->isVisible());
+}
+
+// The manager of the storage places is the tools menu's first entry.
+TEST(MainWindow, TheToolsMenuOpensTheStoragePlacesManager) {
+    MainWindowFixture f(threeLevels);
+    QAction* places = f.action("actionPlaces");
+    ASSERT_NE(places, nullptr);
+    EXPECT_EQ(places->text(), QStringLiteral("存放位置(&L)…"));
+    EXPECT_EQ(f.control<QMenu>("menuTools")->actions().first(), places);
+    QString opened;
+    ModalAnswerer answers;
+    answers.then([&opened](QWidget* manager) {
+        opened = manager->objectName();
+        manager->close();
+    });
+    places->trigger();
+    ASSERT_TRUE(answers.waitDone());
+    EXPECT_EQ(opened, QStringLiteral("fplaces"));
 }
 
 // Every control and menu entry the main window's contract names, of its kind. The item viewer

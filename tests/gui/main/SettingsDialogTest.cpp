@@ -3,8 +3,8 @@
 // 工具 › 设置…: the folder of the automatic backups, as a user sets it.
 
 #include "core/backup/ArchiveNames.h"
+#include "gui/application/ProgramSettings.h"
 #include "gui/backup/BackupSettings.h"
-#include "gui/widgets/ProgramSettings.h"
 #include "tests/gui/main/MainWindowFixture.h"
 #include "tests/support/gui/FileChoice.h"
 #include "tests/support/gui/ModalAnswerer.h"

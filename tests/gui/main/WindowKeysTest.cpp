@@ -68,8 +68,8 @@ TEST(WindowKeys, KeysOnTheTreeRunTheCommandsOfTheFocusedNode) {
         {"Enter on an item",
          {QStringLiteral("铜镜")},
          QKeySequence(Qt::Key_Return),
-         TfcollModify::editCaption()},
-        {"Ctrl+N", {porcelain}, QKeySequence(Qt::CTRL | Qt::Key_N), TfcollModify::addCaption()},
+         ItemEditor::editCaption()},
+        {"Ctrl+N", {porcelain}, QKeySequence(Qt::CTRL | Qt::Key_N), ItemEditor::addCaption()},
     };
     for (const Case& c : cases) {
         f.click(f.node(c.node));
@@ -88,7 +88,7 @@ TEST(WindowKeys, ADoubleClickOnAnItemOpensTheEditor) {
     const QRect row = f.tree().visualRect(f.tree().indexOfNode(mirror));
     EXPECT_EQ(
         firstModalOf(f, [&] { QTest::mouseDClick(f.tree().viewport(), Qt::LeftButton, {}, row.center()); }),
-        TfcollModify::editCaption());
+        ItemEditor::editCaption());
 }
 
 TEST(WindowKeys, CtrlShiftNAddsACategory) {

@@ -82,7 +82,7 @@ TEST(ViewerCatalogue, TheViewerOfTheEditorPicksFromTheMainWindowsCatalogue) {
     bool canPick = false;
     ModalAnswerer answerer;
     answerer.then([&canPick](QWidget* editor) {
-        ASSERT_NE(qobject_cast<TfcollModify*>(editor), nullptr);
+        ASSERT_NE(qobject_cast<ItemEditor*>(editor), nullptr);
         PictureWindow* viewer = TwoItems::openViewer(*editor);
         ASSERT_NE(viewer, nullptr);
         canPick = control<QAction>(viewer, "actionCompareOtherItem")->isEnabled();

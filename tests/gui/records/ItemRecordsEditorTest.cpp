@@ -29,7 +29,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -99,8 +98,8 @@ struct RecordsBench {
     // opens.
     void edit(const std::function<void(QWidget*)>& act, const QList<ModalAnswerer::Step>& dialogs = {},
               bool confirm = true, EditorMode mode = EditorMode::Edit) {
-        TfcollModify editor(collection.store, mode, mode == EditorMode::Edit ? itemId : 0,
-                            QStringLiteral("碗"));
+        ItemEditor editor(collection.store, mode, mode == EditorMode::Edit ? itemId : 0,
+                          QStringLiteral("碗"));
         // Shown without a modal loop of its own, so that every modal window is one that `act`
         // or the confirm opens.
         ModalAnswerer answers;
@@ -405,7 +404,7 @@ TEST(ItemRecordsEditor, TheListsColumnsAreWideEnoughToReadAndToEdit) {
                   120000.0, QStringLiteral("港币"), 0}});
         });
         bench.collection.store.close();
-        TfcollModify editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("碗"));
+        ItemEditor editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("碗"));
         editor.setScreen(test::screenNamed(screen));
         editor.show();
         editor.activateWindow();
@@ -468,7 +467,7 @@ TEST(ItemRecordsEditor, TheItemsCategoryDecidesWhichPartsAreOfferedFirstForMeasu
     };
     for (const auto& c : cases) {
         RecordsBench bench;
-        TfcollModify editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("画"));
+        ItemEditor editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("画"));
         editor.setCategoryPath(c.category);
         editor.show();
         QApplication::processEvents();
@@ -487,7 +486,7 @@ TEST(ItemRecordsEditor, WithoutTheRecordTablesThePanelIsDisabledAndTheFieldsStil
     CollectionFolder collection;
     collection.makeOld(true);
     collection.run(QStringLiteral("insert into collinfo (CPBH, SZJG) values ('OLD-1', 5)"));
-    TfcollModify editor(collection.store, EditorMode::Edit, 1, QStringLiteral("旧藏"));
+    ItemEditor editor(collection.store, EditorMode::Edit, 1, QStringLiteral("旧藏"));
     ModalAnswerer answers;
     answers.answer(QMessageBox::Ok);
     editor.show();
@@ -559,7 +558,7 @@ TEST(ItemRecordsEditor, CancellingKeepsTheRecordsAsTheyWere) {
 TEST(ItemRecordsEditor, CancellingARecordsChangeAsksFirst) {
     for (const bool escape : {true, false}) {
         RecordsBench bench;
-        TfcollModify editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("碗"));
+        ItemEditor editor(bench.collection.store, EditorMode::Edit, bench.itemId, QStringLiteral("碗"));
         editor.show();
         editor.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
@@ -636,7 +635,7 @@ TEST(ItemRecordsEditor, ADocumentIsStoredAsItsBytesAndOpenedWithTheDesktopsViewe
     EXPECT_EQ(record.valuations.at(0).documentId, record.documents[0].id);
 
     // The viewer opens the stored one.
-    Tfcollectshow viewer;
+    ItemViewer viewer;
     viewer.resize(900, 700);
     viewer.showItem(bench.collection.store, bench.itemId, QStringLiteral("碗"));
     QApplication::processEvents();
@@ -709,7 +708,7 @@ TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
                                 {QDate(2024, 6, 1), QStringLiteral("书房 › 柜一"), QStringLiteral("库房"),
                                  QStringLiteral("送展")}}));
 
-    Tfcollectshow viewer;
+    ItemViewer viewer;
     viewer.resize(900, 700);
     viewer.showItem(bench.collection.store, bench.itemId, QStringLiteral("碗"));
     QApplication::processEvents();
@@ -720,18 +719,13 @@ TEST(ItemRecordsEditor, PlacesAreMadeInTheManagerAndAMoveIsKeptInTheHistory) {
     EXPECT_EQ(cellText(moves, 1, 3), QStringLiteral("送展"));
 }
 
-TEST(StoragePlacesManager,
-     OpensFromItsMenuActionOnTheCollectionsPlacesAndRefusesARemovalThatWouldLoseAnItem) {
+TEST(StoragePlacesManager, OpensOnTheCollectionsPlacesAndRefusesARemovalThatWouldLoseAnItem) {
     RecordsBench bench;
     qint64 study = 0;
     bench.stored([&] {
         study = StoragePlaces::add(bench.db(), 0, QStringLiteral("书房"));
         StoragePlaces::moveItem(bench.db(), bench.itemId, study, QDate(2024, 1, 1), QString());
     });
-    QMenu tools;
-    StoragePlacesDialog::addMenuAction(&tools, bench.collection.store);
-    QAction* action = tools.findChild<QAction*>(QStringLiteral("actionPlaces"));
-    ASSERT_NE(action, nullptr);
     QStringList shown;
     ModalAnswerer answers;
     answers
@@ -751,7 +745,7 @@ TEST(StoragePlacesManager,
             EXPECT_EQ(message->icon(), QMessageBox::Critical);
             message->button(QMessageBox::Ok)->click();
         });
-    action->trigger();
+    StoragePlacesDialog::run(bench.collection.store, nullptr);
     ASSERT_TRUE(answers.waitDone());
     EXPECT_EQ(shown, QStringList{QStringLiteral("书房")});
     EXPECT_EQ(StoragePlaces::placeOf(bench.db(), bench.itemId), study);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/widgets/KoravelApplication.h"
+#include "gui/application/KoravelApplication.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",

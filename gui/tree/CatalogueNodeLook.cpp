@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/main/CatalogueNodeLook.h"
+#include "gui/tree/CatalogueNodeLook.h"
 
-#include "gui/main/Artwork.h"
+#include "gui/application/Artwork.h"
 #include "gui/tree/CollNodeData.h"
 #include "gui/tree/VirtualNode.h"
 #include "gui/tree/VirtualStringTree.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/MovedQtTexts.h"
+#include "gui/application/MovedQtTexts.h"
 
 #include <cstring>
 

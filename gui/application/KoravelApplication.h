@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "gui/widgets/FileDialogLocale.h"
-#include "gui/widgets/MovedQtTexts.h"
+#include "gui/application/FileDialogLocale.h"
+#include "gui/application/MovedQtTexts.h"
 
 #include <QApplication>
 #include <QTranslator>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/main/Artwork.h"
+#include "gui/application/Artwork.h"
 
 #include <QFont>
 #include <QPainter>

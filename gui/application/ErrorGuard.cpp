@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/ErrorGuard.h"
+#include "gui/application/ErrorGuard.h"
 
 #include "core/Error.h"
-#include "gui/widgets/MessageBox.h"
+#include "gui/application/MessageBox.h"
 
 #include <exception>
 #include <new>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/FileDialogLocale.h"
+#include "gui/application/FileDialogLocale.h"
 
 #include <QEvent>
 #include <QFileDialog>

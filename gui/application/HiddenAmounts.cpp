@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/HiddenAmounts.h"
+#include "gui/application/HiddenAmounts.h"
 
-#include "gui/widgets/ProgramSettings.h"
+#include "gui/application/ProgramSettings.h"
 
 namespace koravel {
 namespace {

@@ -24,7 +24,7 @@ class CollectionStore;
 // item number, when it was deleted, the pictures and the first of them. "恢复到分类…" puts the
 // chosen ones back under a category the user picks; "彻底删除" removes them, with their pictures,
 // after a backup.
-class Tfrecycle : public QDialog {
+class RecycleBinWindow : public QDialog {
     Q_OBJECT
 public:
     struct Host {
@@ -43,7 +43,8 @@ public:
     };
 
     // `catalogue` and `store` are the main window's, lent.
-    Tfrecycle(CatalogueDocument& catalogue, CollectionStore& store, Host host, QWidget* parent = nullptr);
+    RecycleBinWindow(CatalogueDocument& catalogue, CollectionStore& store, Host host,
+                     QWidget* parent = nullptr);
 
     // Lists the records again.
     void refresh();
@@ -51,8 +52,8 @@ public:
     const std::vector<OrphanRecord>& records() const { return records_; }
 
 private:
-    void RestoreButtonClick();
-    void PurgeButtonClick();
+    void restoreChosen();
+    void purgeChosen();
     std::vector<OrphanRecord> chosen() const;
 
     CatalogueDocument& catalogue_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/ProgramSettings.h"
+#include "gui/application/ProgramSettings.h"
 #include "gui/backup/BackupSettings.h"
 
 #include <QCoreApplication>

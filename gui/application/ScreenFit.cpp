@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/ScreenFit.h"
+#include "gui/application/ScreenFit.h"
 
 #include <QScreen>
 #include <QWidget>

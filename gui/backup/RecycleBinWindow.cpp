@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/backup/RecycleBin.h"
+#include "gui/backup/RecycleBinWindow.h"
 
 #include "core/Error.h"
 #include "core/backup/CatalogueItems.h"
@@ -8,10 +8,10 @@
 #include "core/catalogue/CatalogueElement.h"
 #include "core/picture/ThumbnailMaker.h"
 #include "core/store/CollectionStore.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 #include "gui/backup/BackupSettings.h"
 #include "gui/backup/CategoryChoices.h"
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
 #include "gui/widgets/ProgressWindow.h"
 
 #include <QDir>
@@ -59,7 +59,8 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
 
 } // namespace
 
-Tfrecycle::Tfrecycle(CatalogueDocument& catalogue, CollectionStore& store, Host host, QWidget* parent)
+RecycleBinWindow::RecycleBinWindow(CatalogueDocument& catalogue, CollectionStore& store, Host host,
+                                   QWidget* parent)
     : QDialog(parent), catalogue_(catalogue), store_(store), host_(std::move(host)) {
     setObjectName(QStringLiteral("frecycle"));
     setWindowTitle(QStringLiteral("回收站"));
@@ -91,8 +92,8 @@ Tfrecycle::Tfrecycle(CatalogueDocument& catalogue, CollectionStore& store, Host 
     row->addWidget(CloseButton);
     column->addLayout(row);
 
-    connect(RestoreButton, &QPushButton::clicked, this, [this] { guard([this] { RestoreButtonClick(); }); });
-    connect(PurgeButton, &QPushButton::clicked, this, [this] { guard([this] { PurgeButtonClick(); }); });
+    connect(RestoreButton, &QPushButton::clicked, this, [this] { guard([this] { restoreChosen(); }); });
+    connect(PurgeButton, &QPushButton::clicked, this, [this] { guard([this] { purgeChosen(); }); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(RecycleList, &QTreeWidget::itemSelectionChanged, this, [this] {
         const bool any = !RecycleList->selectedItems().isEmpty();
@@ -102,7 +103,7 @@ Tfrecycle::Tfrecycle(CatalogueDocument& catalogue, CollectionStore& store, Host 
     refresh();
 }
 
-void Tfrecycle::refresh() {
+void RecycleBinWindow::refresh() {
     records_ = OrphanRecords::list(store_.path(), CatalogueItems::ids(catalogue_.document()));
     RecycleList->clear();
     for (const OrphanRecord& record : records_) {
@@ -123,7 +124,7 @@ void Tfrecycle::refresh() {
     PurgeButton->setEnabled(false);
 }
 
-std::vector<OrphanRecord> Tfrecycle::chosen() const {
+std::vector<OrphanRecord> RecycleBinWindow::chosen() const {
     std::vector<OrphanRecord> picked;
     for (int at = 0; at < RecycleList->topLevelItemCount(); ++at)
         if (RecycleList->topLevelItem(at)->isSelected())
@@ -131,7 +132,7 @@ std::vector<OrphanRecord> Tfrecycle::chosen() const {
     return picked;
 }
 
-void Tfrecycle::RestoreButtonClick() {
+void RecycleBinWindow::restoreChosen() {
     const std::vector<OrphanRecord> picked = chosen();
     const std::vector<CategoryChoice> categories = categoryChoices(catalogue_);
     if (picked.empty() || categories.empty())
@@ -163,7 +164,7 @@ void Tfrecycle::RestoreButtonClick() {
     host_.catalogueChanged();
 }
 
-void Tfrecycle::PurgeButtonClick() {
+void RecycleBinWindow::purgeChosen() {
     const std::vector<OrphanRecord> picked = chosen();
     if (picked.empty())
         return;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/KoravelApplication.h"
+#include "gui/application/KoravelApplication.h"
 
-#include "gui/widgets/ErrorGuard.h"
-#include "gui/widgets/MessageBox.h"
+#include "gui/application/ErrorGuard.h"
+#include "gui/application/MessageBox.h"
 
 #include <QFont>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/CachedScrollBarStyle.h"
+#include "gui/application/CachedScrollBarStyle.h"
 
 #include <QImage>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/MessageBox.h"
+#include "gui/application/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>

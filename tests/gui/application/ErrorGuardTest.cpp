@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/ErrorGuard.h"
+#include "gui/application/ErrorGuard.h"
 
 #include "core/Error.h"
 #include "tests/support/gui/ModalAnswerer.h"
